@@ -1,0 +1,184 @@
+#include "engine/app/app.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/app/frame_loop.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/physics_system.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/reachability.h"
+#include "engine/render/draw_world.h"
+#include "engine/render/input.h"
+#include "engine/render/renderer.h"
+#include "engine/storage/pref_store.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+
+std::filesystem::path defaultDataDir() {
+    char* p = SDL_GetPrefPath("Quorvel", "quorvel");
+    if (!p) return std::filesystem::temp_directory_path() / "quorvel";
+    std::filesystem::path dir(p);
+    SDL_free(p);
+    return dir;
+}
+
+namespace {
+std::optional<NetworkKind> parseNetwork(const std::string& n) {
+    if (n.empty()) return std::nullopt;
+    return parseNetworkKind(n);
+}
+// Resources next to the program come first, so an installed build finds its own.
+void setResourceRoots() {
+    std::vector<std::filesystem::path> roots;
+    if (char* base = SDL_GetBasePath()) {
+        roots.emplace_back(std::filesystem::path(base) / "resources");
+        SDL_free(base);
+    }
+    roots.emplace_back(QUORVEL_BUILD_RESOURCES);
+    roots.emplace_back(QUORVEL_SOURCE_RESOURCES);
+    resources::setRoots(std::move(roots));
+}
+}  // namespace
+
+App::App(AppConfig config) : config_(std::move(config)) {
+    dataDir_ = config_.dataDir.empty() ? defaultDataDir() : config_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec) log::warn("app: cannot create the data folder ", dataDir_.string(), ": ", ec.message());
+    log::setFile(dataDir_ / "quorvel.log");
+    setResourceRoots();
+
+    runtime_ = std::make_unique<Runtime>();
+    if (config_.seed) runtime_->random().setSeed(*config_.seed);
+    runtime_->time().fixedDeltaTime = config_.fixedStep;
+    loop_ = std::make_unique<FrameLoop>(*runtime_);
+
+    PrefStore::instance().open(dataDir_);
+
+    renderer_ = std::make_unique<Renderer>();
+    bool open = false;
+    if (config_.headless) {
+        open = renderer_->openHeadless(config_.width, config_.height);
+    } else {
+        open = renderer_->openWindow(config_.width, config_.height, config_.title);
+        if (!open) {
+            log::warn("app: no window could be opened; running headless");
+            config_.headless = true;
+            open = renderer_->openHeadless(config_.width, config_.height);
+        }
+    }
+    if (!open) log::error("app: no renderer; nothing will be drawn");
+    runtime_->renderer = renderer_.get();
+
+    input_ = std::make_unique<Input>();
+    runtime_->input = input_.get();
+    canvas_ = std::make_unique<Canvas>(renderer_.get());
+    canvas_->connect(*input_);
+    runtime_->canvas = canvas_.get();
+
+    PhysicsSettings physicsSettings;
+    physicsSettings.fixedStep = config_.fixedStep;
+    physics_ = std::make_unique<PhysicsSystem>(*runtime_, physicsSettings);
+
+    tweens_ = std::make_unique<TweenManager>();
+    runtime_->tweens = tweens_.get();
+
+    audio_ = std::make_unique<AudioSystem>();
+    audio_->open(config_.headless || !config_.audio);
+    runtime_->audio = audio_.get();
+
+    DesktopPlatformConfig pc;
+    pc.dataDir = dataDir_;
+    pc.phone = config_.phone;
+    pc.simulateAds = config_.simulateAds || config_.phone;
+    pc.clock = &runtime_->clock();
+    platform_ = Platform::desktop(pc);
+    if (auto kind = parseNetwork(config_.network)) platform_->reachability().setOverride(kind);
+    runtime_->platform = platform_.get();
+
+    auto& stages = loop_->stages();
+    stages.physics = [this](float scaled) { physics_->advance(scaled); };
+    stages.input = [this] {
+        if (!config_.headless && !input_->pumpSdlEvents(renderer_.get())) windowClosed_ = true;
+        platform_->update(runtime_->time().unscaledDeltaTime);
+        input_->dispatch();
+        if (input_->backPressed()) platform_->pressBack();
+    };
+    stages.tweens = [this](float scaled, float unscaled) {
+        tweens_->advance(scaled, unscaled);
+        audio_->update(unscaled);
+    };
+    stages.render = [this] { drawNow(); };
+}
+
+App::~App() {
+    // Scenes go before the services their components use.
+    runtime_->platform = nullptr;
+    runtime_.reset();
+    platform_.reset();
+    physics_.reset();
+    tweens_.reset();
+    audio_.reset();
+    canvas_.reset();
+    input_.reset();
+    renderer_.reset();
+    PrefStore::instance().close();
+    log::setFile({});
+}
+
+void App::drawNow() {
+    if (!renderer_->isOpen()) return;
+    renderer_->beginFrame(backgroundColor());
+    drawWorld(*runtime_, *renderer_);
+    canvas_->draw();
+    renderer_->present();
+}
+
+void App::setDrawEveryFrame(bool on) {
+    drawEveryFrame_ = on;
+    loop_->setRenderEnabled(on);
+}
+
+void App::step(int frames) {
+    for (int i = 0; i < frames; ++i) loop_->runFrame(kHeadlessFrame);
+}
+
+bool App::quitRequested() const {
+    return windowClosed_ || (platform_ && platform_->quitRequested()) || (input_ && input_->quitRequested());
+}
+
+void App::run(const std::function<bool()>& stop) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!quitRequested() && !(stop && stop())) {
+        if (config_.headless) {
+            loop_->runFrame(kHeadlessFrame);
+            continue;
+        }
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        dt = std::min(dt, 1.0f / 20.0f);
+        loop_->runFrame(dt);
+        // Keep near 60 frames a second when the display does not pace us.
+        auto spent = clock::now() - now;
+        auto budget = std::chrono::microseconds(16'600);
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+}
+
+bool App::screenshot(const std::filesystem::path& png) {
+    if (!drawEveryFrame_) drawNow();
+    return renderer_->screenshot(png);
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// The automation driver: one JSON command a line in, one JSON answer a line out. It is the
+// game's test and automation interface and is kept stable (the command list is in the README).
+//
+// Every answer has "ok": true, or "ok": false with "error". An error never ends the session;
+// the session ends after "quit" or at the end of input. Commands act through the same paths a
+// player uses: pointer events go through Input and are delivered by the next frame's input stage.
+#include <functional>
+#include <glm/glm.hpp>
+#include <optional>
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace engine {
+
+class App;
+class Object;
+
+class AutomationDriver {
+public:
+    using StateProvider = std::function<nlohmann::json()>;
+
+    explicit AutomationDriver(App& app) : app_(app) {}
+    // The game's match state for the "state" command.
+    void setStateProvider(StateProvider provider) { state_ = std::move(provider); }
+
+    // Runs one command line; returns the answer line (no newline). Sets done() after "quit".
+    std::string handle(const std::string& line);
+    nlohmann::json execute(const nlohmann::json& command);
+    // Reads commands from `in` until "quit" or the end, writing answers to `out`.
+    void run(std::istream& in, std::ostream& out);
+    bool done() const { return done_; }
+
+    // An object by name or by a path of names ("FindingOpponent/Bg"), active or not, first in
+    // creation order.
+    Object* lookup(const std::string& nameOrPath) const;
+    // Where a player would touch an object: an element's centre, or a world object's screen point.
+    std::optional<glm::vec2> screenPointOf(Object& o) const;
+
+private:
+    nlohmann::json describe(Object& o) const;
+    nlohmann::json visibleTexts() const;
+    void stepFrames(int frames);
+
+    App& app_;
+    StateProvider state_;
+    bool done_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#include "engine/audio/audio_system.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+
+namespace engine {
+namespace {
+constexpr int kChannels = 32;
+
+float clamp01(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+
+bool dummyDriverRequested() {
+    const char* d = std::getenv("SDL_AUDIODRIVER");
+    return d && std::strcmp(d, "dummy") == 0;
+}
+
+double secondsOf(Uint32 bytes, int frequency, SDL_AudioFormat format, int channels) {
+    const double frameBytes = double(SDL_AUDIO_BITSIZE(format)) / 8.0 * channels;
+    if (frequency <= 0 || frameBytes <= 0.0) return 0.0;
+    return double(bytes) / frameBytes / frequency;
+}
+}  // namespace
+
+AudioSystem::AudioSystem() = default;
+
+AudioSystem::~AudioSystem() {
+    close();
+}
+
+bool AudioSystem::open(bool silent) {
+    close();
+    open_ = true;
+    if (silent || dummyDriverRequested()) {
+        log::info("audio: silent backend");
+        return false;
+    }
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            log::info("audio: no audio subsystem (", SDL_GetError(), "); playing silently");
+            return false;
+        }
+        sdlAudioInit_ = true;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log::info("audio: no audio device (", Mix_GetError(), "); playing silently");
+        if (sdlAudioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdlAudioInit_ = false;
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    channelOwner_.assign(kChannels, 0);
+    device_ = true;
+    return true;
+}
+
+void AudioSystem::close() {
+    if (device_) Mix_HaltChannel(-1);
+    voices_.clear();
+    for (auto& [path, c] : clips_)
+        if (c->samples()) Mix_FreeChunk(static_cast<Mix_Chunk*>(c->samples()));
+    clips_.clear();
+    missing_.clear();
+    channelOwner_.clear();
+    if (device_) Mix_CloseAudio();
+    if (sdlAudioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device_ = false;
+    sdlAudioInit_ = false;
+    open_ = false;
+    nextVoice_ = 1;
+}
+
+AudioClip* AudioSystem::clip(std::string_view path) {
+    std::string key(path);
+    if (auto it = clips_.find(key); it != clips_.end()) return it->second.get();
+    if (missing_.count(key)) return nullptr;
+    auto fail = [&](const std::string& why) -> AudioClip* {
+        log::warn("audio: clip '", key, "' ", why);
+        missing_.insert(key);
+        return nullptr;
+    };
+
+    auto file = resources::locate(path, {".wav"});
+    if (!file) return fail("not found");
+
+    std::unique_ptr<AudioClip> loaded;
+    if (device_) {
+        Mix_Chunk* chunk = Mix_LoadWAV(file->c_str());
+        if (!chunk) return fail(str("unreadable: ", Mix_GetError()));
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&freq, &format, &channels);
+        loaded =
+            std::make_unique<AudioClip>(key, secondsOf(chunk->alen, freq, format, channels), chunk);
+    } else {
+        // Decode anyway, so a damaged file is refused the same way with either backend.
+        SDL_AudioSpec spec{};
+        Uint8* buffer = nullptr;
+        Uint32 bytes = 0;
+        if (!SDL_LoadWAV(file->c_str(), &spec, &buffer, &bytes))
+            return fail(str("unreadable: ", SDL_GetError()));
+        double seconds = secondsOf(bytes, spec.freq, spec.format, spec.channels);
+        SDL_FreeWAV(buffer);
+        loaded = std::make_unique<AudioClip>(key, seconds, nullptr);
+    }
+    AudioClip* result = loaded.get();
+    clips_.emplace(std::move(key), std::move(loaded));
+    return result;
+}
+
+void AudioSystem::setMasterVolume(float volume) {
+    master_ = clamp01(volume);
+    for (auto& [id, v] : voices_) applyVolume(v);
+}
+
+void AudioSystem::applyVolume(const Voice& v) const {
+    if (device_ && v.channel >= 0)
+        Mix_Volume(v.channel, static_cast<int>(std::lround(v.volume * master_ * MIX_MAX_VOLUME)));
+}
+
+void AudioSystem::update(float seconds) {
+    const double dt = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0;
+    std::erase_if(voices_, [&](auto& entry) {
+        Voice& v = entry.second;
+        bool halted = device_ && v.channel >= 0 && !Mix_Playing(v.channel);
+        if (!v.loop) v.remaining -= dt;
+        bool done = halted || (!v.loop && v.remaining <= 0.0);
+        if (done && v.channel >= 0 && channelOwner_[std::size_t(v.channel)] == entry.first)
+            channelOwner_[std::size_t(v.channel)] = 0;
+        return done;
+    });
+}
+
+VoiceId AudioSystem::play(AudioClip* clip, float volume, bool loop) {
+    if (!clip || !open_) return 0;
+    const VoiceId id = nextVoice_++;
+    Voice v{clip, clamp01(volume), loop, clip->length(), -1};
+    if (device_ && clip->samples()) {
+        int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip->samples()), loop ? -1 : 0);
+        if (channel >= 0 && channel < int(channelOwner_.size())) {
+            // The mixer reuses finished channels; whoever held this one is over.
+            if (VoiceId old = channelOwner_[std::size_t(channel)]) endVoice(old);
+            channelOwner_[std::size_t(channel)] = id;
+            v.channel = channel;
+            applyVolume(v);
+        } else {
+            log::debug("audio: no free channel for ", clip->path());
+        }
+    }
+    // A zero-length clip still plays for one frame, so a sound started this frame is seen.
+    voices_.emplace_back(id, v);
+    return id;
+}
+
+void AudioSystem::endVoice(VoiceId id) {
+    std::erase_if(voices_, [&](auto& e) { return e.first == id; });
+}
+
+void AudioSystem::stop(VoiceId voice) {
+    auto it =
+        std::find_if(voices_.begin(), voices_.end(), [&](auto& e) { return e.first == voice; });
+    if (it == voices_.end()) return;
+    int channel = it->second.channel;
+    if (device_ && channel >= 0 && channelOwner_[std::size_t(channel)] == voice) {
+        Mix_HaltChannel(channel);
+        channelOwner_[std::size_t(channel)] = 0;
+    }
+    voices_.erase(it);
+}
+
+bool AudioSystem::isPlaying(VoiceId voice) const {
+    if (voice == 0) return false;
+    return std::any_of(voices_.begin(), voices_.end(), [&](auto& e) { return e.first == voice; });
+}
+
+void AudioSystem::setVolume(VoiceId voice, float volume) {
+    for (auto& [id, v] : voices_)
+        if (id == voice) {
+            v.volume = clamp01(volume);
+            applyVolume(v);
+        }
+}
+
+std::vector<AudioSystem::VoiceInfo> AudioSystem::playingVoices() const {
+    std::vector<VoiceInfo> out;
+    out.reserve(voices_.size());
+    for (auto& [id, v] : voices_) out.push_back({id, v.clip, v.volume, v.loop});
+    return out;
+}
+
+}  // namespace engine

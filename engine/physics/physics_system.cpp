@@ -1,0 +1,180 @@
+#include "engine/physics/physics_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+
+namespace engine {
+namespace {
+
+PhysicsSystem* gCurrent = nullptr;
+std::uint64_t gSerial = 0;
+
+float yawOf(const Transform& t) {
+    return glm::radians(t.eulerAngles().y);
+}
+
+template <typename Fn>
+void forEachComponent(Object& o, Fn fn) {
+    if (!o.activeInHierarchy() || o.isDestroyed()) return;
+    // Copy: a hook may add components.
+    std::vector<Component*> list;
+    for (const auto& c : o.components()) list.push_back(c.get());
+    for (Component* c : list) fn(*c);
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Runtime& runtime, PhysicsSettings settings)
+    : runtime_(runtime), world_(settings), serial_(++gSerial) {
+    if (gCurrent) log::warn("physics: a second PhysicsSystem replaces the running one");
+    gCurrent = this;
+    runtime_.physics = &world_;
+    world_.setBeforeCast([this] { syncTransforms(); });
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    for (Collider* c : colliders_) {
+        c->body_ = BodyId{};
+        c->systemSerial_ = 0;
+    }
+    if (Runtime::exists() && &Runtime::instance() == &runtime_ && runtime_.physics == &world_) {
+        runtime_.physics = nullptr;
+    }
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+PhysicsSystem* PhysicsSystem::current() {
+    return gCurrent;
+}
+
+void PhysicsSystem::advance(float scaledDelta) {
+    if (!(scaledDelta > 0.0f)) return;
+    const double dt = world_.fixedStep();
+    accumulator_ += scaledDelta;
+    int steps = 0;
+    // The small slack keeps 1/60 s of frame time from yielding 3 steps of 1/240 s by rounding.
+    while (accumulator_ + 1e-9 >= dt && steps < kMaxStepsPerFrame) {
+        step();
+        accumulator_ -= dt;
+        ++steps;
+    }
+    if (accumulator_ >= dt) accumulator_ = 0.0;
+    if (accumulator_ < 0.0) accumulator_ = 0.0;
+}
+
+void PhysicsSystem::step() {
+    syncTransforms();
+    world_.step();
+    writeBack();
+    deliver();
+}
+
+void PhysicsSystem::syncTransforms() {
+    for (Collider* c : colliders_) {
+        const BodyId id = c->body_;
+        if (!world_.isValid(id) || !world_.isEnabled(id)) continue;
+        if (world_.tag(id) != c->object().tag()) world_.setTag(id, c->object().tag());
+        if (c->chainUnchanged()) continue;
+        c->snapshotChain();
+        const Transform& t = c->transform();
+        const glm::vec3 p = t.position();
+        if (p != c->syncedPosition_) {
+            world_.setPosition(id, p);
+            c->syncedPosition_ = p;
+        }
+        const float yaw = yawOf(t);
+        if (std::fabs(yaw - c->syncedYaw_) > 1e-6f) {
+            world_.setYaw(id, yaw);
+            c->syncedYaw_ = yaw;
+        }
+    }
+}
+
+void PhysicsSystem::writeBack() {
+    for (Collider* c : colliders_) {
+        const BodyId id = c->body_;
+        if (!world_.isValid(id) || !world_.isDynamic(id) || !world_.isEnabled(id)) continue;
+        Transform& t = c->transform();
+        const glm::vec3 p = world_.position(id);
+        if (p != c->syncedPosition_) {
+            t.setPosition(p);
+            c->syncedPosition_ = p;
+        }
+        if (world_.angularVelocityY(id) != 0.0f) {
+            const float yaw = world_.yaw(id);
+            glm::vec3 e = t.eulerAngles();
+            e.y = glm::degrees(yaw);
+            t.setEulerAngles(e);
+            c->syncedYaw_ = yawOf(t);
+        }
+        c->snapshotChain();
+    }
+}
+
+void PhysicsSystem::deliver() {
+    const std::vector<TriggerEvent> triggers = world_.triggerEvents();
+    const std::vector<ContactEvent> contacts = world_.contactEvents();
+    for (const TriggerEvent& e : triggers) {
+        Collider* a = colliderOf(e.a);
+        Collider* b = colliderOf(e.b);
+        if (!a || !b) continue;
+        auto send = [&e](Collider& self, Collider& other) {
+            forEachComponent(self.object(), [&](Component& c) {
+                switch (e.phase) {
+                    case TriggerPhase::Enter:
+                        c.onTriggerEnter(other);
+                        break;
+                    case TriggerPhase::Stay:
+                        c.onTriggerStay(other);
+                        break;
+                    case TriggerPhase::Exit:
+                        c.onTriggerExit(other);
+                        break;
+                }
+            });
+        };
+        send(*a, *b);
+        // The first delivery may have destroyed the second party's collider.
+        if (colliderOf(e.a) == a && colliderOf(e.b) == b) send(*b, *a);
+    }
+    for (const ContactEvent& e : contacts) {
+        if (e.phase != ContactPhase::Enter) continue;
+        Collider* a = colliderOf(e.a);
+        Collider* b = colliderOf(e.b);
+        if (!a || !b) continue;
+        Collision forA{b->object().id(), b, e.speedA, e.speedB, e.point, e.normal};
+        forEachComponent(a->object(), [&](Component& c) { c.onCollisionEnter(forA); });
+        if (colliderOf(e.a) != a || colliderOf(e.b) != b) continue;
+        Collision forB{a->object().id(), a, e.speedB, e.speedA, e.point, -e.normal};
+        forEachComponent(b->object(), [&](Component& c) { c.onCollisionEnter(forB); });
+    }
+}
+
+Collider* PhysicsSystem::colliderOf(BodyId body) const {
+    if (body.index >= byBody_.size()) return nullptr;
+    Collider* c = byBody_[body.index];
+    return c && c->body_ == body ? c : nullptr;
+}
+
+void PhysicsSystem::attach(Collider& collider) {
+    const BodyId id = collider.body_;
+    if (byBody_.size() <= id.index) byBody_.resize(id.index + 1, nullptr);
+    byBody_[id.index] = &collider;
+    colliders_.push_back(&collider);
+}
+
+void PhysicsSystem::detach(Collider& collider) {
+    const BodyId id = collider.body_;
+    if (id.index < byBody_.size() && byBody_[id.index] == &collider) byBody_[id.index] = nullptr;
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &collider),
+                     colliders_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,983 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <glm/glm.hpp>
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/log.h"
+#include "engine/physics/shape_cast.h"
+
+namespace engine {
+namespace {
+
+// A solid pair counts as touching once the solver pushed it apart or the shapes overlap, and
+// keeps touching while its closest points stay within this gap, so resting contacts do not
+// flicker between enter and exit.
+constexpr float kContactRelease = 0.005f;
+// Bullet rounds box edges by their margin; kept small so boxes have nearly sharp edges.
+constexpr float kBoxMargin = 0.0001f;
+
+btVector3 toBt(glm::vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+glm::vec3 toGlm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+
+btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+
+std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (std::uint64_t(a) << 32) | b;
+}
+std::uint32_t keyLo(std::uint64_t key) {
+    return std::uint32_t(key >> 32);
+}
+std::uint32_t keyHi(std::uint64_t key) {
+    return std::uint32_t(key & 0xffffffffu);
+}
+
+const std::string kNoTag;
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct Body {
+        std::uint32_t generation = 1;
+        bool alive = false;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btRigidBody> rb;
+        Shape desc;
+        std::string tag;
+        std::uint64_t owner = 0;
+        MaterialId material;
+        float mass = 0.0f;
+        float linearDamping = 0.0f;
+        float angularDamping = 0.0f;
+        bool trigger = false;
+        bool enabled = false;
+        glm::vec3 force{0.0f};
+        float contactSpeed = 0.0f;  // speed handed to the solver this step
+    };
+    struct MaterialSlot {
+        std::uint32_t generation = 1;
+        bool alive = false;
+        Material values;
+    };
+    struct Pair {
+        std::uint64_t key = 0;
+        bool trigger = false;
+        const btPersistentManifold* manifold = nullptr;  // only while building the current set
+    };
+
+    PhysicsSettings settings;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<Body> bodies;
+    std::vector<std::uint32_t> freeBodies;
+    std::size_t liveBodies = 0;
+    std::vector<MaterialSlot> materials;
+    std::vector<std::uint32_t> freeMaterials;
+    MaterialId boardMaterial;
+    std::uint64_t steps = 0;
+
+    std::vector<Pair> pairs;  // touching now, sorted by key
+    std::vector<Pair> scratch;
+    std::vector<ContactEvent> contacts;
+    std::vector<TriggerEvent> triggers;
+    std::vector<ContactEvent> pendingContacts;  // exits caused by code between steps
+    std::vector<TriggerEvent> pendingTriggers;
+
+    std::function<void()> beforeCast;
+    mutable std::vector<shape_cast::Collider> castColliders;
+    mutable bool castDirty = true;
+
+    explicit Impl(PhysicsSettings s) : settings(s) {
+        gCalculateCombinedRestitutionCallback = &averageRestitution;
+        gCalculateCombinedFrictionCallback = &averageFriction;
+        // Gravity only feeds board friction; pieces are held at their height anyway.
+        world.setGravity(btVector3(0, 0, 0));
+        btContactSolverInfo& info = world.getSolverInfo();
+        info.m_restitutionVelocityThreshold = settings.restitutionThreshold;
+        // Overlaps are undone by moving the bodies apart, never by adding speed: a bounce leaves
+        // with exactly the speed its bounciness gives it.
+        info.m_splitImpulse = 1;
+        info.m_splitImpulsePenetrationThreshold = 0;
+        world.getDispatchInfo().m_useContinuous = true;
+    }
+
+    ~Impl() {
+        for (Body& b : bodies) {
+            if (b.alive && b.enabled) world.removeRigidBody(b.rb.get());
+        }
+    }
+
+    Body* find(BodyId id) {
+        if (id.index < bodies.size() && bodies[id.index].alive &&
+            bodies[id.index].generation == id.generation) {
+            return &bodies[id.index];
+        }
+        return nullptr;
+    }
+    const Body* find(BodyId id) const { return const_cast<Impl*>(this)->find(id); }
+
+    Body* need(BodyId id, const char* what) {
+        Body* b = find(id);
+        if (!b) log::warn("physics: ", what, " on a stale body id (slot ", id.index, ")");
+        return b;
+    }
+    const Body* need(BodyId id, const char* what) const {
+        return const_cast<Impl*>(this)->need(id, what);
+    }
+
+    BodyId idOf(std::uint32_t index) const { return BodyId{index, bodies[index].generation}; }
+
+    const MaterialSlot* findMaterial(MaterialId id) const {
+        if (id.index < materials.size() && materials[id.index].alive &&
+            materials[id.index].generation == id.generation) {
+            return &materials[id.index];
+        }
+        return nullptr;
+    }
+
+    Material materialOf(const Body& b) const {
+        const MaterialSlot* m = findMaterial(b.material);
+        return m ? m->values : Material{};
+    }
+
+    void applyMaterial(Body& b) {
+        const Material m = materialOf(b);
+        b.rb->setRestitution(m.bounciness);
+        b.rb->setFriction(m.dynamicFriction);
+    }
+
+    bool dynamic(const Body& b) const { return b.mass > 0.0f; }
+
+    void applyTriggerFlag(Body& b) {
+        int flags = b.rb->getCollisionFlags();
+        if (b.trigger) {
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        } else {
+            flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        }
+        b.rb->setCollisionFlags(flags);
+    }
+
+    // Ends every contact and overlap of `index` with an Exit, delivered with the next step's
+    // events.
+    void endPairsOf(std::uint32_t index) {
+        auto out = pairs.begin();
+        for (const Pair& p : pairs) {
+            if (keyLo(p.key) == index || keyHi(p.key) == index) {
+                queueExit(p, pendingContacts, pendingTriggers);
+            } else {
+                *out++ = p;
+            }
+        }
+        pairs.erase(out, pairs.end());
+        if (bodies[index].enabled && bodies[index].rb->getBroadphaseHandle()) {
+            // Fresh manifolds, so the pair is judged anew under the collider's new kind.
+            broadphase.getOverlappingPairCache()->cleanProxyFromPairs(
+                bodies[index].rb->getBroadphaseHandle(), &dispatcher);
+        }
+    }
+
+    void queueExit(const Pair& p, std::vector<ContactEvent>& cs, std::vector<TriggerEvent>& ts) {
+        const std::uint32_t lo = keyLo(p.key);
+        const std::uint32_t hi = keyHi(p.key);
+        if (p.trigger) {
+            TriggerEvent e;
+            e.phase = TriggerPhase::Exit;
+            e.a = idOf(lo);
+            e.b = idOf(hi);
+            e.ownerA = bodies[lo].owner;
+            e.ownerB = bodies[hi].owner;
+            ts.push_back(e);
+        } else {
+            ContactEvent e;
+            e.phase = ContactPhase::Exit;
+            e.a = idOf(lo);
+            e.b = idOf(hi);
+            e.ownerA = bodies[lo].owner;
+            e.ownerB = bodies[hi].owner;
+            cs.push_back(e);
+        }
+    }
+
+    void prepareVelocities(float dt) {
+        const float g = std::sqrt(settings.gravity.x * settings.gravity.x +
+                                  settings.gravity.y * settings.gravity.y +
+                                  settings.gravity.z * settings.gravity.z);
+        const MaterialSlot* board = findMaterial(boardMaterial);
+        for (Body& b : bodies) {
+            if (!b.alive || !b.enabled || !dynamic(b)) continue;
+            btVector3 v = b.rb->getLinearVelocity();
+            v.setY(0);
+            const btScalar restSpeed = v.length();
+            const btVector3 f(b.force.x, 0, b.force.z);
+            b.force = glm::vec3(0.0f);
+            const Material m = materialOf(b);
+            const bool onBoard = board && !b.trigger;
+            const float staticMu =
+                onBoard ? 0.5f * (m.staticFriction + board->values.staticFriction) : 0.0f;
+            // A piece at rest stays put unless the push beats static friction.
+            if (!(restSpeed == 0 && onBoard && f.length() <= staticMu * b.mass * g)) {
+                v += f * (dt / b.mass);
+            }
+            if (onBoard) {
+                const float mu = 0.5f * (m.dynamicFriction + board->values.dynamicFriction);
+                const btScalar drop = mu * g * dt;
+                const btScalar speed = v.length();
+                if (speed <= drop) {
+                    v.setZero();
+                } else if (drop > 0) {
+                    v *= (speed - drop) / speed;
+                }
+            }
+            v /= btScalar(1) + b.linearDamping * dt;
+            b.rb->setLinearVelocity(v);
+            btVector3 w = b.rb->getAngularVelocity();
+            w = btVector3(0, w.y() / (btScalar(1) + b.angularDamping * dt), 0);
+            b.rb->setAngularVelocity(w);
+            b.contactSpeed = float(v.length());
+        }
+    }
+
+    bool touching(const btPersistentManifold& m, bool wasTouching) const {
+        for (int i = 0; i < m.getNumContacts(); ++i) {
+            const btManifoldPoint& p = m.getContactPoint(i);
+            if (p.getDistance() <= 0 || p.getAppliedImpulse() > 0 ||
+                (wasTouching && p.getDistance() < kContactRelease)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool wasTouching(std::uint64_t key) const {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                   [](const Pair& p, std::uint64_t k) { return p.key < k; });
+        return it != pairs.end() && it->key == key;
+    }
+
+    void gatherEvents() {
+        scratch.clear();
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int ia = m->getBody0()->getUserIndex();
+            const int ib = m->getBody1()->getUserIndex();
+            if (ia < 0 || ib < 0) continue;
+            const Body& a = bodies[std::size_t(ia)];
+            const Body& b = bodies[std::size_t(ib)];
+            if (!a.alive || !b.alive || !a.enabled || !b.enabled) continue;
+            if (a.trigger || b.trigger) continue;
+            const std::uint64_t key = pairKey(std::uint32_t(ia), std::uint32_t(ib));
+            if (!touching(*m, wasTouching(key))) continue;
+            scratch.push_back(Pair{key, false, m});
+        }
+        // Overlaps with triggers come from the exact shapes at the positions after the step: the
+        // solver's cached contact points lag behind a collider sliding through a trigger.
+        rebuildCastColliders();
+        for (std::size_t i = 0; i < castColliders.size(); ++i) {
+            const shape_cast::Collider& ci = castColliders[i];
+            const Body& bi = bodies[ci.body];
+            for (std::size_t j = i + 1; j < castColliders.size(); ++j) {
+                const shape_cast::Collider& cj = castColliders[j];
+                const Body& bj = bodies[cj.body];
+                if (!(bi.trigger || bj.trigger) || !(dynamic(bi) || dynamic(bj))) continue;
+                if (shape_cast::overlaps(ci, cj))
+                    scratch.push_back(Pair{pairKey(ci.body, cj.body), true, nullptr});
+            }
+        }
+        std::sort(scratch.begin(), scratch.end(),
+                  [](const Pair& x, const Pair& y) { return x.key < y.key; });
+        scratch.erase(std::unique(scratch.begin(), scratch.end(),
+                                  [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                      scratch.end());
+
+        std::size_t i = 0, j = 0;
+        while (i < pairs.size() || j < scratch.size()) {
+            if (j == scratch.size() || (i < pairs.size() && pairs[i].key < scratch[j].key)) {
+                queueExit(pairs[i], contacts, triggers);
+                ++i;
+            } else if (i == pairs.size() || scratch[j].key < pairs[i].key) {
+                emitEnter(scratch[j]);
+                ++j;
+            } else {
+                if (pairs[i].trigger != scratch[j].trigger) {
+                    queueExit(pairs[i], contacts, triggers);
+                    emitEnter(scratch[j]);
+                } else if (scratch[j].trigger) {
+                    emitTrigger(TriggerPhase::Stay, scratch[j].key);
+                }
+                ++i;
+                ++j;
+            }
+        }
+        pairs.swap(scratch);
+        for (Pair& p : pairs) p.manifold = nullptr;
+    }
+
+    void emitTrigger(TriggerPhase phase, std::uint64_t key) {
+        TriggerEvent e;
+        e.phase = phase;
+        e.a = idOf(keyLo(key));
+        e.b = idOf(keyHi(key));
+        e.ownerA = bodies[e.a.index].owner;
+        e.ownerB = bodies[e.b.index].owner;
+        triggers.push_back(e);
+    }
+
+    void emitEnter(const Pair& p) {
+        if (p.trigger) {
+            emitTrigger(TriggerPhase::Enter, p.key);
+            return;
+        }
+        const std::uint32_t lo = keyLo(p.key);
+        const std::uint32_t hi = keyHi(p.key);
+        ContactEvent e;
+        e.phase = ContactPhase::Enter;
+        e.a = idOf(lo);
+        e.b = idOf(hi);
+        e.ownerA = bodies[lo].owner;
+        e.ownerB = bodies[hi].owner;
+        e.speedA = dynamic(bodies[lo]) ? bodies[lo].contactSpeed : 0.0f;
+        e.speedB = dynamic(bodies[hi]) ? bodies[hi].contactSpeed : 0.0f;
+        // Deepest point; Bullet's normal points from its body1 towards body0.
+        const btPersistentManifold& m = *p.manifold;
+        int best = -1;
+        for (int k = 0; k < m.getNumContacts(); ++k) {
+            if (best < 0 ||
+                m.getContactPoint(k).getDistance() < m.getContactPoint(best).getDistance())
+                best = k;
+        }
+        if (best >= 0) {
+            const btManifoldPoint& cp = m.getContactPoint(best);
+            const bool loIsBody0 = m.getBody0()->getUserIndex() == int(lo);
+            e.point = toGlm((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * btScalar(0.5));
+            e.normal = toGlm(loIsBody0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+        }
+        contacts.push_back(e);
+    }
+
+    void rebuildCastColliders() const {
+        castColliders.clear();
+        for (std::uint32_t i = 0; i < bodies.size(); ++i) {
+            const Body& b = bodies[i];
+            if (!b.alive || !b.enabled) continue;
+            const btTransform& t = b.rb->getWorldTransform();
+            shape_cast::Collider c;
+            c.body = i;
+            c.x = float(t.getOrigin().x());
+            c.y = float(t.getOrigin().y());
+            c.z = float(t.getOrigin().z());
+            if (b.desc.kind == ShapeKind::Box) {
+                c.box = true;
+                c.cosYaw = float(t.getBasis()[0][0]);
+                c.sinYaw = float(t.getBasis()[0][2]);
+                c.hx = b.desc.halfExtents.x;
+                c.hy = b.desc.halfExtents.y;
+                c.hz = b.desc.halfExtents.z;
+                c.reach = std::sqrt(c.hx * c.hx + c.hz * c.hz);
+            } else {
+                c.radius = b.desc.radius;
+                c.halfSegment = std::max(0.0f, 0.5f * b.desc.height - b.desc.radius);
+                c.reach = c.radius;
+            }
+            castColliders.push_back(c);
+        }
+        castDirty = false;
+    }
+
+    std::optional<CastHit> fastCast(glm::vec3 origin, float radius, float dx, float dz,
+                                    float maxDistance) const {
+        if (castDirty) rebuildCastColliders();
+        shape_cast::Sweep s;
+        s.ox = origin.x;
+        s.oy = origin.y;
+        s.oz = origin.z;
+        s.dx = dx;
+        s.dz = dz;
+        s.radius = radius;
+        s.maxDistance = maxDistance;
+        shape_cast::Contact best;
+        shape_cast::Contact c;
+        std::uint32_t bestBody = 0;
+        bool found = false;
+        for (const shape_cast::Collider& col : castColliders) {
+            if (shape_cast::cast(s, col, c) != shape_cast::Result::Hit) continue;
+            if (!found || c.distance < best.distance) {
+                best = c;
+                bestBody = col.body;
+                found = true;
+                s.maxDistance = c.distance;
+            }
+        }
+        if (!found) return std::nullopt;
+        return makeHit(bestBody, glm::vec3(best.px, best.py, best.pz),
+                       glm::vec3(best.nx, best.ny, best.nz), best.distance);
+    }
+
+    CastHit makeHit(std::uint32_t index, glm::vec3 point, glm::vec3 normal, float distance) const {
+        CastHit h;
+        h.body = idOf(index);
+        h.owner = bodies[index].owner;
+        h.tag = bodies[index].tag;
+        h.point = point;
+        h.normal = normal;
+        h.distance = distance;
+        return h;
+    }
+
+    // Bodies overlapping a sphere (or containing a point, for a tiny sphere) at `origin`.
+    std::vector<std::uint32_t> overlapping(glm::vec3 origin, float radius) const {
+        struct Collect : btCollisionWorld::ContactResultCallback {
+            const btCollisionObject* probe = nullptr;
+            std::vector<std::uint32_t> found;
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                                     int, const btCollisionObjectWrapper* w1, int, int) override {
+                if (cp.getDistance() >= 0) return 0;
+                const btCollisionObject* other = w0->getCollisionObject() == probe
+                                                     ? w1->getCollisionObject()
+                                                     : w0->getCollisionObject();
+                if (other->getUserIndex() >= 0)
+                    found.push_back(std::uint32_t(other->getUserIndex()));
+                return 0;
+            }
+        };
+        btSphereShape sphere(std::max(radius, 1e-4f));
+        btCollisionObject probe;
+        probe.setCollisionShape(&sphere);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(origin)));
+        probe.setUserIndex(-1);
+        Collect cb;
+        cb.probe = &probe;
+        const_cast<btDiscreteDynamicsWorld&>(world).contactTest(&probe, cb);
+        return cb.found;
+    }
+
+    // Bullet's casts stop within their tolerance of the surface (about 1e-3, more at a glancing
+    // angle). Closing the rest with GJK distances from where they stopped gives the exact contact.
+    std::optional<CastHit> refined(const btCollisionObject* obj, glm::vec3 origin, glm::vec3 dir,
+                                   float radius, float t, glm::vec3 point, glm::vec3 normal,
+                                   bool refine) const {
+        const int index = obj->getUserIndex();
+        if (index < 0) return std::nullopt;
+        if (refine && obj->getCollisionShape()->isConvex()) {
+            const auto* shape = static_cast<const btConvexShape*>(obj->getCollisionShape());
+            btSphereShape probe(radius);
+            const btVector3 d = toBt(dir);
+            for (int i = 0; i < 4; ++i) {
+                btVoronoiSimplexSolver simplex;
+                btGjkEpaPenetrationDepthSolver epa;
+                btGjkPairDetector gjk(&probe, shape, &simplex, &epa);
+                btDiscreteCollisionDetectorInterface::ClosestPointInput in;
+                in.m_transformA = btTransform(btQuaternion::getIdentity(), toBt(origin) + d * t);
+                in.m_transformB = obj->getWorldTransform();
+                btPointCollector out;
+                gjk.getClosestPoints(in, out, nullptr);
+                if (!out.m_hasResult) break;
+                point = toGlm(out.m_pointInWorld);
+                normal = toGlm(out.m_normalOnBInWorld);
+                const btScalar approach = -d.dot(out.m_normalOnBInWorld);
+                if (std::fabs(out.m_distance) < 1e-6f || approach < 1e-3f) break;
+                t += float(out.m_distance / approach);
+            }
+        }
+        return makeHit(std::uint32_t(index), point, normal, t);
+    }
+
+    std::optional<CastHit> genericRay(glm::vec3 origin, glm::vec3 dir, float maxDistance,
+                                      GenericCast how = {}) const {
+        struct Closest : btCollisionWorld::ClosestRayResultCallback {
+            using ClosestRayResultCallback::ClosestRayResultCallback;
+            const std::vector<std::uint32_t>* skip = nullptr;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (std::find(skip->begin(), skip->end(), std::uint32_t(obj->getUserIndex())) !=
+                    skip->end()) {
+                    return false;
+                }
+                return ClosestRayResultCallback::needsCollision(proxy);
+            }
+        };
+        const float reach = std::min(maxDistance, kGenericReach);
+        const std::vector<std::uint32_t> skip =
+            how.skipStartOverlaps ? overlapping(origin, 0.0f) : std::vector<std::uint32_t>{};
+        const btVector3 from = toBt(origin);
+        const btVector3 to = toBt(origin + dir * reach);
+        Closest cb(from, to);
+        cb.skip = &skip;
+        cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        world.rayTest(from, to, cb);
+        if (!cb.hasHit()) return std::nullopt;
+        return refined(cb.m_collisionObject, origin, dir, 0.0f,
+                       float(cb.m_closestHitFraction) * reach, toGlm(cb.m_hitPointWorld),
+                       toGlm(cb.m_hitNormalWorld), how.refine);
+    }
+
+    std::optional<CastHit> genericSphere(glm::vec3 origin, float radius, glm::vec3 dir,
+                                         float maxDistance, GenericCast how = {}) const {
+        struct Closest : btCollisionWorld::ClosestConvexResultCallback {
+            using ClosestConvexResultCallback::ClosestConvexResultCallback;
+            const std::vector<std::uint32_t>* skip = nullptr;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (std::find(skip->begin(), skip->end(), std::uint32_t(obj->getUserIndex())) !=
+                    skip->end()) {
+                    return false;
+                }
+                return ClosestConvexResultCallback::needsCollision(proxy);
+            }
+        };
+        const float reach = std::min(maxDistance, kGenericReach);
+        const std::vector<std::uint32_t> skip =
+            how.skipStartOverlaps ? overlapping(origin, radius) : std::vector<std::uint32_t>{};
+        btSphereShape sphere(radius);
+        const btVector3 from = toBt(origin);
+        const btVector3 to = toBt(origin + dir * reach);
+        Closest cb(from, to);
+        cb.skip = &skip;
+        world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                              btTransform(btQuaternion::getIdentity(), to), cb, 0);
+        if (!cb.hasHit()) return std::nullopt;
+        return refined(cb.m_hitCollisionObject, origin, dir, radius,
+                       float(cb.m_closestHitFraction) * reach, toGlm(cb.m_hitPointWorld),
+                       toGlm(cb.m_hitNormalWorld), how.refine);
+    }
+};
+
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Impl>(settings)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+float PhysicsWorld::fixedStep() const {
+    return impl_->settings.fixedStep;
+}
+std::uint64_t PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
+
+void PhysicsWorld::step() {
+    Impl& w = *impl_;
+    w.contacts.swap(w.pendingContacts);
+    w.pendingContacts.clear();
+    w.triggers.swap(w.pendingTriggers);
+    w.pendingTriggers.clear();
+    const float dt = w.settings.fixedStep;
+    w.prepareVelocities(dt);
+    w.world.stepSimulation(dt, 0, dt);
+    w.gatherEvents();
+    w.castDirty = true;
+    ++w.steps;
+}
+
+// --- Materials --------------------------------------------------------------------------------
+
+MaterialId PhysicsWorld::createMaterial(const Material& material) {
+    Impl& w = *impl_;
+    std::uint32_t index;
+    if (!w.freeMaterials.empty()) {
+        index = w.freeMaterials.back();
+        w.freeMaterials.pop_back();
+    } else {
+        index = std::uint32_t(w.materials.size());
+        w.materials.emplace_back();
+    }
+    w.materials[index].alive = true;
+    w.materials[index].values = material;
+    return MaterialId{index, w.materials[index].generation};
+}
+
+void PhysicsWorld::destroyMaterial(MaterialId id) {
+    Impl& w = *impl_;
+    if (!w.findMaterial(id)) {
+        log::warn("physics: destroyMaterial on a stale material id");
+        return;
+    }
+    w.materials[id.index].alive = false;
+    ++w.materials[id.index].generation;
+    w.freeMaterials.push_back(id.index);
+    for (auto& b : w.bodies) {
+        if (b.alive && b.material == id) w.applyMaterial(b);
+    }
+}
+
+bool PhysicsWorld::isValid(MaterialId id) const {
+    return impl_->findMaterial(id) != nullptr;
+}
+
+Material PhysicsWorld::material(MaterialId id) const {
+    const auto* m = impl_->findMaterial(id);
+    return m ? m->values : Material{};
+}
+
+void PhysicsWorld::setMaterial(MaterialId id, const Material& material) {
+    Impl& w = *impl_;
+    if (!w.findMaterial(id)) {
+        log::warn("physics: setMaterial on a stale material id");
+        return;
+    }
+    w.materials[id.index].values = material;
+    for (auto& b : w.bodies) {
+        if (b.alive && b.material == id) w.applyMaterial(b);
+    }
+}
+
+void PhysicsWorld::setBoardMaterial(MaterialId id) {
+    impl_->boardMaterial = id;
+}
+
+// --- Bodies -----------------------------------------------------------------------------------
+
+BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
+    Impl& w = *impl_;
+    std::uint32_t index;
+    if (!w.freeBodies.empty()) {
+        index = w.freeBodies.back();
+        w.freeBodies.pop_back();
+    } else {
+        index = std::uint32_t(w.bodies.size());
+        w.bodies.emplace_back();
+    }
+    Impl::Body& b = w.bodies[index];
+    b.alive = true;
+    b.desc = desc.shape;
+    b.tag = desc.tag;
+    b.owner = desc.owner;
+    b.material = desc.material;
+    b.mass = std::max(0.0f, desc.mass);
+    b.linearDamping = std::max(0.0f, desc.linearDamping);
+    b.angularDamping = std::max(0.0f, desc.angularDamping);
+    b.trigger = desc.trigger;
+    b.enabled = desc.enabled;
+    b.force = glm::vec3(0.0f);
+    b.contactSpeed = 0.0f;
+
+    float minRadius;
+    if (desc.shape.kind == ShapeKind::Box) {
+        const glm::vec3 h = glm::max(desc.shape.halfExtents, glm::vec3(1e-4f));
+        b.desc.halfExtents = h;
+        auto box = std::make_unique<btBoxShape>(toBt(h));
+        box->setMargin(kBoxMargin);
+        b.shape = std::move(box);
+        minRadius = std::min(h.x, h.z);
+    } else {
+        const float r = std::max(desc.shape.radius, 1e-4f);
+        const float segment = std::max(0.0f, desc.shape.height - 2.0f * r);
+        b.desc.radius = r;
+        b.desc.height = std::max(desc.shape.height, 2.0f * r);
+        if (segment > 0.0f) {
+            b.shape = std::make_unique<btCapsuleShape>(r, segment);
+        } else {
+            b.shape = std::make_unique<btSphereShape>(r);
+        }
+        minRadius = r;
+    }
+
+    btVector3 inertia(0, 0, 0);
+    if (b.mass > 0.0f) b.shape->calculateLocalInertia(b.mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, b.shape.get(), inertia);
+    info.m_startWorldTransform =
+        btTransform(btQuaternion(btVector3(0, 1, 0), desc.yaw), toBt(desc.position));
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setUserIndex(int(index));
+    if (b.mass > 0.0f) {
+        b.rb->setLinearFactor(btVector3(1, 0, 1));
+        b.rb->setAngularFactor(btVector3(0, 1, 0));
+        // A fast piece sweeps a sphere slightly smaller than itself each step and stops at the
+        // first solid it would cross.
+        b.rb->setCcdMotionThreshold(0.25f * minRadius);
+        b.rb->setCcdSweptSphereRadius(0.9f * minRadius);
+    }
+    // The solver only sees contacts that already touch. Contacts found early, while the shapes
+    // are still apart, would stop the approach softly and swallow the bounce; continuous
+    // collision still stops fast pieces at the first surface.
+    b.rb->setContactProcessingThreshold(0);
+    // Never sleep: a creeping piece must keep moving until it really stops.
+    b.rb->setActivationState(DISABLE_DEACTIVATION);
+    w.applyMaterial(b);
+    w.applyTriggerFlag(b);
+    if (b.enabled) w.world.addRigidBody(b.rb.get());
+    ++w.liveBodies;
+    w.castDirty = true;
+    return BodyId{index, b.generation};
+}
+
+void PhysicsWorld::destroyBody(BodyId id) {
+    Impl& w = *impl_;
+    Impl::Body* b = w.need(id, "destroyBody");
+    if (!b) return;
+    w.endPairsOf(id.index);
+    if (b->enabled) w.world.removeRigidBody(b->rb.get());
+    b->rb.reset();
+    b->shape.reset();
+    b->alive = false;
+    b->tag.clear();
+    ++b->generation;
+    w.freeBodies.push_back(id.index);
+    --w.liveBodies;
+    w.castDirty = true;
+}
+
+bool PhysicsWorld::isValid(BodyId id) const {
+    return impl_->find(id) != nullptr;
+}
+std::size_t PhysicsWorld::bodyCount() const {
+    return impl_->liveBodies;
+}
+
+const std::string& PhysicsWorld::tag(BodyId id) const {
+    const auto* b = impl_->need(id, "tag");
+    return b ? b->tag : kNoTag;
+}
+
+void PhysicsWorld::setTag(BodyId id, std::string tag) {
+    if (auto* b = impl_->need(id, "setTag")) b->tag = std::move(tag);
+}
+
+std::uint64_t PhysicsWorld::owner(BodyId id) const {
+    const auto* b = impl_->need(id, "owner");
+    return b ? b->owner : 0;
+}
+
+Shape PhysicsWorld::shape(BodyId id) const {
+    const auto* b = impl_->need(id, "shape");
+    return b ? b->desc : Shape{};
+}
+
+bool PhysicsWorld::isDynamic(BodyId id) const {
+    const auto* b = impl_->need(id, "isDynamic");
+    return b && b->mass > 0.0f;
+}
+
+glm::vec3 PhysicsWorld::position(BodyId id) const {
+    const auto* b = impl_->need(id, "position");
+    return b ? toGlm(b->rb->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::setPosition(BodyId id, glm::vec3 position) {
+    Impl& w = *impl_;
+    Impl::Body* b = w.need(id, "setPosition");
+    if (!b) return;
+    btTransform t = b->rb->getWorldTransform();
+    t.setOrigin(toBt(position));
+    b->rb->setWorldTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
+    if (b->enabled) w.world.updateSingleAabb(b->rb.get());
+    w.castDirty = true;
+}
+
+float PhysicsWorld::yaw(BodyId id) const {
+    const auto* b = impl_->need(id, "yaw");
+    if (!b) return 0.0f;
+    const btMatrix3x3& m = b->rb->getWorldTransform().getBasis();
+    return float(std::atan2(m[0][2], m[0][0]));
+}
+
+void PhysicsWorld::setYaw(BodyId id, float radians) {
+    Impl& w = *impl_;
+    Impl::Body* b = w.need(id, "setYaw");
+    if (!b) return;
+    btTransform t = b->rb->getWorldTransform();
+    t.setRotation(btQuaternion(btVector3(0, 1, 0), radians));
+    b->rb->setWorldTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
+    if (b->enabled) w.world.updateSingleAabb(b->rb.get());
+    w.castDirty = true;
+}
+
+glm::vec3 PhysicsWorld::velocity(BodyId id) const {
+    const auto* b = impl_->need(id, "velocity");
+    return b ? toGlm(b->rb->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::setVelocity(BodyId id, glm::vec3 velocity) {
+    auto* b = impl_->need(id, "setVelocity");
+    if (!b || b->mass <= 0.0f) return;
+    b->rb->setLinearVelocity(btVector3(velocity.x, 0, velocity.z));
+}
+
+float PhysicsWorld::sqrSpeed(BodyId id) const {
+    const auto* b = impl_->need(id, "sqrSpeed");
+    return b ? float(b->rb->getLinearVelocity().length2()) : 0.0f;
+}
+
+float PhysicsWorld::angularVelocityY(BodyId id) const {
+    const auto* b = impl_->need(id, "angularVelocityY");
+    return b ? float(b->rb->getAngularVelocity().y()) : 0.0f;
+}
+
+void PhysicsWorld::setAngularVelocityY(BodyId id, float radiansPerSecond) {
+    auto* b = impl_->need(id, "setAngularVelocityY");
+    if (!b || b->mass <= 0.0f) return;
+    b->rb->setAngularVelocity(btVector3(0, radiansPerSecond, 0));
+}
+
+void PhysicsWorld::addForce(BodyId id, glm::vec3 force) {
+    auto* b = impl_->need(id, "addForce");
+    if (!b || b->mass <= 0.0f) return;
+    b->force += force;
+}
+
+float PhysicsWorld::mass(BodyId id) const {
+    const auto* b = impl_->need(id, "mass");
+    return b ? b->mass : 0.0f;
+}
+
+void PhysicsWorld::setMass(BodyId id, float mass) {
+    auto* b = impl_->need(id, "setMass");
+    if (!b) return;
+    if (b->mass <= 0.0f || mass <= 0.0f) {
+        log::warn("physics: setMass(", mass,
+                  ") ignored: only a dynamic body takes a positive mass");
+        return;
+    }
+    b->mass = mass;
+    btVector3 inertia(0, 0, 0);
+    b->shape->calculateLocalInertia(mass, inertia);
+    b->rb->setMassProps(mass, inertia);
+    b->rb->updateInertiaTensor();
+}
+
+float PhysicsWorld::linearDamping(BodyId id) const {
+    const auto* b = impl_->need(id, "linearDamping");
+    return b ? b->linearDamping : 0.0f;
+}
+
+void PhysicsWorld::setLinearDamping(BodyId id, float damping) {
+    if (auto* b = impl_->need(id, "setLinearDamping")) b->linearDamping = std::max(0.0f, damping);
+}
+
+MaterialId PhysicsWorld::material(BodyId id) const {
+    const auto* b = impl_->need(id, "material");
+    return b ? b->material : MaterialId{};
+}
+
+void PhysicsWorld::setMaterial(BodyId id, MaterialId material) {
+    auto* b = impl_->need(id, "setMaterial");
+    if (!b) return;
+    b->material = material;
+    impl_->applyMaterial(*b);
+}
+
+bool PhysicsWorld::isTrigger(BodyId id) const {
+    const auto* b = impl_->need(id, "isTrigger");
+    return b && b->trigger;
+}
+
+void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
+    Impl& w = *impl_;
+    Impl::Body* b = w.need(id, "setTrigger");
+    if (!b || b->trigger == trigger) return;
+    w.endPairsOf(id.index);
+    b->trigger = trigger;
+    w.applyTriggerFlag(*b);
+}
+
+bool PhysicsWorld::isEnabled(BodyId id) const {
+    const auto* b = impl_->need(id, "isEnabled");
+    return b && b->enabled;
+}
+
+void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
+    Impl& w = *impl_;
+    Impl::Body* b = w.need(id, "setEnabled");
+    if (!b || b->enabled == enabled) return;
+    if (!enabled) {
+        w.endPairsOf(id.index);
+        w.world.removeRigidBody(b->rb.get());
+        b->force = glm::vec3(0.0f);
+    } else {
+        w.world.addRigidBody(b->rb.get());
+    }
+    b->enabled = enabled;
+    w.castDirty = true;
+}
+
+void PhysicsWorld::setBeforeCast(std::function<void()> hook) {
+    impl_->beforeCast = std::move(hook);
+}
+
+// --- Events -----------------------------------------------------------------------------------
+
+const std::vector<ContactEvent>& PhysicsWorld::contactEvents() const {
+    return impl_->contacts;
+}
+const std::vector<TriggerEvent>& PhysicsWorld::triggerEvents() const {
+    return impl_->triggers;
+}
+
+// --- Casts ------------------------------------------------------------------------------------
+
+namespace {
+// Unit direction, or nothing for a zero vector.
+std::optional<glm::vec3> unit(glm::vec3 d) {
+    const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(len > 0.0f) || !std::isfinite(len)) return std::nullopt;
+    return d / len;
+}
+bool horizontal(glm::vec3 unitDir) {
+    return std::fabs(unitDir.y) <= 1e-6f;
+}
+}  // namespace
+
+std::optional<CastHit> PhysicsWorld::rayCast(glm::vec3 origin, glm::vec3 direction,
+                                             float maxDistance) const {
+    if (impl_->beforeCast) impl_->beforeCast();
+    const auto d = unit(direction);
+    if (!d || !(maxDistance > 0.0f)) return std::nullopt;
+    if (!horizontal(*d)) return impl_->genericRay(origin, *d, maxDistance);
+    const float inv = 1.0f / std::sqrt(d->x * d->x + d->z * d->z);
+    return impl_->fastCast(origin, 0.0f, d->x * inv, d->z * inv, maxDistance);
+}
+
+std::optional<CastHit> PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                                float maxDistance) const {
+    if (impl_->beforeCast) impl_->beforeCast();
+    const auto d = unit(direction);
+    if (!d || !(maxDistance > 0.0f)) return std::nullopt;
+    if (!(radius > 0.0f)) return rayCast(origin, direction, maxDistance);
+    if (!horizontal(*d)) return impl_->genericSphere(origin, radius, *d, maxDistance);
+    const float inv = 1.0f / std::sqrt(d->x * d->x + d->z * d->z);
+    return impl_->fastCast(origin, radius, d->x * inv, d->z * inv, maxDistance);
+}
+
+std::optional<CastHit> PhysicsWorld::rayCastGeneric(glm::vec3 origin, glm::vec3 direction,
+                                                    float maxDistance, GenericCast how) const {
+    if (impl_->beforeCast) impl_->beforeCast();
+    const auto d = unit(direction);
+    if (!d || !(maxDistance > 0.0f)) return std::nullopt;
+    return impl_->genericRay(origin, *d, maxDistance, how);
+}
+
+std::optional<CastHit> PhysicsWorld::sphereCastGeneric(glm::vec3 origin, float radius,
+                                                       glm::vec3 direction, float maxDistance,
+                                                       GenericCast how) const {
+    if (impl_->beforeCast) impl_->beforeCast();
+    const auto d = unit(direction);
+    if (!d || !(maxDistance > 0.0f)) return std::nullopt;
+    if (!(radius > 0.0f)) return impl_->genericRay(origin, *d, maxDistance, how);
+    return impl_->genericSphere(origin, radius, *d, maxDistance, how);
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// Makes the object's collider move under physics: mass, velocity, drag and forces. The body
+// itself belongs to the collider on the same object; without one, the calls below only keep
+// their values for when a collider arrives.
+//
+// Timing: addForce acts during the next fixed step only (Δv = F·Δt/m, Δt = the fixed step). The
+// object's transform follows the body after every step; moving the transform teleports the body.
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+class Collider;
+
+class Rigidbody : public Component {
+  public:
+    explicit Rigidbody(float mass = 1.0f) : mass_(mass) {}
+
+    float mass() const { return mass_; }
+    void setMass(float mass);             // takes effect from the next step, also while playing
+    float drag() const { return drag_; }  // linear damping per second
+    void setDrag(float drag);
+
+    glm::vec3 velocity() const;
+    void setVelocity(glm::vec3 velocity);
+    float sqrSpeed() const;
+    void addForce(glm::vec3 force);
+
+    Collider* collider() const;
+
+    void awake() override;
+    void onDestroy() override;
+
+  private:
+    float mass_;
+    float drag_ = 0.0f;
+    bool removed_ = false;  // destroyed: the collider turns static again
+    friend class Collider;
+};
+
+}  // namespace engine

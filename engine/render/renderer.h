@@ -1,0 +1,110 @@
+#pragma once
+// The drawing backend: one window (or one off-screen surface when headless) and the 2D primitives
+// the sprites and the interface are drawn with. Coordinates are window pixels, origin top left.
+//
+// Frame: beginFrame(clear) → draw… → present(). Every frame is drawn into an off-screen target
+// first, so screenshot() can save the last presented frame at any time.
+// Headless mode needs no display: it draws with the software rasterizer into a memory surface.
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/render/color.h"
+#include "engine/render/texture.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace engine {
+
+class TextureCache;
+class TextCache;
+
+struct Vertex {
+    glm::vec2 position;  // window pixels
+    glm::vec2 uv{0.0f};  // texture coordinates 0..1
+    Color color = Color::white();
+};
+
+// An axis-aligned rectangle in pixels.
+struct PixelRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(glm::vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // A resizable window with an accelerated renderer, or the software one when that fails.
+    bool openWindow(int width = 540, int height = 960, const std::string& title = "Quorvel");
+    // A memory surface drawn by the software renderer; works without any display.
+    bool openHeadless(int width = 540, int height = 960);
+    bool isOpen() const { return renderer_ != nullptr; }
+    bool isHeadless() const { return headless_; }
+    glm::ivec2 size() const { return size_; }
+    // Window: called by the event pump when the window changed size. Headless: a new surface.
+    void resize(int width, int height);
+    void setTitle(const std::string& title);
+
+    void beginFrame(Color clear);
+    void present();
+    // The last presented frame (or the frame being drawn, before the first present) as PNG.
+    bool screenshot(const std::filesystem::path& path);
+    // RGBA of one pixel of the last presented frame (tests).
+    Color readPixel(int x, int y);
+    std::uint64_t frameCount() const { return frames_; }
+
+    // ---- primitives (all alpha-blended) ----
+    // Triangles; `texture` may be null for flat colour. Indices may be empty (a plain list).
+    void drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices = {});
+    // A texture on four corners (top left, top right, bottom right, bottom left).
+    void drawQuad(const Texture* texture, const glm::vec2 corners[4], Color tint, glm::vec2 uv0 = {0, 0},
+                  glm::vec2 uv1 = {1, 1});
+    // A texture centred on `center`, turned by `degrees` (clockwise on screen).
+    void drawTexture(const Texture* texture, glm::vec2 center, glm::vec2 size, float degrees, Color tint);
+    void fillRect(const PixelRect& r, Color color);
+    void fillRoundedRect(const PixelRect& r, float radius, Color color);
+    void fillCircle(glm::vec2 center, float radius, Color color);
+    void drawRing(glm::vec2 center, float outerRadius, float innerRadius, Color color);
+    // Convex polygon, filled as a fan from its first point.
+    void fillConvex(std::span<const glm::vec2> points, Color color);
+    // Clipping: an empty optional draws everywhere again.
+    void setClip(std::optional<PixelRect> clip);
+
+    // Uploads RGBA8 pixels (row-major, top row first).
+    TexturePtr createTexture(int width, int height, const std::uint8_t* rgba);
+
+    TextureCache& textures() { return *textures_; }
+    TextCache& text() { return *text_; }
+    SDL_Renderer* native() const { return renderer_; }
+
+private:
+    void close();
+    bool makeTarget();
+    // White anti-aliased disc (or ring, inner > 0) textures, by whole-pixel radii.
+    const Texture* disc(int radius, int inner = 0);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // headless drawing surface
+    SDL_Texture* target_ = nullptr;   // window mode: the frame is drawn here, then copied
+    bool headless_ = false;
+    bool videoInit_ = false;
+    glm::ivec2 size_{0, 0};
+    std::uint64_t frames_ = 0;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<TextCache> text_;
+    std::map<std::pair<int, int>, TexturePtr> discs_;
+};
+
+}  // namespace engine

@@ -1,0 +1,576 @@
+#include "engine/storage/pref_store.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cstdint>
+#include <ctime>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <variant>
+
+#include "engine/core/log.h"
+
+// Durability choice: WAL journal with synchronous=NORMAL.
+//
+// A set runs one autocommit transaction. In WAL mode its commit appends the changed pages to
+// prefs.db-wal with write(2) before sqlite3_step() returns, so the bytes are in the kernel's page
+// cache. Ending the process at any point after that (the phone's system stopping a backgrounded
+// game, a crash, kill -9) cannot take back a finished write(2): every set that returned is read
+// back on the next start. The frames are checksummed, so a process killed in the middle of a commit
+// leaves the file consistent and only that unfinished set is missing.
+//
+// What NORMAL gives up against FULL is the fsync of the log on every commit: after a power cut or a
+// kernel crash the last few sets may roll back (never a corrupt file). FULL would cost one flash
+// flush per set (on the desktop about 170 us per set against 22 us; several milliseconds on a
+// phone), and the game writes some values every frame; the game relies on the platform to keep
+// what was written instead. Checkpoints (every ~1000 log pages)
+// still flush, so older sets are on the device.
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// "QRVP" in the database header marks a file as our preference store.
+constexpr int kApplicationId = 0x51525650;
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 1000;
+
+// Stored type codes; a value's storage is: int as INTEGER, float as the INTEGER of its 32 bits
+// (SQLite's REAL would turn NaN into NULL), string as TEXT bytes.
+enum class Kind : int { Int = 1, Float = 2, String = 3 };
+
+using Value = std::variant<int, float, std::string>;
+
+constexpr const char* kCreateSchema =
+    "BEGIN;"
+    "CREATE TABLE prefs("
+    "  key TEXT PRIMARY KEY NOT NULL,"
+    // Not "IN (1, 2, 3)": that builds a temporary table on every write and triples its cost.
+    "  type INTEGER NOT NULL CHECK(type BETWEEN 1 AND 3),"
+    "  value NOT NULL"
+    ") WITHOUT ROWID;"
+    "PRAGMA application_id = 1364350544;"  // kApplicationId
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+
+static_assert(kApplicationId == 1364350544);
+
+enum class Outcome { Ok, Damaged, Unusable };
+
+struct Attempt {
+    Outcome outcome = Outcome::Ok;
+    std::string reason;
+};
+
+Attempt damaged(std::string reason) {
+    return {Outcome::Damaged, std::move(reason)};
+}
+Attempt unusable(std::string reason) {
+    return {Outcome::Unusable, std::move(reason)};
+}
+
+// Errors that say the file's content is bad, as opposed to the file being out of reach.
+bool isContentError(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string dbError(sqlite3* db, int rc) {
+    std::string out = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return out + " (code " + std::to_string(rc) + ")";
+}
+
+Attempt fromError(sqlite3* db, int rc, std::string_view what) {
+    std::string reason = std::string(what) + ": " + dbError(db, rc);
+    return isContentError(rc) ? damaged(std::move(reason)) : unusable(std::move(reason));
+}
+
+void closeQuietly(sqlite3*& db, bool keepLog) {
+    if (!db) return;
+    // A bad file is evidence: closing must not fold its -wal into it or delete the -wal.
+    if (keepLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+// Runs a statement that returns one text cell (a pragma) and gives that cell back.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(st);
+    out.clear();
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        if (text) out = reinterpret_cast<const char*>(text);
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+std::string bytesOf(sqlite3_stmt* st, int column) {
+    const void* data = sqlite3_column_blob(st, column);
+    int size = sqlite3_column_bytes(st, column);
+    if (!data || size <= 0) return {};
+    return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+// Reads every row into `out`. Rows that do not hold what their type says are counted in `skipped`.
+int loadRows(sqlite3* db, std::unordered_map<std::string, Value>& out, int& skipped) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    skipped = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::string key = bytesOf(st, 0);
+        int kind = sqlite3_column_int(st, 1);
+        int storage = sqlite3_column_type(st, 2);
+        sqlite3_int64 number = sqlite3_column_int64(st, 2);
+        if (kind == static_cast<int>(Kind::Int) && storage == SQLITE_INTEGER &&
+            number >= INT32_MIN && number <= INT32_MAX) {
+            out[std::move(key)] = static_cast<int>(number);
+        } else if (kind == static_cast<int>(Kind::Float) && storage == SQLITE_INTEGER &&
+                   number >= 0 && number <= UINT32_MAX) {
+            out[std::move(key)] = std::bit_cast<float>(static_cast<std::uint32_t>(number));
+        } else if (kind == static_cast<int>(Kind::String) &&
+                   (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
+            out[std::move(key)] = bytesOf(st, 2);
+        } else {
+            ++skipped;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// SQLite's check reports come as many lines; a log line stays one line and short.
+std::string oneLine(std::string text) {
+    constexpr std::size_t kMax = 200;
+    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
+std::string utcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+fs::path withSuffix(const fs::path& p, std::string_view suffix) {
+    return fs::path(p.string() + std::string(suffix));
+}
+
+bool pathTaken(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+std::string uriFor(const fs::path& p, std::string_view query) {
+    std::string uri = "file:";
+    for (unsigned char c : p.string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 0xf];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+}  // namespace
+
+struct PrefStore::Impl {
+    std::unordered_map<std::string, Value> values;
+    fs::path path;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+    bool warnedUnopened = false;
+    // Failed writes since the last one that worked; only the first of a run is logged in full,
+    // because some values are written every frame.
+    long failedWrites = 0;
+
+    ~Impl() { closeDb(); }
+
+    void closeDb(bool keepLog = false) {
+        for (sqlite3_stmt** st : {&upsert, &remove, &removeAll}) {
+            sqlite3_finalize(*st);
+            *st = nullptr;
+        }
+        closeQuietly(db, keepLog);
+        if (failedWrites > 0) {
+            log::error("prefs: ", failedWrites, " writes to ", path.string(),
+                       " failed since the last one that worked");
+            failedWrites = 0;
+        }
+    }
+
+    // Builds a new, empty store under a temporary name and renames it into place, so a process
+    // killed while creating it never leaves a half-made prefs.db behind.
+    Attempt createFresh() {
+        fs::path tmp = withSuffix(path, ".new");
+        std::error_code ec;
+        // Our own unfinished temporary from an earlier, interrupted start.
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            fs::remove(withSuffix(tmp, suffix), ec);
+        }
+        sqlite3* fresh = nullptr;
+        int rc = sqlite3_open_v2(tmp.c_str(), &fresh,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(fresh, kCreateSchema, nullptr, nullptr, nullptr);
+        std::string mode;
+        if (rc == SQLITE_OK) rc = queryText(fresh, "PRAGMA journal_mode = WAL", mode);
+        if (rc == SQLITE_OK && mode != "wal") {
+            closeQuietly(fresh, false);
+            fs::remove(tmp, ec);
+            return unusable("cannot create " + path.string() + ": journal mode is " + mode);
+        }
+        if (rc != SQLITE_OK) {
+            Attempt failed = unusable("cannot create " + path.string() + ": " + dbError(fresh, rc));
+            closeQuietly(fresh, false);
+            fs::remove(tmp, ec);
+            return failed;
+        }
+        closeQuietly(fresh, false);
+        fs::rename(tmp, path, ec);
+        if (ec) {
+            Attempt failed = unusable("cannot create " + path.string() + ": " + ec.message());
+            fs::remove(tmp, ec);
+            return failed;
+        }
+        return {};
+    }
+
+    // One try at opening path as a working, writable store with its values loaded.
+    Attempt tryOpen() {
+        std::error_code ec;
+        fs::file_status status = fs::status(path, ec);
+        if (status.type() == fs::file_type::not_found) {
+            // Log files without their database belong to a store that is gone; SQLite would
+            // replay them into the new one.
+            if (pathTaken(withSuffix(path, "-wal")) || pathTaken(withSuffix(path, "-shm"))) {
+                if (!moveAside("its -wal or -shm file is there without it")) {
+                    return unusable("cannot move its leftover log files aside");
+                }
+            }
+            Attempt made = createFresh();
+            if (made.outcome != Outcome::Ok) return made;
+        } else if (ec) {
+            return unusable("cannot inspect " + path.string() + ": " + ec.message());
+        } else if (status.type() != fs::file_type::regular) {
+            return damaged("it is not a regular file");
+        } else if (fs::file_size(path, ec) == 0 && !ec) {
+            return damaged("it is an empty file");
+        }
+
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc != SQLITE_OK) return fromError(db, rc, "cannot open it");
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+        std::string check;
+        rc = queryText(db, "PRAGMA quick_check", check);
+        if (rc != SQLITE_OK) return fromError(db, rc, "cannot read it");
+        if (check != "ok") return damaged("integrity check failed: " + oneLine(check));
+
+        std::string appId, version, columns;
+        rc = queryText(db, "PRAGMA application_id", appId);
+        if (rc == SQLITE_OK) rc = queryText(db, "PRAGMA user_version", version);
+        if (rc == SQLITE_OK) {
+            rc = queryText(db,
+                           "SELECT group_concat(name, ',') FROM "
+                           "(SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
+                           columns);
+        }
+        if (rc != SQLITE_OK) return fromError(db, rc, "cannot read its schema");
+        if (appId != std::to_string(kApplicationId)) {
+            return damaged("it is not a preference store (application id " + appId + ")");
+        }
+        if (version != std::to_string(kSchemaVersion) || columns != "key,type,value") {
+            return damaged("unknown schema version " + version + " with columns (" + columns + ")");
+        }
+
+        if (sqlite3_db_readonly(db, "main") == 1) return unusable("the file is read-only");
+        std::string mode;
+        rc = queryText(db, "PRAGMA journal_mode = WAL", mode);
+        if (rc != SQLITE_OK) return fromError(db, rc, "cannot use its write-ahead log");
+        if (mode != "wal") return unusable("cannot use a write-ahead log (mode " + mode + ")");
+        rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fromError(db, rc, "cannot set its sync mode");
+
+        rc = sqlite3_prepare_v3(db,
+                                "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                                "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
+                                "value = excluded.value",
+                                -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_prepare_v3(db, "DELETE FROM prefs WHERE key = ?1", -1,
+                                    SQLITE_PREPARE_PERSISTENT, &remove, nullptr);
+        }
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_prepare_v3(db, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT,
+                                    &removeAll, nullptr);
+        }
+        if (rc != SQLITE_OK) return fromError(db, rc, "cannot prepare its statements");
+
+        int skipped = 0;
+        rc = loadRows(db, values, skipped);
+        if (rc != SQLITE_OK) {
+            values.clear();
+            return fromError(db, rc, "cannot load its values");
+        }
+        if (skipped > 0) {
+            log::warn("prefs: ignored ", skipped, " unreadable values in ", path.string());
+        }
+        return {};
+    }
+
+    // Renames the bad file and its log files to prefs.db.damaged-<time>[.n][-wal|-shm].
+    bool moveAside(const std::string& reason) {
+        closeDb(true);
+        std::string base = path.string() + ".damaged-" + utcStamp();
+        fs::path aside = base;
+        for (int n = 2; pathTaken(aside) || pathTaken(withSuffix(aside, "-wal")) ||
+                        pathTaken(withSuffix(aside, "-shm"));
+             ++n) {
+            aside = base + "." + std::to_string(n);
+        }
+        std::error_code ec;
+        if (pathTaken(path)) fs::rename(path, aside, ec);
+        if (ec) {
+            log::error("prefs: ", path.string(), " is damaged (", reason,
+                       ") and cannot be moved aside (", ec.message(),
+                       "); it is left untouched and preferences are kept in memory only");
+            return false;
+        }
+        for (const char* suffix : {"-wal", "-shm"}) {
+            fs::path from = withSuffix(path, suffix);
+            if (!pathTaken(from)) continue;
+            fs::rename(from, withSuffix(aside, suffix), ec);
+            if (ec) {
+                log::error("prefs: cannot move ", from.string(), " aside: ", ec.message());
+                return false;
+            }
+        }
+        log::warn("prefs: ", path.string(), " is damaged (", reason, "); moved it aside to ",
+                  aside.string(), " and starting from defaults");
+        return true;
+    }
+
+    // After a failed open: keeps what a readable file holds, without ever writing to it.
+    void loadReadOnly() {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) return;
+        for (const char* query : {"mode=ro", "immutable=1"}) {
+            sqlite3* ro = nullptr;
+            int rc = sqlite3_open_v2(uriFor(path, query).c_str(), &ro,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                     nullptr);
+            int skipped = 0;
+            std::unordered_map<std::string, Value> loaded;
+            if (rc == SQLITE_OK) rc = loadRows(ro, loaded, skipped);
+            closeQuietly(ro, true);
+            if (rc == SQLITE_OK) {
+                values = std::move(loaded);
+                log::warn("prefs: read ", values.size(), " values from ", path.string(),
+                          " without write access (", query, ")");
+                return;
+            }
+        }
+    }
+
+    void open(const fs::path& dataDir) {
+        path = dataDir / "prefs.db";
+        std::error_code ec;
+        fs::create_directories(dataDir, ec);
+        if (ec) {
+            log::warn("prefs: cannot create the data folder ", dataDir.string(), " (", ec.message(),
+                      "); preferences are kept in memory only");
+            return;
+        }
+        for (int tries = 0; tries < 2; ++tries) {
+            Attempt a = tryOpen();
+            if (a.outcome == Outcome::Ok) {
+                log::info("prefs: opened ", path.string(), " with ", values.size(), " values");
+                return;
+            }
+            if (a.outcome == Outcome::Damaged && tries == 0) {
+                if (moveAside(a.reason)) continue;
+                return;
+            }
+            closeDb();
+            values.clear();
+            log::warn("prefs: cannot use ", path.string(), " (", a.reason,
+                      "); preferences are kept in memory only");
+            loadReadOnly();
+            return;
+        }
+    }
+
+    // Runs a bound write statement; a failure is logged and the caller still updates memory.
+    void run(sqlite3_stmt* st, const std::string& key) {
+        int rc = sqlite3_step(st);
+        std::string failure = rc == SQLITE_DONE ? "" : dbError(db, rc);
+        sqlite3_reset(st);
+        // The bindings point at the caller's strings.
+        sqlite3_clear_bindings(st);
+        if (rc == SQLITE_DONE) {
+            if (failedWrites > 0) {
+                log::info("prefs: writing to ", path.string(), " works again after ", failedWrites,
+                          " failed writes");
+                failedWrites = 0;
+            }
+            return;
+        }
+        if (failedWrites++ == 0) {
+            log::error("prefs: could not store \"", key, "\" in ", path.string(), ": ", failure,
+                       "; the value is kept in memory until the game ends");
+        }
+    }
+
+    // False when there is no file to write to (memory-only store).
+    bool writable(const std::string& key) {
+        if (db) return true;
+        if (path.empty() && !warnedUnopened) {
+            warnedUnopened = true;
+            log::warn("prefs: \"", key,
+                      "\" changed before the store was opened; kept in memory only");
+        }
+        return false;
+    }
+
+    void write(const std::string& key, Kind kind, const Value& value) {
+        if (!writable(key)) return;
+        sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_int(upsert, 2, static_cast<int>(kind));
+        if (const int* i = std::get_if<int>(&value)) {
+            sqlite3_bind_int(upsert, 3, *i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            sqlite3_bind_int64(upsert, 3, std::bit_cast<std::uint32_t>(*f));
+        } else {
+            const std::string& s = std::get<std::string>(value);
+            sqlite3_bind_text64(upsert, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+        run(upsert, key);
+    }
+
+    template <typename T>
+    const T* find(const std::string& key) const {
+        auto it = values.find(key);
+        return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+    }
+};
+
+PrefStore& PrefStore::instance() {
+    static PrefStore store;
+    return store;
+}
+
+void PrefStore::resetForTests() {
+    PrefStore& store = instance();
+    store.close();
+    store.impl_ = std::make_unique<Impl>();
+}
+
+PrefStore::PrefStore() : impl_(std::make_unique<Impl>()) {
+    // The log must exist before the shared store so that it outlives the store at exit.
+    log::level();
+}
+PrefStore::~PrefStore() = default;
+
+bool PrefStore::open(const fs::path& dataDir) {
+    close();
+    impl_->open(dataDir);
+    return isOpen();
+}
+
+void PrefStore::close() {
+    impl_->closeDb();
+    impl_->values.clear();
+}
+
+bool PrefStore::isOpen() const {
+    return impl_->db != nullptr;
+}
+
+fs::path PrefStore::filePath() const {
+    return impl_->path;
+}
+
+int PrefStore::getInt(const std::string& key, int def) const {
+    const int* v = impl_->find<int>(key);
+    return v ? *v : def;
+}
+
+float PrefStore::getFloat(const std::string& key, float def) const {
+    const float* v = impl_->find<float>(key);
+    return v ? *v : def;
+}
+
+std::string PrefStore::getString(const std::string& key, const std::string& def) const {
+    const std::string* v = impl_->find<std::string>(key);
+    return v ? *v : def;
+}
+
+void PrefStore::setInt(const std::string& key, int value) {
+    impl_->write(key, Kind::Int, value);
+    impl_->values[key] = value;
+}
+
+void PrefStore::setFloat(const std::string& key, float value) {
+    impl_->write(key, Kind::Float, value);
+    impl_->values[key] = value;
+}
+
+void PrefStore::setString(const std::string& key, const std::string& value) {
+    // Written from the caller's string, copied into memory once.
+    Value stored = value;
+    impl_->write(key, Kind::String, stored);
+    impl_->values[key] = std::move(stored);
+}
+
+bool PrefStore::hasKey(const std::string& key) const {
+    return impl_->values.count(key) > 0;
+}
+
+std::optional<PrefStore::Type> PrefStore::typeOf(const std::string& key) const {
+    auto it = impl_->values.find(key);
+    if (it == impl_->values.end()) return std::nullopt;
+    if (std::holds_alternative<int>(it->second)) return Type::Int;
+    if (std::holds_alternative<float>(it->second)) return Type::Float;
+    return Type::String;
+}
+
+void PrefStore::deleteKey(const std::string& key) {
+    if (impl_->writable(key)) {
+        sqlite3_bind_text64(impl_->remove, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        impl_->run(impl_->remove, key);
+    }
+    impl_->values.erase(key);
+}
+
+void PrefStore::deleteAll() {
+    if (impl_->writable("(all keys)")) impl_->run(impl_->removeAll, "(all keys)");
+    impl_->values.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "game/common/sound_gate.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/runtime.h"
+#include "engine/storage/pref_store.h"
+#include "game/player/constants.h"
+
+namespace quorvel {
+
+bool soundEffectsOn() {
+    return engine::PrefStore::instance().getString(Constants::SETTING_SFX, Constants::TRUE_INT) ==
+           Constants::TRUE_INT;
+}
+
+void playOneShotAudio(engine::AudioSource* source, engine::AudioClip* clip, float volume) {
+    if (!source || !clip || !soundEffectsOn()) return;
+    source->playOneShot(clip, volume);
+}
+
+engine::AudioClip* loadClip(std::string_view path) {
+    auto* audio = engine::Runtime::instance().audio;
+    return audio ? audio->clip(path) : nullptr;
+}
+
+}  // namespace quorvel

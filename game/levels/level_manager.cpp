@@ -1,0 +1,124 @@
+#include "game/levels/level_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/storage/pref_store.h"
+#include "game/levels/level_keys.h"
+
+namespace quorvel {
+namespace {
+
+struct Tables {
+    LayoutTables layouts;
+    bool loaded = false;
+};
+
+Tables& tables() {
+    static Tables t;
+    return t;
+}
+
+const std::string& levelOnKey() {
+    static const std::string key(LevelKeys::LEVEL_ON_KEY);
+    return key;
+}
+
+}  // namespace
+
+void LevelManager::loadLayouts() {
+    Tables& t = tables();
+    if (t.loaded) return;
+    t.loaded = true;
+    const std::string_view name = LevelKeys::LAYOUT_RESOURCE;
+    const auto text = engine::resources::loadText(name);
+    if (!text) {
+        engine::log::warn("levels: layout resource '", name,
+                          "' is missing; no challenge levels are available");
+        return;
+    }
+    if (LayoutParser::isBlank(*text)) {
+        engine::log::warn("levels: layout resource '", name,
+                          "' is empty; no challenge levels are available");
+        return;
+    }
+    t.layouts = LayoutParser::parse(*text, name);
+    if (t.layouts.black.empty()) return;  // the parser said why
+    engine::log::info("levels: ", t.layouts.black.size(), " layouts loaded from '", name, "'");
+}
+
+bool LevelManager::layoutsLoaded() {
+    return tables().loaded;
+}
+const LayoutTable& LevelManager::blackCoins() {
+    return tables().layouts.black;
+}
+const LayoutTable& LevelManager::whiteCoins() {
+    return tables().layouts.white;
+}
+int LevelManager::layoutCount() {
+    return static_cast<int>(tables().layouts.black.size());
+}
+
+bool LevelManager::hasLayoutForLevel(int level) {
+    return level >= 1 && level < layoutCount();
+}
+
+void LevelManager::resetForTests() {
+    tables() = Tables{};
+}
+
+int LevelManager::getCurrentLevelOn() {
+    return engine::PrefStore::instance().getInt(levelOnKey(), 0);
+}
+
+int LevelManager::getCurrentLevelOnUI() {
+    return getCurrentLevelOn() + 1;
+}
+
+void LevelManager::setCurrentLevelOn(int levelOn) {
+    engine::PrefStore::instance().setInt(levelOnKey(), levelOn);
+}
+
+void LevelManager::incrementCurrentLevelOn() {
+    setCurrentLevelOn(getCurrentLevelOn() + 1);
+}
+
+int LevelManager::getStarsForLevel(int level) {
+    return engine::PrefStore::instance().getInt(LevelKeys::starsKey(level), 0);
+}
+
+void LevelManager::setStarsForLeve(int level, int starsEarned) {
+    if (starsEarned > getStarsForLevel(level)) {
+        engine::PrefStore::instance().setInt(LevelKeys::starsKey(level), starsEarned);
+    }
+}
+
+bool LevelManager::whichTargetReadyAction(LevelLaunchHost& host) {
+    loadLayouts();
+    const int level = host.selectedLevelTemp();
+    host.hideTargetPreview();
+    host.setSelectedLevelTemp(-1);
+    if (!hasLayoutForLevel(level)) {
+        engine::log::warn("levels: level ", level, " has no layout (", layoutCount(),
+                          " layouts); not launched");
+        return false;
+    }
+    host.setSelectedLevel(level);
+    host.setChallengeMode();
+    host.StartChallengeMatch();
+    host.hideHomeViews();
+    host.playLevelStartClip();
+    return true;
+}
+
+void LevelManager::whichTargetCloseAction(LevelLaunchHost& host) {
+    host.setSelectedLevelTemp(-1);
+    host.hideTargetPreview();
+}
+
+bool LevelManager::launchTutorialLevel(LevelLaunchHost& host) {
+    host.setSelectedLevelTemp(1);
+    return whichTargetReadyAction(host);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,80 @@
+#pragma once
+// The challenge levels' tables and progress, and the launch of a chosen level.
+//
+// Level number N (counting from 1) is played from layout N, so layout 0, the first line of the
+// resource, is never played and the highest playable level is layoutCount() - 1.
+//
+// Progress lives in the preference store and is read on every call, never cached:
+//   "levelOn"  int, default 0: levels beaten in order (the first unbeaten level is this + 1)
+//   "stars_n"  int, default 0: best stars of level n + 1 (0 = never won)
+// Main thread only, like the store.
+#include <string>
+
+#include "engine/core/component.h"
+#include "game/levels/layout_parser.h"
+
+namespace quorvel {
+
+// What launching a level needs from the rest of the home scene: the cross-scene selection,
+// the target preview, the home launcher and the menu sounds.
+class LevelLaunchHost {
+  public:
+    virtual ~LevelLaunchHost() = default;
+    virtual int selectedLevelTemp() const = 0;
+    virtual void setSelectedLevelTemp(int level) = 0;
+    virtual void setSelectedLevel(int level) = 0;
+    virtual void setChallengeMode() = 0;  // game_Mode = CHALLENGE, nothing else reset
+    virtual void hideTargetPreview() = 0;
+    // Hides the home screen's top and bottom bars and asks the home launcher for the game
+    // screen (scene load behind the loading view).
+    virtual void StartChallengeMatch() = 0;
+    virtual void hideHomeViews() = 0;       // the bars and every home view
+    virtual void playLevelStartClip() = 0;  // at volume 0.5, through the sound-effects gate
+};
+
+// The level-select component. Its tables and progress operations are class-wide, so the match
+// uses them without a LevelManager in the board scene; the component only makes sure the layouts
+// are read when the home scene starts.
+class LevelManager : public engine::Component {
+  public:
+    void start() override { loadLayouts(); }
+
+    // ---- layout tables ----
+    // Reads the layout resource the first time it is called in a run; later calls do nothing.
+    // A missing, empty or damaged resource leaves both tables empty, with a warning.
+    static void loadLayouts();
+    static bool layoutsLoaded();
+    // Entry k lists the black (white) puck places (x, z) of layout k, in file order. Both have
+    // one entry per layout line. The match indexes them with the level number.
+    static const LayoutTable& blackCoins();
+    static const LayoutTable& whiteCoins();
+    static int layoutCount();
+    // True when level number `level` (from 1) has a layout.
+    static bool hasLayoutForLevel(int level);
+    // Forgets the tables so the next loadLayouts() reads the resource again.
+    static void resetForTests();
+
+    // ---- progress ----
+    static int getCurrentLevelOn();
+    static int getCurrentLevelOnUI();  // getCurrentLevelOn() + 1: the first unbeaten level
+    static void setCurrentLevelOn(int levelOn);
+    static void incrementCurrentLevelOn();
+    // `level` is the level number - 1.
+    static int getStarsForLevel(int level);
+    // Stores only a better result than the one kept, so a worse replay never lowers it.
+    static void setStarsForLeve(int level, int starsEarned);
+
+    // ---- launching ----
+    // Plays the level in selectedLevelTemp: hides the preview, selectedLevel = selectedLevelTemp,
+    // selectedLevelTemp = -1, CHALLENGE mode, StartChallengeMatch, hides the home views, plays
+    // the level-start sound. A level without a layout is not launched (the match could not lay
+    // it out): the preview is hidden, selectedLevelTemp becomes -1, a warning is logged and the
+    // result is false.
+    static bool whichTargetReadyAction(LevelLaunchHost& host);
+    // The preview's close button: selectedLevelTemp = -1, preview hidden.
+    static void whichTargetCloseAction(LevelLaunchHost& host);
+    // Level 1 at once, without the preview, whatever the progress.
+    static bool launchTutorialLevel(LevelLaunchHost& host);
+};
+
+}  // namespace quorvel

@@ -1,0 +1,190 @@
+#include "game/match/coin_controller.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "game/common/sound_gate.h"
+#include "game/match/game_manager.h"
+#include "game/player/constants.h"
+#include "game/player/local_storage.h"
+
+namespace quorvel {
+namespace {
+constexpr float kArrived = 0.00001f;
+
+// The world point under an interface element, on the camera's near plane.
+glm::vec3 worldPointOf(engine::ObjectRef element) {
+    engine::Object* o = element.get();
+    engine::Camera* cam = engine::Camera::main();
+    if (!o || !cam) return glm::vec3(0.0f);
+    glm::vec2 screen(o->transform().position().x, o->transform().position().y);
+    if (auto* rt = o->getComponent<engine::RectTransform>()) screen = rt->position();
+    return cam->screenToNearPlane(screen);
+}
+}  // namespace
+
+void CoinController::awake() {
+    coinPos = transform().position();
+    coinScale = transform().localScale();
+    scaleDownFactor = 1.2f;
+    coinScaleDown = coinScale / scaleDownFactor;
+    isCoinActive = true;
+    if (auto* gm = engine::Runtime::instance().find("GameManager")) gameManager = gm->getComponent<GameManager>();
+    body_ = object().getComponent<engine::Rigidbody>();
+    collider_ = object().getComponent<engine::Collider>();
+    const std::string n = std::to_string(coinIndex);
+    sfx_puck_hits_edge = loadClip("Sounds/sfx_puck_hits_edge_" + n);
+    sfx_puck_hits_puck = loadClip("Sounds/sfx_puck_hits_puck_" + n);
+    sfx_puck_pot = loadClip("Sounds/sfx_puck_pot_" + n);
+    sfx_striker_hits_puck = loadClip("Sounds/sfx_striker_hits_puck_" + n);
+    audioSource_ = &object().addComponent<engine::AudioSource>();
+}
+
+float CoinController::sqrSpeed() const { return body_ ? body_->sqrSpeed() : 0.0f; }
+
+void CoinController::setTrigger(bool trigger) {
+    if (collider_) collider_->setTrigger(trigger);
+}
+
+void CoinController::onCollisionEnter(const engine::Collision& c) {
+    engine::Object* other = c.other();
+    if (!other) return;
+    if (other->compareTag("Boundary")) {
+        playOneShotAudio(audioSource_, sfx_puck_hits_edge, c.selfSpeed * c.selfSpeed / 100.0f);
+    } else if (other->compareTag("Coin")) {
+        playOneShotAudio(audioSource_, sfx_puck_hits_puck, c.otherSpeed * c.otherSpeed / 100.0f);
+    } else if (other->compareTag("Striker")) {
+        playOneShotAudio(audioSource_, sfx_striker_hits_puck, c.otherSpeed * c.otherSpeed / 100.0f);
+    }
+}
+
+void CoinController::onTriggerEnter(engine::Collider& other) {
+    engine::Object& o = other.object();
+    if (!o.compareTag("PocketTrigger") || !isCoinActive || isResettingCoin) return;
+    isCoinActive = false;
+    if (body_) body_->setVelocity(glm::vec3(0.0f));
+    setTrigger(true);
+    if (o.name() == "PT1" && pt1Pos) pocketGoto = pt1Pos->transform().position();
+    else if (o.name() == "PT2" && pt2Pos) pocketGoto = pt2Pos->transform().position();
+    else if (o.name() == "PT3" && pt3Pos) pocketGoto = pt3Pos->transform().position();
+    else if (o.name() == "PT4" && pt4Pos) pocketGoto = pt4Pos->transform().position();
+    disappearCoin();
+    playOneShotAudio(audioSource_, sfx_puck_pot, 1.0f);
+}
+
+void CoinController::disappearCoin() {
+    auto& ls = LocalStorage::getInstance();
+    engine::ObjectRef target;
+    if (ls.game_Mode == GAME_MODE::CHALLENGE) {
+        target = challenge_Goto;
+    } else if (ls.isFreeStyle) {
+        const bool p1 = !gameManager || gameManager->currentPlayerTurn == TURN::PLAYER_1;
+        if (coinType == COIN_BLACK) target = p1 ? p1_GotoB : p2_GotoB;
+        if (coinType == COIN_WHITE) target = p1 ? p1_GotoW : p2_GotoW;
+    } else if (gameManager && coinType != COIN_QUEEN) {
+        // Black and white: the puck flies to the owner of its colour, whoever potted it.
+        const bool ownerIsP1 = coinType == gameManager->BW_P1Color;
+        if (coinType == COIN_BLACK) target = ownerIsP1 ? p1_GotoB : p2_GotoB;
+        if (coinType == COIN_WHITE) target = ownerIsP1 ? p1_GotoW : p2_GotoW;
+    }
+    if (coinType != COIN_QUEEN) gotoPos = worldPointOf(target);
+
+    if (gameManager) gameManager->updateScoreForPlayer(coinType, this);
+
+    if (coinType == COIN_QUEEN) {
+        object().setActive(false);
+        return;
+    }
+    startRoutine(MoveToSpotWait());
+}
+
+engine::Routine CoinController::MoveToSpotWait() {
+    float elapsed = 0.0f;
+    const float duration = Constants::COIN_POCKET_TIME;
+    while (elapsed < duration) {
+        elapsed += engine::Runtime::instance().time().deltaTime;
+        const float t = std::min(1.0f, elapsed / duration);
+        glm::vec3 p = transform().position();
+        transform().setPosition(p + (pocketGoto - p) * t);
+        transform().setLocalScale(coinScale + (coinScaleDown - coinScale) * t);
+        co_await engine::nextFrame();
+    }
+    transform().setPosition(pocketGoto);
+    if (LocalStorage::getInstance().game_Mode == GAME_MODE::CHALLENGE) moveToPlayer();
+}
+
+void CoinController::moveToPlayer() {
+    if (object().activeInHierarchy()) startRoutine(MoveToSpot());
+}
+
+engine::Routine CoinController::MoveToSpot() {
+    float elapsed = 0.0f;
+    const float duration = Constants::COIN_TO_PLAYER_TIME;
+    while (elapsed < duration) {
+        const float t = std::min(1.0f, elapsed / duration);
+        glm::vec3 p = transform().position();
+        transform().setPosition(p + (gotoPos - p) * t);
+        elapsed += engine::Runtime::instance().time().deltaTime;
+        if (glm::distance(transform().position(), gotoPos) < kArrived) {
+            if (LocalStorage::getInstance().game_Mode == GAME_MODE::CHALLENGE && gameManager)
+                gameManager->bounceChallengeTarget();
+            break;
+        }
+        co_await engine::nextFrame();
+    }
+    transform().setPosition(gotoPos);
+    transform().setLocalScale(coinScale);
+    object().setActive(false);
+}
+
+void CoinController::resetCoinToPos() {
+    isResettingCoin = true;
+    setTrigger(true);
+    transform().setLocalScale(coinScale);
+    gotoPos = glm::vec3(0.0f);
+    pocketGoto = glm::vec3(0.0f);
+    object().setActive(true);
+}
+
+void CoinController::undoCoinToPos(glm::vec3 position) {
+    undoLastPos = position;
+    isResettingCoin = false;
+    isUndoing = true;
+    setTrigger(true);
+    transform().setLocalScale(coinScale);
+    object().setActive(true);
+}
+
+void CoinController::update() {
+    if (isResettingCoin) {
+        const glm::vec3 target = isChallengeCoin ? challengeCoinPos : coinPos;
+        glm::vec3 p = transform().position();
+        if (glm::distance(p, target) < kArrived) {
+            isResettingCoin = false;
+            isCoinActive = true;
+            setTrigger(false);
+        }
+        transform().setPosition(p + (target - p) * 0.1f);
+    } else if (isUndoing) {
+        glm::vec3 p = transform().position();
+        if (glm::distance(p, undoLastPos) < kArrived) {
+            isUndoing = false;
+            isCoinActive = true;
+            setTrigger(false);
+        }
+        transform().setPosition(p + (undoLastPos - p) * 0.1f);
+    } else {
+        const float s = sqrSpeed();
+        if (s > 0.01f) {
+            glm::vec3 e = transform().localEulerAngles();
+            e.y += s / 3.0f;
+            transform().setLocalEulerAngles(e);
+        }
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,462 @@
+#include "game/match/game_manager.h"
+
+#include <charconv>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/render/camera.h"
+#include "engine/storage/pref_store.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/match/cheers_manager.h"
+#include "game/match/coin_controller.h"
+#include "game/match/game_info_banner.h"
+#include "game/match/player_manager.h"
+#include "game/match/toast_controller.h"
+#include "game/menus/data_manager.h"
+#include "game/player/constants.h"
+#include "game/player/local_storage.h"
+#include "game/presentation/bounce.h"
+#include "game/presentation/color_manager.h"
+#include "game/striker/striker_base_mover.h"
+#include "game/striker/striker_controller.h"
+
+namespace quorvel {
+namespace {
+constexpr std::array<const char*, 6> kHappyWords{"GREAT", "AWESOME", "AMAZING", "WELL DONE", "SPLENDID",
+                                                 "LUCKY SHOT!!"};
+}
+
+DataManager* GameManager::dataManager() const { return DataManager::Instance; }
+
+StrikerController* GameManager::striker(int player) const {
+    engine::Object* o = player == 1 ? strikerController1 : strikerController2;
+    return o ? o->getComponent<StrikerController>() : nullptr;
+}
+
+int GameManager::shotsPlayed() const {
+    int n = 0;
+    for (int p : {1, 2})
+        if (auto* s = striker(p)) n += s->shotsFired();
+    return n;
+}
+
+// ------------------------------------------------------------------ start
+
+void GameManager::start() {
+    auto& rt = engine::Runtime::instance();
+    auto& ls = LocalStorage::getInstance();
+    isGameWon = false;
+    isGameStarting = true;
+    isGamePaused = true;
+    if (mainCamera) originalCamEularAngles = mainCamera->transform().eulerAngles();
+
+    if (ls.lastGameInfo) ls.lastGameInfo->resetGameInfo();
+
+    isFreeStyleMode = ls.isFreeStyle;
+    coinList.clear();
+    for (engine::Object* o : rt.findAllWithTag("Coin"))
+        if (auto* c = o->getComponent<CoinController>()) coinList.push_back(c);
+    turnPotList.clear();
+    currentPlayerTurn = TURN::PLAYER_1;
+    for (int p : {1, 2})
+        if (auto* s = striker(p)) s->isControllerAI = false;
+    setComboText("0");
+
+    DataManager* dm = dataManager();
+    PlayerData* pd = dm ? &dm->playerData : nullptr;
+    auto setPanels = [&](const std::string& avatar2) {
+        if (!pd) return;
+        if (p1NameText) p1NameText->text = pd->playerName;
+        if (p2NameText) p2NameText->text = pd->guestName;
+        if (p1Avatar) p1Avatar->sprite = dm->getAvatarImageForIndex(std::atoi(pd->playerAvatar.c_str()));
+        if (p2Avatar) p2Avatar->sprite = avatar2;
+    };
+    auto showBar = [](engine::Object* bar, bool on) {
+        if (bar) bar->transform().setLocalScale(glm::vec3(on ? 1.0f : 0.0f));
+    };
+    const std::string playerName = pd ? pd->playerName : std::string("Player 1");
+
+    if (ls.isOnlineMatch) {
+        showBar(topBarLocal, true);
+        showBar(topBarChallenges, false);
+        if (auto* s = striker(2)) s->isControllerAI = true;
+        if (pd && dm) {
+            pd->guestName = dm->onlinePlayerName;
+            const auto i = static_cast<std::size_t>(std::max(0, dm->foundPlayerIndex));
+            std::string pic;
+            if (dm->usersList.size() > 10 && i < dm->usersList.size()) pic = dm->usersList[i];
+            else if (i < dm->avatarsSpriteList.size()) pic = dm->avatarsSpriteList[i];
+            setPanels(pic);
+        }
+        showInfoBanner(playerName + " will start the game");
+        isGameStarting = false;
+        if (rewardPile) rewardPile->setActive(true);
+        if (rewardPileValue && ls.roomSelected) {
+            engine::Text* text = rewardPileValue;
+            engine::tweenText(rewardPileValue->object().ref(), 0, ls.roomSelected->roomPrize, 2.0f,
+                              [text](const std::string& s) { text->text = s; }, true);
+        }
+    } else {
+        if (rewardPile) rewardPile->setActive(false);
+        if (p2Avatar) p2Avatar->object().transform().setLocalScale(glm::vec3(1.0f));
+        switch (ls.game_Mode) {
+            case GAME_MODE::CHALLENGE:
+                showBar(topBarLocal, false);
+                showBar(topBarChallenges, true);
+                break;
+            case GAME_MODE::PRACTICE:
+                showBar(topBarLocal, false);
+                showBar(topBarChallenges, false);
+                showToast(playerName + " will start the game", TOAST_TYPE::TURN_CHANGE);
+                break;
+            case GAME_MODE::CPU:
+                showBar(topBarLocal, true);
+                showBar(topBarChallenges, false);
+                if (auto* s = striker(2)) s->isControllerAI = true;
+                if (pd && dm) setPanels(dm->getAvatarImageForIndex(std::atoi(pd->guestAvatar.c_str())));
+                showInfoBanner(playerName + " will start the game");
+                isGameStarting = false;
+                break;
+            case GAME_MODE::LOCAL:
+            case GAME_MODE::MULTIPLAYER:
+                showBar(topBarLocal, true);
+                showBar(topBarChallenges, false);
+                if (pd && dm) setPanels(dm->getAvatarImageForIndex(std::atoi(pd->guestAvatar.c_str())));
+                break;
+        }
+    }
+
+    invoke(&GameManager::changePlayerTurnLaunch, 0.5f);
+    if (colorManager) colorManager->colorManagerUpdate();
+    if (ls.isOnlineMatch) {
+        invoke(&GameManager::hideLoadingView, 1.0f);
+    } else {
+        hideLoadingView();
+    }
+    ls.incrementTotalGamesPlayed();
+}
+
+void GameManager::hideLoadingView() { isGamePaused = false; }
+
+void GameManager::changePlayerTurnLaunch() {
+    changePlayerTurn(true);
+}
+
+// ------------------------------------------------------------------ the turn cycle
+
+void GameManager::changePlayerTurn(bool isLaunch) {
+    auto& ls = LocalStorage::getInstance();
+    auto& rt = engine::Runtime::instance();
+    if (playerManager) playerManager->pauseClock();
+    updateScoreCall();
+    if (isLaunch) {
+        isSameTurn = true;
+        if (ls.isOnlineMatch) currentPlayerTurn = rt.random().range(0, 10) < 6 ? TURN::PLAYER_1 : TURN::PLAYER_2;
+    }
+    if (ls.game_Mode == GAME_MODE::PRACTICE) isSameTurn = true;
+    if (isLaunch || !noCoinsLeft()) {
+        cancelInvoke(&GameManager::changePlayerTurnPhase2);
+        invoke(&GameManager::changePlayerTurnPhase2, 1.0f);
+        return;
+    }
+    ls.setGameoverParams(ls.game_Mode, winnerIndex, 0, 0, 0, 0, 0, 0);
+    isGameWon = true;
+    matchOver_ = true;
+    showToast("Game Completed...", TOAST_TYPE::GAME_WON);
+    cancelInvoke(&GameManager::showGameOverChallenges);
+    invoke(&GameManager::showGameOverChallenges, 2.0f);
+}
+
+void GameManager::changePlayerTurnPhase2() {
+    if (playerManager) playerManager->resetClock();
+    if (player1Complete) player1Complete->setActive(false);
+    if (player2Complete) player2Complete->setActive(false);
+    DataManager* dm = dataManager();
+    const std::string p1 = dm ? dm->playerData.playerName : "Player 1";
+    const std::string p2 = dm ? dm->playerData.guestName : "Player 2";
+    if (!isSameTurn) {
+        if (currentPlayerTurn == TURN::PLAYER_2) {
+            currentPlayerTurn = TURN::PLAYER_1;
+            toggleStriker1Value(true);
+            showInfoBanner(p1 + " is playing now");
+        } else {
+            currentPlayerTurn = TURN::PLAYER_2;
+            toggleStriker2Value(true);
+            showInfoBanner(p2 + " is playing now");
+        }
+        isSameTurn = false;
+    } else {
+        if (currentPlayerTurn == TURN::PLAYER_2) {
+            toggleStriker2Value(true);
+            if (!isGameStarting) showInfoBanner(p2 + " wins another turn");
+        } else {
+            toggleStriker1Value(true);
+            if (!isGameStarting) showInfoBanner(p1 + " wins another turn");
+        }
+        isSameTurn = false;
+    }
+}
+
+void GameManager::toggleStriker1Value(bool v) { toggleStriker(1, v); }
+void GameManager::toggleStriker2Value(bool v) { toggleStriker(2, v); }
+
+void GameManager::toggleStriker(int player, bool v) {
+    engine::Object* marker = player == 1 ? player1Complete : player2Complete;
+    engine::Object* slider = player == 1 ? slider1 : slider2;
+    if (marker) marker->setActive(v);
+    if (slider) slider->setActive(v);
+    StrikerController* s = striker(player);
+    if (!s) return;
+    if (s->isControllerAI) {
+        if (slider) slider->setActive(false);
+        s->isAIWorking();
+    }
+    if (!isSameTurn && s->visualObject && s->spawnOuterRef) {
+        auto& t = s->visualObject->transform();
+        t.setPosition(s->spawnOuterRef->transform().position());
+        t.setRotation(s->spawnOuterRef->transform().rotation());
+        t.setLocalScale(s->spawnOuterRef->transform().localScale());
+    }
+    if (v) startStrikerSettle(player);
+}
+
+void GameManager::startStriker1Settle() { startStrikerSettle(1); }
+void GameManager::startStriker2Settle() { startStrikerSettle(2); }
+
+void GameManager::startStrikerSettle(int player) {
+    engine::Object* control = player == 1 ? strikerController1 : strikerController2;
+    StrikerController* s = striker(player);
+    if (!control || !s) return;
+    control->setActive(false);
+    s->isStrikerRested = true;
+    startRoutine(MoveToSpotStriker(player));
+}
+
+engine::Routine GameManager::MoveToSpotStriker(int player) {
+    engine::Object* control = player == 1 ? strikerController1 : strikerController2;
+    StrikerController* s = striker(player);
+    if (!control || !s || !s->visualObject) co_return;
+    float elapsed = 0.0f;
+    const float duration = 1.0f;
+    control->transform().setRotation(s->strikerControllerRot);
+    control->transform().setPosition(s->strikerControllerPos);
+    auto& body = s->visualObject->transform();
+    body.setRotation(s->strikerBaseRot);
+    body.setLocalScale(s->strikerBaseScale);
+    if (auto* mover = control->getComponent<StrikerBaseMover>()) mover->setSliderValue(0.0f);
+    while (elapsed < duration) {
+        const glm::vec3 p = body.position();
+        body.setPosition(p + (s->strikerBasePos - p) * std::min(1.0f, elapsed / duration));
+        elapsed += engine::Runtime::instance().time().deltaTime;
+        co_await engine::nextFrame();
+    }
+    body.setPosition(s->strikerBasePos);
+    body.setLocalScale(s->strikerBaseScale);
+    if (s->glowCircleObject) s->glowCircleObject->setActive(true);
+    if (auto* mover = control->getComponent<StrikerBaseMover>()) mover->showSliderBaseMover();
+    control->setActive(true);
+}
+
+void GameManager::showGameOverChallenges() {
+    // The end screens: the result scene when the game has one, else the board stays as it is.
+    auto& rt = engine::Runtime::instance();
+    if (rt.hasScene("SceneOver")) rt.loadScene("SceneOver");
+}
+
+// ------------------------------------------------------------------ feedback helpers
+
+void GameManager::showInfoBanner(const std::string& text, float duration) {
+    if (!gameInfoBanner) return;
+    if (duration > 0.0f) gameInfoBanner->showInfoBannerWithText(text, duration);
+    else gameInfoBanner->showInfoBannerWithText(text);
+}
+
+void GameManager::showToast(const std::string& text, TOAST_TYPE type) {
+    if (toastController) toastController->showToastWithText(text, type);
+}
+
+void GameManager::showCheer(const std::string& text, CHEER_TYPE type) {
+    DataManager* dm = dataManager();
+    if (dm && dm->cheersManager) dm->cheersManager->showCheer(text, type);
+}
+
+void GameManager::showHappyMessage(const std::string& message) { showCheer(message, CHEER_TYPE::HAPPY_WORD); }
+
+int GameManager::comboCount() const {
+    DataManager* dm = dataManager();
+    if (!dm || !dm->cheersManager || !dm->cheersManager->comboText) return 0;
+    const std::string& t = dm->cheersManager->comboText->text;
+    int v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+}
+
+void GameManager::setComboText(const std::string& text) {
+    DataManager* dm = dataManager();
+    if (dm && dm->cheersManager && dm->cheersManager->comboText) dm->cheersManager->comboText->text = text;
+}
+
+void GameManager::bounceChallengeTarget() {
+    if (challengeTarget) bounceAnimation(challengeTarget->transform());
+}
+
+// ------------------------------------------------------------------ scoring
+
+void GameManager::updateScoreForPlayer(int, CoinController* puck) {
+    somthingPotted = true;
+    turnPotList.push_back(puck);
+    const int combo = comboCount() + 1;
+    if (combo >= 2) {
+        showCheer(std::to_string(combo), CHEER_TYPE::COMBO);
+    } else {
+        setComboText(std::to_string(combo));
+    }
+}
+
+void GameManager::creditToPlayer(TURN player, int coinType) {
+    if (!playerManager) return;
+    if (player == TURN::PLAYER_1) {
+        (coinType == CoinController::COIN_BLACK ? playerManager->p1_blacks : playerManager->p1_white) += 1;
+    } else {
+        (coinType == CoinController::COIN_BLACK ? playerManager->p2_blacks : playerManager->p2_white) += 1;
+    }
+}
+
+void GameManager::updateScoreCall() {
+    isSameTurn = false;
+    isInFoul = false;
+    CoinController* queen = nullptr;
+    for (CoinController* c : turnPotList) {
+        if (c->coinType == CoinController::COIN_QUEEN) {
+            queen = c;
+            isQueenHolding = true;
+            isSameTurn = true;
+            queenObjectRef = c;
+            showToast("Queen Potted, Needs Cover", TOAST_TYPE::QUEEN_POTTED);
+            break;
+        }
+    }
+    int others = 0;
+    for (CoinController* c : turnPotList)
+        if (c != queen) ++others;
+    const int shooterColor = currentPlayerTurn == TURN::PLAYER_1 ? BW_P1Color : BW_P2Color;
+    if (others >= 1) {
+        if (isFreeStyleMode) {
+            isSameTurn = true;
+            if (isQueenHolding) {
+                isCoverPotted = true;
+                showToast("Queen Covered", TOAST_TYPE::QUEEN_COVERED);
+            }
+        } else {
+            for (CoinController* c : turnPotList) {
+                if (c == queen) continue;
+                if (c->coinType == shooterColor) isSameTurn = true;
+                else isInFoul = true;
+            }
+            if (isSameTurn && isQueenHolding) {
+                isCoverPotted = true;
+                showToast("Queen Covered", TOAST_TYPE::QUEEN_COVERED);
+            }
+        }
+    }
+
+    auto returnQueen = [&] {
+        isQueenHolding = false;
+        isCoverPotted = false;
+        if (queenObjectRef) queenObjectRef->resetCoinToPos();
+    };
+    const TURN other = currentPlayerTurn == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1;
+    if (isStrikerPotted) {
+        returnQueen();
+        for (CoinController* c : turnPotList) c->resetCoinToPos();
+        isSameTurn = false;
+        showToast("Striker Potted", TOAST_TYPE::FOUL);
+        showCheer("Foul", CHEER_TYPE::FOUL);
+    } else if (isInFoul) {
+        returnQueen();
+        for (CoinController* c : turnPotList) {
+            if (c->coinType == CoinController::COIN_QUEEN) continue;
+            if (c->coinType == shooterColor) {
+                c->resetCoinToPos();
+            } else {
+                creditToPlayer(other, c->coinType);
+                c->moveToPlayer();
+            }
+        }
+        isSameTurn = false;
+        showToast("Wrong Color Potted", TOAST_TYPE::FOUL);
+        showCheer("Foul", CHEER_TYPE::FOUL);
+    } else if (isSameTurn) {
+        for (CoinController* c : turnPotList) {
+            if (c->coinType == CoinController::COIN_QUEEN) continue;
+            creditToPlayer(currentPlayerTurn, c->coinType);
+            c->moveToPlayer();
+        }
+        if (turnPotList.size() >= 2) {
+            const int i = engine::Runtime::instance().random().range(0, static_cast<int>(kHappyWords.size()));
+            showHappyMessage(kHappyWords[static_cast<std::size_t>(i)]);
+        }
+        if (isQueenHolding && isCoverPotted) {
+            if (playerManager) {
+                playerManager->p1_hasQueen = currentPlayerTurn == TURN::PLAYER_1;
+                playerManager->p2_hasQueen = currentPlayerTurn == TURN::PLAYER_2;
+            }
+            if (queenObjectRef) queenObjectRef->moveToPlayer();
+            isQueenHolding = false;
+            isCoverPotted = false;
+            queenObjectRef = nullptr;
+        }
+    }
+    turnPotList.clear();
+    if (!isSameTurn) {
+        if (isQueenHolding) {
+            showToast("Failed to Cover Queen", TOAST_TYPE::FOUL);
+        }
+        isQueenHolding = false;
+        isCoverPotted = false;
+        if (queenObjectRef) queenObjectRef->resetCoinToPos();
+        queenObjectRef = nullptr;
+        setComboText("0");
+    }
+    isInFoul = false;
+    isStrikerPotted = false;
+    if (playerManager) playerManager->UI_Update(false);
+}
+
+void GameManager::updateCoinsCounters() {
+    totalCoinsLeft = blackCoinsCount = whiteCoinsCount = 0;
+    winnerIndex = TURN::NONE;
+    for (CoinController* c : coinList) {
+        if (!c->isCoinActive && !c->isResettingCoin) continue;
+        ++totalCoinsLeft;
+        if (c->coinType == CoinController::COIN_BLACK) ++blackCoinsCount;
+        if (c->coinType == CoinController::COIN_WHITE) ++whiteCoinsCount;
+    }
+}
+
+bool GameManager::noCoinsLeft() {
+    updateCoinsCounters();
+    const auto mode = LocalStorage::getInstance().game_Mode;
+    if (mode == GAME_MODE::CHALLENGE || isFreeStyleMode) {
+        if (totalCoinsLeft > 0) return false;
+    } else if (blackCoinsCount > 0 && whiteCoinsCount > 0) {
+        return false;
+    }
+    int p1 = 0, p2 = 0;
+    if (playerManager) {
+        if (isFreeStyleMode) {
+            p1 = playerManager->p1_blacks + playerManager->p1_white;
+            p2 = playerManager->p2_blacks + playerManager->p2_white;
+        } else {
+            p1 = BW_P1Color == CoinController::COIN_WHITE ? playerManager->p1_white : playerManager->p1_blacks;
+            p2 = BW_P2Color == CoinController::COIN_BLACK ? playerManager->p2_blacks : playerManager->p2_white;
+        }
+    }
+    winnerIndex = p1 > p2 ? TURN::PLAYER_1 : TURN::PLAYER_2;
+    return true;
+}
+
+}  // namespace quorvel

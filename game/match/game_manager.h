@@ -1,0 +1,126 @@
+#pragma once
+// The match: set-up per mode, the turn cycle, scoring of each shot, fouls and the queen, and the
+// end test. Lives in the board scene under the object name "GameManager".
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "game/common/enums.h"
+#include "game/match/toast_type.h"
+
+namespace engine {
+class Camera;
+class Text;
+class Image;
+}  // namespace engine
+
+namespace quorvel {
+
+class CoinController;
+class ColorManager;
+class DataManager;
+class GameInfoBanner;
+class PlayerManager;
+class StrikerController;
+class ToastController;
+
+class GameManager : public engine::Component {
+public:
+    // ---- match state ----
+    TURN currentPlayerTurn = TURN::PLAYER_1;
+    bool isGameStarting = true;
+    bool isGamePaused = true;
+    bool isSameTurn = false;
+    bool somthingPotted = false;
+    bool isStrikerPotted = false;
+    bool isInFoul = false;
+    bool isQueenHolding = false;
+    bool isCoverPotted = false;
+    CoinController* queenObjectRef = nullptr;
+    bool isGameWon = false;
+    TURN winnerIndex = TURN::NONE;
+    bool isFreeStyleMode = true;
+    int BW_P1Color = 1;  // COIN_WHITE
+    int BW_P2Color = 0;  // COIN_BLACK
+    std::vector<CoinController*> turnPotList;
+    std::vector<CoinController*> coinList;
+    int totalCoinsLeft = 0;
+    int blackCoinsCount = 0;
+    int whiteCoinsCount = 0;
+    int starsEarned = -1;
+    int totalCoinsInLevel = 0;
+    int totalLivesInLevel = 0;
+    SITTING_TYPE sitting_type = SITTING_TYPE::OPPOSITE_SIDE;
+    glm::vec3 originalCamEularAngles{0.0f};
+    bool isFailedTimerWorking = false;
+    float timeLeft = 0.0f;
+
+    // ---- set in the scene ----
+    engine::Object* strikerController1 = nullptr;
+    engine::Object* strikerController2 = nullptr;
+    engine::Object* slider1 = nullptr;
+    engine::Object* slider2 = nullptr;
+    engine::Object* slider1Parent = nullptr;
+    engine::Object* slider2Parent = nullptr;
+    engine::Object* player1Complete = nullptr;
+    engine::Object* player2Complete = nullptr;
+    PlayerManager* playerManager = nullptr;
+    ToastController* toastController = nullptr;
+    GameInfoBanner* gameInfoBanner = nullptr;
+    ColorManager* colorManager = nullptr;
+    engine::Object* topBarLocal = nullptr;
+    engine::Object* topBarChallenges = nullptr;
+    engine::Object* mainPanel = nullptr;
+    engine::Camera* mainCamera = nullptr;
+    engine::Object* rewardPile = nullptr;
+    engine::Text* rewardPileValue = nullptr;
+    engine::Object* challengeTarget = nullptr;  // the target counter that bounces when a puck lands
+    engine::Text* p1NameText = nullptr;
+    engine::Text* p2NameText = nullptr;
+    engine::Image* p1Avatar = nullptr;
+    engine::Image* p2Avatar = nullptr;
+
+    // ---- the turn cycle ----
+    void hideLoadingView();
+    void changePlayerTurnLaunch();
+    void changePlayerTurn(bool isLaunch);
+    void changePlayerTurnPhase2();
+    void toggleStriker1Value(bool v);
+    void toggleStriker2Value(bool v);
+    void startStriker1Settle();
+    void startStriker2Settle();
+    void resetGame() {}  // the board's reset control needs nothing more from the match
+    void showGameOverChallenges();
+
+    // ---- scoring ----
+    void updateScoreForPlayer(int coinPotted, CoinController* puck);
+    void updateScoreCall();
+    void updateCoinsCounters();
+    bool noCoinsLeft();
+    void showHappyMessage(const std::string& message);
+    void bounceChallengeTarget();
+
+    StrikerController* striker(int player) const;
+    // The match has ended (won, lost or finished) and is waiting for its end screens.
+    bool isMatchOver() const { return matchOver_; }
+    int shotsPlayed() const;
+
+    void start() override;
+
+private:
+    engine::Routine MoveToSpotStriker(int player);
+    void toggleStriker(int player, bool v);
+    void startStrikerSettle(int player);
+    void showInfoBanner(const std::string& text, float duration = 0.0f);
+    void showToast(const std::string& text, TOAST_TYPE type);
+    void showCheer(const std::string& text, CHEER_TYPE type);
+    int comboCount() const;
+    void setComboText(const std::string& text);
+    void creditToPlayer(TURN player, int coinType);
+    DataManager* dataManager() const;
+
+    bool matchOver_ = false;
+};
+
+}  // namespace quorvel

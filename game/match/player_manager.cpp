@@ -1,0 +1,101 @@
+#include "game/match/player_manager.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/common/sound_gate.h"
+#include "game/match/coin_controller.h"
+#include "game/match/game_info_banner.h"
+#include "game/match/game_manager.h"
+#include "game/player/local_storage.h"
+#include "game/presentation/bounce.h"
+
+namespace quorvel {
+namespace {
+engine::Text* countText(engine::Object* counter) {
+    if (!counter) return nullptr;
+    engine::Object* c = counter->findChild("Count");
+    return c ? c->getComponent<engine::Text>() : nullptr;
+}
+void show(engine::Object* o, bool on) {
+    if (o) o->setActive(on);
+}
+}  // namespace
+
+void PlayerManager::awake() {
+    sfx_TimeRunningOut = loadClip("Sounds/sfx_TimeRunningOut");
+    sfx_TurnChange = loadClip("Sounds/sfx_TurnChange");
+    audioSource_ = &object().addComponent<engine::AudioSource>();
+}
+
+void PlayerManager::start() { UI_Update(true); }
+
+void PlayerManager::UI_Update(bool isLaunch) {
+    const bool freeStyle = LocalStorage::getInstance().isFreeStyle;
+    if (freeStyle) {
+        for (auto* o : {blackCoinScore1, whiteCoinScore1, blackCoinScore2, whiteCoinScore2}) show(o, true);
+    } else {
+        const bool p1Black = !gameManager || gameManager->BW_P1Color == CoinController::COIN_BLACK;
+        show(blackCoinScore1, p1Black);
+        show(whiteCoinScore2, p1Black);
+        show(blackCoinScore2, !p1Black);
+        show(whiteCoinScore1, !p1Black);
+    }
+    show(queenCoinScore1, p1_hasQueen);
+    show(queenCoinScore2, p2_hasQueen);
+    const std::pair<engine::Object*, int> counters[] = {
+        {blackCoinScore1, p1_blacks}, {whiteCoinScore1, p1_white}, {blackCoinScore2, p2_blacks},
+        {whiteCoinScore2, p2_white}};
+    if (isLaunch) {
+        hasQueenBounced = false;
+        for (auto [o, n] : counters)
+            if (auto* t = countText(o)) t->text = std::to_string(n);
+        return;
+    }
+    for (auto [o, n] : counters) {
+        auto* t = countText(o);
+        if (!t) continue;
+        const std::string v = std::to_string(n);
+        if (t->text != v) {
+            t->text = v;
+            bounceAnimation(o->transform());
+        }
+    }
+    if (!hasQueenBounced && (p1_hasQueen || p2_hasQueen)) {
+        hasQueenBounced = true;
+        engine::Object* icon = p1_hasQueen ? queenCoinScore1 : queenCoinScore2;
+        if (icon) bounceAnimation(icon->transform());
+    }
+}
+
+void PlayerManager::resetClock() {
+    timeLeft = TIME_FOR_TURN;
+    playOneShotAudio(audioSource_, sfx_TurnChange, 1.0f);
+    isTimerPaused = false;
+}
+
+void PlayerManager::update() {
+    if (!gameManager) return;
+    if (gameManager->isGameStarting || LocalStorage::getInstance().game_Mode == GAME_MODE::CHALLENGE ||
+        isTimerPaused)
+        return;
+    timeLeft -= engine::Runtime::instance().time().deltaTime;
+    if (timeLeft <= 0.0f) {
+        if (gameManager->gameInfoBanner) gameManager->gameInfoBanner->showInfoBannerWithText("Time's up! Turn Skipped");
+        gameManager->changePlayerTurn(false);
+        return;
+    }
+    if (timeLeft < 10.0f && audioSource_ && !audioSource_->isPlaying()) {
+        // The ticking ignores the sound-effects switch: it is a warning, not decoration.
+        audioSource_->setClip(sfx_TimeRunningOut);
+        audioSource_->play();
+    }
+    const float fill = timeLeft * 3.33333f / 100.0f;
+    const bool p1 = gameManager->currentPlayerTurn == TURN::PLAYER_1;
+    if (profileProgress1) profileProgress1->fillAmount = p1 ? fill : 0.0f;
+    if (profileProgress2) profileProgress2->fillAmount = p1 ? 0.0f : fill;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,65 @@
+#include "game/scenes/hubs.h"
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/image.h"
+#include "engine/ui/outline.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/match/cheers_manager.h"
+#include "game/match/game_info_banner.h"
+#include "game/menus/data_manager.h"
+#include "game/scenes/ui_kit.h"
+
+namespace quorvel {
+namespace {
+
+engine::Object& callout(engine::Scene& s, engine::Object* parent, const char* name, glm::vec2 anchor,
+                        glm::vec2 pivot, glm::vec2 size, engine::Color bg, engine::Text*& textOut, float fontSize) {
+    engine::Object& o = ui::element(s, parent, name, anchor, {0, 0}, size, pivot);
+    ui::rounded(o, bg, size.y / 2.0f).raycastTarget = false;
+    engine::Text& t = ui::label(s, o, "Text", "", fontSize, ui::palette::textLight);
+    t.wrap = false;
+    t.shrinkToFit = true;
+    auto& outline = t.object().addComponent<engine::Outline>();
+    outline.effectColor = engine::Color(0, 0, 0, 0.55f);
+    outline.effectDistance = {3, 3};
+    textOut = &t;
+    o.setActive(false);
+    return o;
+}
+
+}  // namespace
+
+void ensureHubs() {
+    if (DataManager::Instance) return;
+    auto& rt = engine::Runtime::instance();
+    engine::Scene& s = rt.activeScene();
+    engine::Object& hub = s.create("DataManager");
+    hub.addComponent<engine::RectTransform>().stretch();
+
+    engine::Object& cheers = ui::fill(s, &hub, "Cheers");
+    auto& cm = cheers.addComponent<CheersManager>();
+    cm.foul = &callout(s, &cheers, "Foul", {0.0f, 0.36f}, {0.0f, 0.5f}, {560, 140},
+                       engine::Color::rgb(0xE74C3C), cm.foulText, 72);
+    cm.combo = &callout(s, &cheers, "Combo", {1.0f, 0.36f}, {1.0f, 0.5f}, {300, 160},
+                        engine::Color::rgb(0x3498DB), cm.comboText, 96);
+    cm.comboText->text = "0";
+    cm.happyWord = &callout(s, &cheers, "HappyWord", {0.5f, 0.30f}, {0.5f, 0.5f}, {760, 150},
+                            engine::Color::rgb(0xF5B700), cm.happyWordText, 80);
+
+    engine::Object& alert = ui::element(s, &hub, "AlertBanner", {0.5f, 0.0f}, {0, 330}, {900, 100}, {0.5f, 0.0f});
+    ui::rounded(alert, engine::Color::rgb(0x2B2B2B).withAlpha(0.92f), 50).raycastTarget = false;
+    auto& banner = alert.addComponent<GameInfoBanner>();
+    banner.banner = &alert;
+    banner.msgText = &ui::label(s, alert, "Text", "", 36, ui::palette::textLight, engine::FontStyle::Bold);
+
+    // The hub's own component last: its awake moves the whole tree to the persistent scene.
+    auto& dm = hub.addComponent<DataManager>();
+    dm.cheersManager = &cm;
+    dm.alertBanner = &banner;
+    for (int i = 1; i <= 10; ++i) dm.avatarsSpriteList.push_back("art/ui/avatar_" + std::to_string(i) + ".svg");
+    alert.setActive(false);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,116 @@
+#include "game/scenes/match_state.h"
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "game/match/coin_controller.h"
+#include "game/match/game_manager.h"
+#include "game/match/player_manager.h"
+#include "game/player/local_storage.h"
+#include "game/striker/striker_controller.h"
+
+namespace quorvel {
+namespace {
+using nlohmann::json;
+json vec(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+GameManager* findMatch() {
+    auto* o = engine::Runtime::instance().find("GameManager");
+    return o ? o->getComponent<GameManager>() : nullptr;
+}
+}  // namespace
+
+json matchState() {
+    GameManager* gm = findMatch();
+    if (!gm) return nullptr;
+    auto& rt = engine::Runtime::instance();
+    auto& ls = LocalStorage::getInstance();
+    json s;
+    s["scene"] = rt.activeScene().name();
+    s["mode"] = toString(ls.game_Mode);
+    s["isOnlineMatch"] = ls.isOnlineMatch;
+    s["isFreeStyle"] = ls.isFreeStyle;
+    s["TURN"] = toString(gm->currentPlayerTurn);
+    s["currentPlayerTurn"] = toString(gm->currentPlayerTurn);
+    s["isGameStarting"] = gm->isGameStarting;
+    s["isGamePaused"] = gm->isGamePaused;
+    s["isSameTurn"] = gm->isSameTurn;
+    s["somthingPotted"] = gm->somthingPotted;
+    s["isStrikerPotted"] = gm->isStrikerPotted;
+    s["isInFoul"] = gm->isInFoul;
+    s["isQueenHolding"] = gm->isQueenHolding;
+    s["isCoverPotted"] = gm->isCoverPotted;
+    s["isGameWon"] = gm->isGameWon;
+    s["isFreeStyleMode"] = gm->isFreeStyleMode;
+    s["isFailedTimerWorking"] = gm->isFailedTimerWorking;
+    s["winnerIndex"] = toString(gm->winnerIndex);
+    s["matchOver"] = gm->isMatchOver();
+    s["shots"] = gm->shotsPlayed();
+    if (auto* pm = gm->playerManager) {
+        s["p1_blacks"] = pm->p1_blacks;
+        s["p1_white"] = pm->p1_white;
+        s["p2_blacks"] = pm->p2_blacks;
+        s["p2_white"] = pm->p2_white;
+        s["p1_hasQueen"] = pm->p1_hasQueen;
+        s["p2_hasQueen"] = pm->p2_hasQueen;
+        s["timeLeft"] = pm->timeLeft;
+        s["isTimerPaused"] = pm->isTimerPaused;
+    }
+    json coins = json::array();
+    for (CoinController* c : gm->coinList) {
+        coins.push_back({{"name", c->object().name()},
+                         {"coinType", c->coinType},
+                         {"isCoinActive", c->isCoinActive},
+                         {"isResettingCoin", c->isResettingCoin},
+                         {"visible", c->object().activeInHierarchy()},
+                         {"position", vec(c->transform().position())}});
+    }
+    s["coins"] = coins;
+    json strikers = json::array();
+    engine::Camera* cam = engine::Camera::main();
+    for (int p : {1, 2}) {
+        StrikerController* sc = gm->striker(p);
+        if (!sc) continue;
+        json j{{"thisPlayer", toString(sc->thisPlayer)},
+               {"isControllerAI", sc->isControllerAI},
+               {"isStrikerRested", sc->isStrikerRested},
+               {"isStrikerBlocked", sc->isStrikerBlocked},
+               {"isMouseDown", sc->isMouseDown},
+               {"thrust", sc->thrust}};
+        if (sc->visualObject) {
+            const glm::vec3 pos = sc->visualObject->transform().position();
+            j["position"] = vec(pos);
+            if (cam) {
+                glm::vec2 sp = cam->worldToScreen(pos);
+                j["screen"] = json::array({sp.x, sp.y});
+            }
+            if (auto* b = sc->strikerBody()) j["sqrSpeed"] = b->sqrSpeed();
+        }
+        strikers.push_back(j);
+    }
+    s["strikers"] = strikers;
+    return s;
+}
+
+json matchResult() {
+    GameManager* gm = findMatch();
+    if (!gm) return nullptr;
+    auto& ls = LocalStorage::getInstance();
+    json r;
+    r["gameMode"] = toString(ls.game_Mode);
+    r["wonIndex"] = toString(ls.lastGameInfo ? ls.lastGameInfo->wonIndex : gm->winnerIndex);
+    if (auto* pm = gm->playerManager) {
+        r["p1_blacks"] = pm->p1_blacks;
+        r["p1_white"] = pm->p1_white;
+        r["p2_blacks"] = pm->p2_blacks;
+        r["p2_white"] = pm->p2_white;
+        r["p1_hasQueen"] = pm->p1_hasQueen;
+        r["p2_hasQueen"] = pm->p2_hasQueen;
+    }
+    r["shots"] = gm->shotsPlayed();
+    r["gameSeconds"] = engine::Runtime::instance().time().time;
+    return {{"result", r}};
+}
+
+}  // namespace quorvel

@@ -1,0 +1,421 @@
+#include "game/striker/striker_controller.h"
+
+#include <cmath>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/input.h"
+#include "engine/tween/tween.h"
+#include "game/common/platform_kind.h"
+#include "game/common/sound_gate.h"
+#include "game/match/coin_controller.h"
+#include "game/match/game_manager.h"
+#include "game/match/player_manager.h"
+#include "game/player/constants.h"
+#include "game/player/local_storage.h"
+#include "game/striker/striker_base_mover.h"
+
+namespace quorvel {
+namespace {
+constexpr float kScanStart = -1.35f;
+constexpr float kScanStep = 0.2f;
+constexpr float kScanEnd = 1.35f;
+constexpr float kRayLength = 100.0f;
+
+glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+glm::vec3 unitFlat(glm::vec3 v) {
+    v = flat(v);
+    const float l = glm::length(v);
+    return l > 0.0f ? v / l : glm::vec3(0.0f);
+}
+}  // namespace
+
+engine::Rigidbody* StrikerController::strikerBody() const {
+    return visualObject ? visualObject->getComponent<engine::Rigidbody>() : nullptr;
+}
+
+engine::Collider* StrikerController::strikerCollider() const {
+    return visualObject ? visualObject->getComponent<engine::Collider>() : nullptr;
+}
+
+void StrikerController::awake() {
+    if (visualObject) {
+        strikerBasePos = visualObject->transform().position();
+        strikerBaseRot = visualObject->transform().rotation();
+        strikerBaseScale = visualObject->transform().localScale();
+    }
+    strikerControllerPos = transform().position();
+    strikerControllerRot = transform().rotation();
+    strikerBaseMover = object().getComponent<StrikerBaseMover>();
+    isStrikerRested = true;
+    coinList.clear();
+    for (engine::Object* c : engine::Runtime::instance().findAllWithTag("Coin")) coinList.push_back(c->ref());
+    audioSource_ = &object().addComponent<engine::AudioSource>();
+}
+
+void StrikerController::playOneShotAudio(engine::AudioClip* clip, float volume) {
+    quorvel::playOneShotAudio(audioSource_, clip, volume);
+}
+
+bool StrikerController::inputRefused() const {
+    return (gameManager && gameManager->isGamePaused) || isStrikerBlocked || !isStrikerRested ||
+           isControllerAI;
+}
+
+glm::vec3 StrikerController::pointerWorld() const {
+    auto* input = engine::Runtime::instance().input;
+    engine::Camera* cam = mainCameraRef ? mainCameraRef : engine::Camera::main();
+    if (!input || !cam) return glm::vec3(0.0f);
+    glm::vec3 p = cam->screenToWorld(input->pointerPosition());
+    return {p.x, 0.0f, p.z};
+}
+
+void StrikerController::onPointerDown(const engine::PointerEvent&) {
+    if (inputRefused()) return;
+    if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
+    isMouseDown = true;
+    mouseDownPos = pointerWorld();
+    if (auto* input = engine::Runtime::instance().input) lastPointer_ = input->pointerPosition();
+}
+
+void StrikerController::onPointerUp(const engine::PointerEvent&) {
+    if (inputRefused()) return;
+    isMouseDown = false;
+    mouseDownPos = glm::vec3(0.0f);
+    if (thrust < THRUS_THRESTHOLD) {
+        engine::log::info("Not Enough Thrust");
+        if (strikerBaseMover) strikerBaseMover->showSliderBaseMover();
+        return;
+    }
+    if (gameManager && gameManager->playerManager) gameManager->playerManager->isTimerPaused = true;
+    if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
+    engine::log::info("Thrust Value :", thrust);
+    if (auto* c = strikerCollider()) c->setTrigger(false);
+    if (auto* b = strikerBody()) b->addForce(visualObject->transform().forward() * thrust);
+    if (powerCircleObject) powerCircleObject->transform().setLocalScale(glm::vec3(0.5f));
+    if (glowCircleObject) glowCircleObject->setActive(false);
+    isStrikerRested = false;
+    cancelInvoke(&StrikerController::setThrustedTrue);
+    invoke(&StrikerController::setThrustedTrue, 1.0f);
+    playStrikerShotSound();
+    if (gameManager) gameManager->somthingPotted = false;
+    ++shotsFired_;
+}
+
+void StrikerController::aimAndPower() {
+    const glm::vec3 finger = pointerWorld();
+    bool mayChange = true;
+    if (isPhonePlatform()) {
+        auto* input = engine::Runtime::instance().input;
+        const glm::vec2 now = input ? input->pointerPosition() : glm::vec2(0.0f);
+        mayChange = input && input->touchCount() == 1 && now != lastPointer_;
+        lastPointer_ = now;
+    }
+    if (mayChange) {
+        const float d = glm::distance(finger, mouseDownPos);
+        if (d > minDist && d < maxDist) {
+            thrust = d * static_cast<float>(scaleMultiplyer) * static_cast<float>(thrustMultiplyer);
+            const float s = d * static_cast<float>(scaleMultiplyer) + minScale;
+            if (s < maxScaleFactor) {
+                if (powerCircleObject) powerCircleObject->transform().setLocalScale(glm::vec3(s));
+                if (glowCircleObject) glowCircleObject->setActive(false);
+            }
+        }
+    }
+    if (thrust > THRUS_THRESTHOLD && visualObject) {
+        const glm::vec3 aim = unitFlat(mouseDownPos - finger);
+        if (glm::length(aim) > 0.0f) {
+            const glm::vec3 cur = unitFlat(visualObject->transform().forward());
+            float from = std::atan2(cur.x, cur.z);
+            float to = std::atan2(aim.x, aim.z);
+            float delta = std::remainder(to - from, 2.0f * static_cast<float>(M_PI));
+            delta = std::clamp(delta, -step, step);
+            const float heading = glm::degrees(from + delta);
+            visualObject->transform().setEulerAngles(glm::vec3(0.0f, heading, 0.0f));
+        }
+    }
+}
+
+void StrikerController::indicators() {
+    auto show = [](engine::Object* o, bool on) {
+        if (o) o->setActive(on);
+    };
+    if (isStrikerBlocked) {
+        show(powerCircleObject, false);
+        show(glowCircleObject, false);
+        show(strikerBlockedGlowObject, true);
+        return;
+    }
+    show(strikerBlockedGlowObject, false);
+    if (isAiFinalPhase) {
+        show(powerCircleObject, true);
+        show(glowCircleObject, false);
+        return;
+    }
+    if (!isMouseDown) {
+        show(powerCircleObject, false);
+        if (isStrikerRested) show(glowCircleObject, true);
+        restCheck();
+        return;
+    }
+    const bool strong = thrust > THRUS_THRESTHOLD;
+    show(powerCircleObject, strong);
+    show(glowCircleObject, !strong);
+}
+
+void StrikerController::restCheck() {
+    if (!strikerThrusted) return;
+    auto* body = strikerBody();
+    const float s = body ? body->sqrSpeed() : 0.0f;
+    if (s < 0.001f && isRested()) {
+        strikerThrusted = false;
+        if (auto* c = strikerCollider()) c->setTrigger(true);
+        if (body) body->setVelocity(glm::vec3(0.0f));
+        if (gameManager && gameManager->isStrikerPotted) {
+            invoke(&StrikerController::changePlayerTurn, Constants::COIN_POCKET_TIME);
+        } else {
+            changePlayerTurn();
+        }
+    }
+}
+
+void StrikerController::update() {
+    if (isMouseDown && !isAiFinalPhase) aimAndPower();
+    indicators();
+    // The computer's power circle grows toward the chosen shot's power while it waits to fire.
+    if (isAiFinalPhase && !LocalStorage::getInstance().isOnlineMatch && powerCircleObject) {
+        const float a = minScale + aiDist * static_cast<float>(scaleMultiplyer);
+        if (a < maxScaleFactor) {
+            auto& t = powerCircleObject->transform();
+            engine::killTweens(powerCircleObject->ref());
+            engine::tweenScale(t, glm::vec3(a), 0.5f);
+            if (glowCircleObject) glowCircleObject->setActive(false);
+        }
+    }
+}
+
+void StrikerController::setThrustedTrue() {
+    if (strikerThrusted) return;
+    for (auto& ref : coinList) {
+        engine::Object* o = ref.get();
+        auto* coin = o ? o->getComponent<CoinController>() : nullptr;
+        if (coin && coin->sqrSpeed() >= 0.001f) {
+            cancelInvoke(&StrikerController::setThrustedTrue);
+            invoke(&StrikerController::setThrustedTrue, 1.0f);
+            thrust = 0.0f;
+            return;
+        }
+    }
+    strikerThrusted = true;
+    thrust = 0.0f;
+}
+
+bool StrikerController::isRested() const {
+    for (auto& ref : coinList) {
+        engine::Object* o = ref.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        auto* coin = o->getComponent<CoinController>();
+        if (coin && coin->isCoinActive && coin->sqrSpeed() > 0.0001f) return false;
+    }
+    return true;
+}
+
+void StrikerController::changePlayerTurn() {
+    cancelInvoke(&StrikerController::changePlayerTurn);
+    if (gameManager) gameManager->changePlayerTurn(false);
+}
+
+void StrikerController::playStrikerShotSound() {
+    const int n = engine::Runtime::instance().random().range(1, 5);
+    if (auto* clip = loadClip("Sounds/sfx_striker_shoot_" + std::to_string(n))) playOneShotAudio(clip, 1.0f);
+}
+
+void StrikerController::resetCoins() {
+    if (coinList.empty()) return;
+    for (auto& ref : coinList)
+        if (engine::Object* o = ref.get())
+            if (auto* coin = o->getComponent<CoinController>()) coin->resetCoinToPos();
+    isStrikerBlocked = true;
+    if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
+    invoke(&StrikerController::resetCoinsSettled, 2.0f);
+    if (gameManager) gameManager->resetGame();
+}
+
+void StrikerController::resetCoinsSettled() {
+    isStrikerBlocked = false;
+    if (strikerBaseMover) strikerBaseMover->showSliderBaseMover();
+}
+
+// ------------------------------------------------------------------ the computer's search
+
+void StrikerController::isAIWorking() {
+    if (!isControllerAI) return;
+    sliderPos = kScanStart;
+    validP1List.clear();
+    validP2List.clear();
+    pocketList.clear();
+    nonPocketList.clear();
+    const bool freeStyle = LocalStorage::getInstance().isFreeStyle;
+    const int p1Color = gameManager ? gameManager->BW_P1Color : CoinController::COIN_WHITE;
+    const int p2Color = gameManager ? gameManager->BW_P2Color : CoinController::COIN_BLACK;
+    for (auto& ref : coinList) {
+        engine::Object* o = ref.get();
+        auto* coin = o ? o->getComponent<CoinController>() : nullptr;
+        if (!coin || !coin->isCoinActive || !o->activeInHierarchy()) continue;
+        if (freeStyle) {
+            validP1List.push_back(coin);
+            validP2List.push_back(coin);
+            continue;
+        }
+        if (coin->coinType == p1Color || coin->coinType == CoinController::COIN_QUEEN) validP1List.push_back(coin);
+        if (coin->coinType == p2Color || coin->coinType == CoinController::COIN_QUEEN) validP2List.push_back(coin);
+    }
+    cancelInvoke(&StrikerController::isAIWorkingPhase1);
+    invoke(&StrikerController::isAIWorkingPhase1, 1.0f);
+    aiDist = -1.0f;
+}
+
+void StrikerController::addToAI_ShotList(glm::vec3 direction, float distance, float slider, bool isPocket,
+                                         bool isHardShot, glm::vec3 strikerPos) {
+    AI_Shot shot{direction, slider, distance, isHardShot, strikerPos};
+    (isPocket ? pocketList : nonPocketList).push_back(shot);
+}
+
+void StrikerController::isAIWorkingPhase1() {
+    // Phases 1 and 2 call each other: every position is tried within this one call.
+    for (;;) {
+        if (sliderPos >= kScanEnd) {
+            isAIWorkingPhase3();
+            return;
+        }
+        if (strikerBaseMover) strikerBaseMover->setSliderValue(sliderPos);
+        scanPos_ = sliderPos;
+        sliderPos += kScanStep;
+        isAIWorkingPhase2();
+    }
+}
+
+void StrikerController::isAIWorkingPhase2() {
+    if (!isStrikerBlocked) findCandidates(scanPos_);
+}
+
+engine::Object* StrikerController::hitObject(std::uint64_t owner) const {
+    return engine::registry::resolve(engine::ObjectId::unpack(owner));
+}
+
+void StrikerController::findCandidates(float scanPos) {
+    auto* physics = engine::Runtime::instance().physics;
+    if (!physics || !visualObject) return;
+    const bool freeStyle = LocalStorage::getInstance().isFreeStyle;
+    std::vector<CoinController*>* list = nullptr;
+    if (freeStyle) {
+        list = &validP1List;
+    } else if (gameManager && gameManager->currentPlayerTurn == TURN::PLAYER_2) {
+        list = &validP2List;
+    } else if (gameManager && gameManager->currentPlayerTurn == TURN::PLAYER_1) {
+        list = &validP1List;
+    }
+    if (!list) return;
+    auto inList = [&](engine::Object* o) -> CoinController* {
+        if (!o) return nullptr;
+        auto* c = o->getComponent<CoinController>();
+        return c && std::find(list->begin(), list->end(), c) != list->end() ? c : nullptr;
+    };
+    const glm::vec3 origin = visualObject->transform().position();
+    float strikerRadius = 0.0f;
+    if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(strikerCollider())) strikerRadius = cap->radius();
+    bool found = false;
+    for (CoinController* p : *list) {
+        const glm::vec3 target = p->transform().position();
+        const glm::vec3 dir = unitFlat(target - origin);
+        if (freeStyle) {
+            auto first = physics->sphereCast(origin, strikerRadius, dir);
+            if (!first || first->tag != "Coin") continue;
+            CoinController* q = inList(hitObject(first->owner));
+            if (!q) continue;
+            float qRadius = 0.0f;
+            if (auto* cap = q->object().getComponent<engine::CapsuleCollider>()) qRadius = cap->radius();
+            const glm::vec3 from{first->point.x, origin.y, first->point.z};
+            auto second = physics->sphereCast(from, qRadius, unitFlat(q->transform().position() - from));
+            if (second && second->tag == "PocketTrigger") {
+                addToAI_ShotList(unitFlat(first->point - origin), glm::distance(flat(origin), flat(target)),
+                                 scanPos, true, false, glm::vec3(0.0f));
+                found = true;
+            }
+        } else {
+            auto first = physics->rayCast(origin, dir, kRayLength);
+            if (!first || first->tag != "Coin") continue;
+            CoinController* q = inList(hitObject(first->owner));
+            if (!q) continue;
+            const glm::vec3 qPos = q->transform().position();
+            auto second = physics->rayCast(qPos, unitFlat(qPos - first->point), kRayLength);
+            if (second && second->tag == "PocketTrigger") {
+                addToAI_ShotList(unitFlat(first->point - origin), glm::distance(flat(origin), flat(target)),
+                                 scanPos, true, false, glm::vec3(0.0f));
+                found = true;
+            }
+        }
+    }
+    if (!found && !list->empty()) {
+        const int i = engine::Runtime::instance().random().range(0, static_cast<int>(list->size()));
+        CoinController* p = (*list)[static_cast<std::size_t>(i)];
+        const glm::vec3 target = p->transform().position();
+        addToAI_ShotList(unitFlat(target - origin), glm::distance(flat(origin), flat(target)), scanPos, false,
+                         false, glm::vec3(0.0f));
+    }
+}
+
+void StrikerController::isAIWorkingPhase3() {
+    aiDist = 0.0f;
+    isAiFinalPhase = true;
+    const AI_Shot* best = nullptr;
+    auto pick = [&](const std::vector<AI_Shot>& shots) {
+        for (const AI_Shot& s : shots)
+            if (!best || s.distance > best->distance) best = &s;
+    };
+    pick(pocketList);
+    if (!best) pick(nonPocketList);
+    if (best) {
+        if (strikerBaseMover) strikerBaseMover->setSliderValue(best->sliderPos);
+        if (visualObject) {
+            const float heading = glm::degrees(std::atan2(best->direction.x, best->direction.z));
+            engine::tweenRotate(visualObject->transform(), glm::vec3(0.0f, heading, 0.0f), 0.5f);
+        }
+        aiDist = best->distance;
+    }
+    engine::log::info("DISTANCE : ", aiDist);
+    if (aiDist > 1.5f * maxDist) {
+        aiDist = maxDist;
+    } else if (aiDist == 0.0f) {
+        aiDist = 0.5f * maxDist;
+    }
+    thrust = aiDist * static_cast<float>(scaleMultiplyer) * static_cast<float>(thrustMultiplyer);
+    invoke(&StrikerController::isAIWorkingPhase4, 2.0f);
+}
+
+void StrikerController::isAIWorkingPhase4() { fire(); }
+
+void StrikerController::fire() {
+    if (auto* c = strikerCollider()) c->setTrigger(false);
+    if (auto* b = strikerBody()) b->addForce(visualObject->transform().forward() * thrust);
+    if (powerCircleObject) {
+        engine::killTweens(powerCircleObject->ref());
+        powerCircleObject->transform().setLocalScale(glm::vec3(0.5f));
+    }
+    if (glowCircleObject) glowCircleObject->setActive(false);
+    isAiFinalPhase = false;
+    isStrikerRested = false;
+    isStrikerBlocked = false;
+    cancelInvoke(&StrikerController::setThrustedTrue);
+    invoke(&StrikerController::setThrustedTrue, 1.0f);
+    playStrikerShotSound();
+    ++shotsFired_;
+}
+
+}  // namespace quorvel

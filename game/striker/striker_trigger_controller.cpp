@@ -1,0 +1,85 @@
+#include "game/striker/striker_trigger_controller.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/common/sound_gate.h"
+#include "game/match/game_manager.h"
+#include "game/player/constants.h"
+#include "game/striker/striker_controller.h"
+
+namespace quorvel {
+
+void StrikerTriggerController::awake() {
+    capsuleCollider_ = object().getComponent<engine::Collider>();
+    body_ = object().getComponent<engine::Rigidbody>();
+    originalScale = transform().localScale();
+    originalScaleDown = originalScale / origScaleFactor;
+    sfx_puck_hits_edge = loadClip("Sounds/sfx_puck_hits_edge_20");
+    sfx_puck_pot = loadClip("Sounds/sfx_foul");
+    audioSource_ = &object().addComponent<engine::AudioSource>();
+}
+
+void StrikerTriggerController::update() {
+    if (strikerController && strikerController->isStrikerRested) {
+        if (capsuleCollider_) capsuleCollider_->setTrigger(true);
+        return;
+    }
+    const float s = body_ ? body_->sqrSpeed() : 0.0f;
+    if (s > 0.01f) {
+        glm::vec3 e = transform().localEulerAngles();
+        e.y += s / 3.0f;
+        transform().setLocalEulerAngles(e);
+    }
+}
+
+void StrikerTriggerController::onTriggerEnter(engine::Collider& other) {
+    engine::Object& o = other.object();
+    const bool rested = strikerController && strikerController->isStrikerRested;
+    if (rested) {
+        if (o.compareTag("Coin")) strikerController->isStrikerBlocked = true;
+        return;
+    }
+    if (!o.compareTag("PocketTrigger")) return;
+    playOneShotAudio(audioSource_, sfx_puck_pot, 1.0f);
+    if (body_) body_->setVelocity(glm::vec3(0.0f));
+    if (gameManager) gameManager->isStrikerPotted = true;
+    if (o.name() == "PT1" && pt1Pos) pocketGoto = pt1Pos->transform().position();
+    else if (o.name() == "PT2" && pt2Pos) pocketGoto = pt2Pos->transform().position();
+    else if (o.name() == "PT3" && pt3Pos) pocketGoto = pt3Pos->transform().position();
+    else if (o.name() == "PT4" && pt4Pos) pocketGoto = pt4Pos->transform().position();
+    startRoutine(MoveToSpotWait());
+}
+
+void StrikerTriggerController::onTriggerStay(engine::Collider& other) {
+    if (strikerController && strikerController->isStrikerRested && other.object().compareTag("Coin"))
+        strikerController->isStrikerBlocked = true;
+}
+
+void StrikerTriggerController::onTriggerExit(engine::Collider& other) {
+    if (strikerController && other.object().compareTag("Coin")) strikerController->isStrikerBlocked = false;
+}
+
+void StrikerTriggerController::onCollisionEnter(const engine::Collision& c) {
+    engine::Object* other = c.other();
+    if (other && other->compareTag("Boundary"))
+        playOneShotAudio(audioSource_, sfx_puck_hits_edge, c.selfSpeed * c.selfSpeed / 100.0f);
+}
+
+engine::Routine StrikerTriggerController::MoveToSpotWait() {
+    float elapsed = 0.0f;
+    const float duration = Constants::COIN_POCKET_TIME;
+    while (elapsed < duration) {
+        elapsed += engine::Runtime::instance().time().deltaTime;
+        const float t = std::min(1.0f, elapsed / duration);
+        glm::vec3 p = transform().position();
+        transform().setPosition(p + (pocketGoto - p) * t);
+        transform().setLocalScale(originalScale + (originalScaleDown - originalScale) * t);
+        co_await engine::nextFrame();
+    }
+    transform().setPosition(pocketGoto);
+}
+
+}  // namespace quorvel

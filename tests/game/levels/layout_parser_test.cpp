@@ -1,0 +1,243 @@
+#include "game/levels/layout_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "levels_test_util.h"
+
+namespace {
+
+using quorvel::LayoutParser;
+using quorvel::LayoutTables;
+using Points = std::vector<std::pair<float, float>>;
+
+Points points(const quorvel::LayoutPoints& list) {
+    Points out;
+    for (const auto& p : list) out.emplace_back(p.x, p.y);
+    return out;
+}
+
+class LayoutParserTest : public ::testing::Test {
+  protected:
+    void SetUp() override { engine::log::clearRecent(); }
+    LayoutTables parse(const std::string& text) { return LayoutParser::parse(text, "test"); }
+};
+
+TEST_F(LayoutParserTest, EmptyMiddleLineTakesNoNumber) {
+    const auto t = parse("0:3.6:0:1\n\n2:3.6:-1:0");
+    ASSERT_EQ(t.black.size(), 2u);
+    ASSERT_EQ(t.white.size(), 2u);
+    EXPECT_EQ(points(t.black[0]), (Points{{0.0f, 0.0f}}));
+    // Level 1 plays layout 1: the third line of the text.
+    EXPECT_TRUE(t.black[1].empty());
+    EXPECT_EQ(points(t.white[1]), (Points{{2.0f, -1.0f}}));
+}
+
+TEST_F(LayoutParserTest, EntryTypesSortPucksByFileColour) {
+    struct Case {
+        const char* text;
+        Points black;
+        Points white;
+    };
+    const Case cases[] = {
+        {"1.5:3.6:-2:1", {{1.5f, -2.0f}}, {}},
+        {"1.5:3.6:-2:0", {}, {{1.5f, -2.0f}}},
+        {"1.5:3.6:-2:2", {}, {}},
+        {"1.5:3.6:-2:-1", {}, {}},
+        {"1:3.6:1:1,2:3.6:2:0,3:3.6:3:1,4:3.6:4:2,5:3.6:5:0",
+         {{1.0f, 1.0f}, {3.0f, 3.0f}},
+         {{2.0f, 2.0f}, {5.0f, 5.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto t = parse(c.text);
+        ASSERT_EQ(t.black.size(), 1u);
+        ASSERT_EQ(t.white.size(), 1u);
+        EXPECT_EQ(points(t.black[0]), c.black);
+        EXPECT_EQ(points(t.white[0]), c.white);
+    }
+    EXPECT_EQ(engine::log::recent(), "") << "no entry above is malformed";
+}
+
+TEST_F(LayoutParserTest, QueenOnlyLineIsStillALayout) {
+    const auto t = parse("1:3.6:1:1\n0:3.6:0:2\n2:3.6:2:0\n");
+    ASSERT_EQ(t.black.size(), 3u);
+    EXPECT_TRUE(t.black[1].empty());
+    EXPECT_TRUE(t.white[1].empty());
+    EXPECT_EQ(points(t.white[2]), (Points{{2.0f, 2.0f}}));
+}
+
+TEST_F(LayoutParserTest, LineEndingsAndEmptyEntriesDoNotChangeTheLayouts) {
+    const std::string lf = "1:3.6:2:1,-0.5:3.6:0.25:0\n\n3:3.6:-1:1\n";
+    const auto expected = parse(lf);
+    ASSERT_EQ(expected.black.size(), 2u);
+    const std::string variants[] = {
+        "1:3.6:2:1,-0.5:3.6:0.25:0\r\n\r\n3:3.6:-1:1\r\n",         // CRLF, blank CRLF line
+        "1:3.6:2:1,-0.5:3.6:0.25:0\r\n\r\n3:3.6:-1:1",             // no final line feed
+        "\n1:3.6:2:1,,-0.5:3.6:0.25:0,\n  \t\n,3:3.6:-1:1,,\n\n",  // empty entries, blank lines
+        "1:3.6:2:1 , -0.5 : 3.6 : 0.25 : 0\r\n3:3.6:-1:1\r",       // spaces round fields, lone CR
+    };
+    for (const std::string& v : variants) {
+        SCOPED_TRACE(v);
+        const auto t = parse(v);
+        ASSERT_EQ(t.black.size(), expected.black.size());
+        for (std::size_t i = 0; i < t.black.size(); ++i) {
+            EXPECT_EQ(points(t.black[i]), points(expected.black[i]));
+            EXPECT_EQ(points(t.white[i]), points(expected.white[i]));
+        }
+    }
+    EXPECT_EQ(engine::log::recent(), "");
+}
+
+TEST_F(LayoutParserTest, EmptyOrBlankTextHasNoLayouts) {
+    for (const char* text : {"", "\n", "\r\n\r\n", "  \n\t\n"}) {
+        const auto t = parse(text);
+        EXPECT_TRUE(t.black.empty());
+        EXPECT_TRUE(t.white.empty());
+    }
+}
+
+// Each malformed entry is skipped with one warning naming the text line (from 1), the layout and
+// the entry (its comma-separated position, from 1); the tables keep one entry per layout line.
+TEST_F(LayoutParserTest, MalformedEntriesAreSkippedWithOneWarningEach) {
+    struct Case {
+        std::string text;
+        std::vector<Points> black;
+        std::vector<Points> white;
+        std::vector<std::string> warnings;  // each must appear exactly once, and nothing else
+    };
+    const std::vector<Case> cases = {
+        {"1:3.6:2", {{}}, {{}}, {"line 1 (layout 0) entry 1 '1:3.6:2' skipped: 3 fields, not 4"}},
+        {"1:3.6:2:1,x:3.6:2:1",
+         {{{1, 2}}},
+         {{}},
+         {"line 1 (layout 0) entry 2 'x:3.6:2:1' skipped: x is"}},
+        {"1:3.6:2:1:5", {{}}, {{}}, {"entry 1 '1:3.6:2:1:5' skipped: 5 fields, not 4"}},
+        // A comma as decimal separator splits the entry in two.
+        {"1,5:3.6:2:1", {{{5, 2}}}, {{}}, {"entry 1 '1' skipped: 1 field, not 4"}},
+        {"1e2:3.6:0:1", {{}}, {{}}, {"entry 1 '1e2:3.6:0:1' skipped: x is not a decimal number"}},
+        {"nan:3.6:0:1,0:3.6:inf:0",
+         {{}},
+         {{}},
+         {"entry 1 'nan:3.6:0:1' skipped: x", "entry 2 '0:3.6:inf:0' skipped: z"}},
+        {"+1:3.6:0:1", {{}}, {{}}, {"skipped: x is not a decimal number"}},
+        {"--1:3.6:0:1", {{}}, {{}}, {"skipped: x is not a decimal number"}},
+        {"1::0:1", {{}}, {{}}, {"skipped: height is not a decimal number"}},
+        {"1:3,6:0:1",
+         {{}},
+         {{}},
+         {"entry 1 '1:3' skipped: 2 fields", "entry 2 '6:0:1' skipped: 3 fields"}},
+        {"1:3.6:0:1.0", {{}}, {{}}, {"skipped: type is not a whole number"}},
+        {"1:3.6:0:", {{}}, {{}}, {"skipped: type is not a whole number"}},
+        {"1:3.6:0:99999999999", {{}}, {{}}, {"skipped: type is not a whole number"}},
+        // Beyond the range of a float.
+        {"1:3.6:1" + std::string(40, '0') + ":0",
+         {{}},
+         {{}},
+         {"skipped: z is not a decimal number"}},
+        {"1:3.6:2:1\n\n0:3.6:0:0,bad\n4:3.6:4:1",
+         {{{1, 2}}, {}, {{4, 4}}},
+         {{}, {{0, 0}}, {}},
+         {"line 3 (layout 1) entry 2 'bad' skipped"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::log::clearRecent();
+        const auto t = parse(c.text);
+        ASSERT_EQ(t.black.size(), c.black.size());
+        ASSERT_EQ(t.white.size(), c.black.size());
+        for (std::size_t i = 0; i < c.black.size(); ++i) {
+            EXPECT_EQ(points(t.black[i]), c.black[i]) << "layout " << i;
+            EXPECT_EQ(points(t.white[i]), c.white[i]) << "layout " << i;
+        }
+        const std::string log = engine::log::recent();
+        for (const std::string& w : c.warnings) EXPECT_EQ(levels_test::countOf(log, w), 1) << log;
+        EXPECT_EQ(levels_test::countOf(log, "[warning] levels: test line "),
+                  static_cast<int>(c.warnings.size()))
+            << log;
+    }
+}
+
+TEST_F(LayoutParserTest, ManyMalformedEntriesEndWithOneSummaryLine) {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "bad" + std::to_string(i) + "\n";
+    const auto t = parse(text);
+    EXPECT_EQ(t.black.size(), 30u);
+    const std::string log = engine::log::recent();
+    EXPECT_EQ(levels_test::countOf(log, "' skipped: "), LayoutParser::MAX_PROBLEM_LINES);
+    EXPECT_EQ(levels_test::countOf(log, "10 more malformed entries skipped"), 1) << log;
+}
+
+TEST_F(LayoutParserTest, BinaryTextLoadsNothing) {
+    const std::string text = std::string("1:3.6:2:1\n2:3.6:") + '\0' + "1:1\n";
+    const auto t = parse(text);
+    EXPECT_TRUE(t.black.empty());
+    EXPECT_TRUE(t.white.empty());
+    EXPECT_EQ(levels_test::countOf(engine::log::recent(), "control byte at offset 16"), 1);
+}
+
+TEST(LayoutParserNumbers, DecimalFieldsTable) {
+    struct Case {
+        const char* field;
+        bool ok;
+        float value;
+    };
+    const Case cases[] = {
+        {"1.5", true, 1.5f},    {"-2", true, -2.0f},
+        {"0", true, 0.0f},      {"-0.7825328", true, -0.7825328f},
+        {" 3.6\r", true, 3.6f}, {".5", true, 0.5f},
+        {"5.", true, 5.0f},     {"", false, 0},
+        {"-", false, 0},        {".", false, 0},
+        {"1.2.3", false, 0},    {"1,5", false, 0},
+        {"0x10", false, 0},     {"1 5", false, 0},
+        {"infinity", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const auto v = LayoutParser::readDecimal(c.field);
+        ASSERT_EQ(v.has_value(), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(*v, c.value);
+        }
+    }
+}
+
+// A numpunct that reads and writes decimals the way many phones are set up: 1,5.
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(LayoutParserLocale, GlobalCommaLocaleStillReadsPoints) {
+    const std::locale before =
+        std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    const auto t = LayoutParser::parse("1.5:3.6:-2.25:1", "test");
+    std::locale::global(before);
+    ASSERT_EQ(t.black.size(), 1u);
+    ASSERT_EQ(t.black[0].size(), 1u);
+    EXPECT_EQ(t.black[0][0].x, 1.5f);
+    EXPECT_EQ(t.black[0][0].y, -2.25f);
+}
+
+TEST(LayoutParserLocale, GermanCLocaleStillReadsPoints) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8")) {
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    }
+    const auto v = LayoutParser::readDecimal("1.5");
+    const auto t = LayoutParser::parse("1.5:3.6:-2.25:0", "test");
+    std::setlocale(LC_ALL, before.c_str());
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(*v, 1.5f);
+    ASSERT_EQ(t.white.size(), 1u);
+    ASSERT_EQ(t.white[0].size(), 1u);
+    EXPECT_EQ(t.white[0][0].y, -2.25f);
+}
+
+}  // namespace

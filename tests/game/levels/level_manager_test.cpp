@@ -1,0 +1,254 @@
+#include "game/levels/level_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/storage/pref_store.h"
+#include "levels_test_util.h"
+
+namespace {
+
+using engine::PrefStore;
+using levels_test::TempDir;
+using levels_test::writeFile;
+using quorvel::LevelManager;
+
+// Points the resource lookup at a scratch folder for one test.
+class LayoutResourceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        savedRoots_ = engine::resources::roots();
+        engine::resources::setRoots({dir_.path()});
+        LevelManager::resetForTests();
+        engine::log::clearRecent();
+    }
+    void TearDown() override {
+        engine::resources::setRoots(savedRoots_);
+        LevelManager::resetForTests();
+    }
+    void writeLayouts(const std::string& fileName, const std::string& text) {
+        writeFile(dir_.path() / "layouts" / fileName, text);
+    }
+
+    TempDir dir_;
+    std::vector<std::filesystem::path> savedRoots_;
+};
+
+TEST_F(LayoutResourceTest, LoadsTheResourceWithOrWithoutItsExtension) {
+    for (const char* name : {"D11AUG2019_CARROM.txt", "D11AUG2019_CARROM"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(dir_.path() / "layouts");
+        writeLayouts(name, "0:3.6:0:1\r\n\r\n1.5:3.6:-2:1,0.5:3.6:1:0\r\n0:3.6:0:2\r\n");
+        LevelManager::resetForTests();
+        LevelManager::loadLayouts();
+        ASSERT_EQ(LevelManager::layoutCount(), 3);
+        ASSERT_EQ(LevelManager::whiteCoins().size(), 3u);
+        ASSERT_EQ(LevelManager::blackCoins()[1].size(), 1u);
+        EXPECT_EQ(LevelManager::blackCoins()[1][0].x, 1.5f);
+        EXPECT_EQ(LevelManager::blackCoins()[1][0].y, -2.0f);
+        EXPECT_EQ(LevelManager::whiteCoins()[1][0].y, 1.0f);
+        EXPECT_TRUE(LevelManager::blackCoins()[2].empty());
+        // Levels 1 and 2 have layouts; layout 0 is no level and level 3 has none.
+        EXPECT_FALSE(LevelManager::hasLayoutForLevel(0));
+        EXPECT_TRUE(LevelManager::hasLayoutForLevel(1));
+        EXPECT_TRUE(LevelManager::hasLayoutForLevel(2));
+        EXPECT_FALSE(LevelManager::hasLayoutForLevel(3));
+    }
+}
+
+TEST_F(LayoutResourceTest, LoadsOncePerRun) {
+    writeLayouts("D11AUG2019_CARROM.txt", "0:3.6:0:1\n1:3.6:1:1\n");
+    LevelManager::loadLayouts();
+    writeLayouts("D11AUG2019_CARROM.txt", "0:3.6:0:1\n1:3.6:1:1\n2:3.6:2:1\n");
+    LevelManager::loadLayouts();
+    EXPECT_EQ(LevelManager::layoutCount(), 2);
+}
+
+TEST_F(LayoutResourceTest, MissingEmptyOrBinaryResourceLeavesNoLevels) {
+    struct Case {
+        const char* what;
+        bool write;
+        std::string text;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"missing", false, "", "'layouts/D11AUG2019_CARROM' is missing"},
+        {"empty", true, "", "'layouts/D11AUG2019_CARROM' is empty"},
+        {"blank", true, "\r\n\r\n", "is empty"},
+        {"binary", true, std::string("\x89PNG\r\n\x1a\n\0\0", 10), "is not layout text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_.path() / "layouts");
+        if (c.write) writeLayouts("D11AUG2019_CARROM.txt", c.text);
+        LevelManager::resetForTests();
+        engine::log::clearRecent();
+        LevelManager::loadLayouts();
+        EXPECT_TRUE(LevelManager::layoutsLoaded());
+        EXPECT_EQ(LevelManager::layoutCount(), 0);
+        EXPECT_TRUE(LevelManager::whiteCoins().empty());
+        EXPECT_FALSE(LevelManager::hasLayoutForLevel(1));
+        EXPECT_EQ(levels_test::countOf(engine::log::recent(), c.warning), 1)
+            << engine::log::recent();
+    }
+}
+
+class LevelProgressTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PrefStore::resetForTests();
+        ASSERT_TRUE(PrefStore::instance().open(dir_.path()));
+    }
+    void TearDown() override { PrefStore::resetForTests(); }
+    void reopen() {
+        PrefStore::instance().close();
+        ASSERT_TRUE(PrefStore::instance().open(dir_.path()));
+    }
+    TempDir dir_;
+};
+
+TEST_F(LevelProgressTest, FreshInstallStartsAtLevelOneAndCountsUp) {
+    EXPECT_EQ(LevelManager::getCurrentLevelOn(), 0);
+    EXPECT_EQ(LevelManager::getCurrentLevelOnUI(), 1);
+    EXPECT_FALSE(PrefStore::instance().hasKey("levelOn")) << "reading never writes the default";
+    LevelManager::incrementCurrentLevelOn();
+    LevelManager::incrementCurrentLevelOn();
+    EXPECT_EQ(LevelManager::getCurrentLevelOn(), 2);
+    EXPECT_EQ(LevelManager::getCurrentLevelOnUI(), 3);
+    reopen();
+    EXPECT_EQ(PrefStore::instance().getInt("levelOn", -1), 2) << "the stored key and type";
+    EXPECT_EQ(LevelManager::getCurrentLevelOnUI(), 3);
+}
+
+TEST_F(LevelProgressTest, SetCurrentLevelOnStoresTheValueAndIncrementReadsTheStore) {
+    LevelManager::setCurrentLevelOn(41);
+    EXPECT_EQ(PrefStore::instance().getInt("levelOn"), 41);
+    // Another writer of the same key (the match, the automation driver) is seen at once.
+    PrefStore::instance().setInt("levelOn", 7);
+    LevelManager::incrementCurrentLevelOn();
+    EXPECT_EQ(LevelManager::getCurrentLevelOn(), 8);
+}
+
+TEST_F(LevelProgressTest, BestStarsAreKept) {
+    struct Case {
+        int stored;  // -1: nothing stored
+        int earned;
+        int expected;
+    };
+    const Case cases[] = {{3, 2, 3}, {1, 2, 2}, {-1, 2, 2}, {2, 2, 2}, {-1, 1, 1}, {1, 3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "stored " << c.stored << ", earned " << c.earned);
+        PrefStore::instance().deleteAll();
+        if (c.stored >= 0) PrefStore::instance().setInt("stars_4", c.stored);
+        LevelManager::setStarsForLeve(4, c.earned);
+        EXPECT_EQ(LevelManager::getStarsForLevel(4), c.expected);
+        EXPECT_EQ(PrefStore::instance().getInt("stars_4", -1), c.expected)
+            << "level 5 uses stars_4";
+        EXPECT_EQ(LevelManager::getStarsForLevel(3), 0);
+        EXPECT_EQ(LevelManager::getStarsForLevel(5), 0);
+    }
+}
+
+TEST_F(LevelProgressTest, StarKeysAreDecimalWithoutLeadingZeros) {
+    LevelManager::setStarsForLeve(0, 1);
+    LevelManager::setStarsForLeve(10, 3);
+    LevelManager::setStarsForLeve(107, 2);
+    reopen();
+    EXPECT_EQ(PrefStore::instance().getInt("stars_0"), 1);
+    EXPECT_EQ(PrefStore::instance().getInt("stars_10"), 3);
+    EXPECT_EQ(PrefStore::instance().getInt("stars_107"), 2);
+    EXPECT_EQ(LevelManager::getStarsForLevel(1), 0);
+}
+
+TEST_F(LevelProgressTest, NoStarsWritesNothing) {
+    LevelManager::setStarsForLeve(2, 0);
+    EXPECT_FALSE(PrefStore::instance().hasKey("stars_2"));
+}
+
+// A host that records what the launch did, in order.
+class RecordingHost : public quorvel::LevelLaunchHost {
+  public:
+    int temp = 0;
+    int level = 0;
+    bool challenge = false;
+    std::vector<std::string> calls;
+
+    int selectedLevelTemp() const override { return temp; }
+    void setSelectedLevelTemp(int l) override { temp = l; }
+    void setSelectedLevel(int l) override {
+        level = l;
+        calls.push_back("selectedLevel=" + std::to_string(l));
+    }
+    void setChallengeMode() override {
+        challenge = true;
+        calls.push_back("challenge");
+    }
+    void hideTargetPreview() override { calls.push_back("hidePreview"); }
+    void StartChallengeMatch() override { calls.push_back("start"); }
+    void hideHomeViews() override { calls.push_back("hideHome"); }
+    void playLevelStartClip() override { calls.push_back("sound"); }
+};
+
+class LevelLaunchTest : public LayoutResourceTest {
+  protected:
+    void SetUp() override {
+        LayoutResourceTest::SetUp();
+        PrefStore::resetForTests();
+        writeLayouts("D11AUG2019_CARROM.txt", "0:3.6:0:1\n1:3.6:1:1\n2:3.6:2:0\n3:3.6:3:1\n");
+    }
+    void TearDown() override {
+        PrefStore::resetForTests();
+        LayoutResourceTest::TearDown();
+    }
+};
+
+TEST_F(LevelLaunchTest, ReadyActionLaunchesTheChosenLevel) {
+    RecordingHost host;
+    host.temp = 3;
+    EXPECT_TRUE(LevelManager::whichTargetReadyAction(host));
+    EXPECT_EQ(host.level, 3);
+    EXPECT_EQ(host.temp, -1);
+    EXPECT_TRUE(host.challenge);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"hidePreview", "selectedLevel=3", "challenge",
+                                                    "start", "hideHome", "sound"}));
+    EXPECT_TRUE(LevelManager::layoutsLoaded()) << "a launch makes sure the layouts are there";
+}
+
+TEST_F(LevelLaunchTest, QuickLaunchPastTheLastLayoutDoesNotStartAMatch) {
+    for (const int level : {0, 4, 5, -1}) {
+        SCOPED_TRACE(level);
+        RecordingHost host;
+        host.temp = level;
+        engine::log::clearRecent();
+        EXPECT_FALSE(LevelManager::whichTargetReadyAction(host));
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"hidePreview"}));
+        EXPECT_EQ(host.temp, -1);
+        EXPECT_FALSE(host.challenge);
+        EXPECT_EQ(levels_test::countOf(engine::log::recent(), "has no layout"), 1);
+    }
+}
+
+TEST_F(LevelLaunchTest, TutorialLevelIsLevelOneWhateverTheProgress) {
+    PrefStore::instance().setInt("levelOn", 2);
+    RecordingHost host;
+    host.temp = 3;
+    EXPECT_TRUE(LevelManager::launchTutorialLevel(host));
+    EXPECT_EQ(host.level, 1);
+    EXPECT_TRUE(host.challenge);
+    EXPECT_EQ(host.temp, -1);
+}
+
+TEST_F(LevelLaunchTest, CloseActionForgetsTheChoice) {
+    RecordingHost host;
+    host.temp = 2;
+    LevelManager::whichTargetCloseAction(host);
+    EXPECT_EQ(host.temp, -1);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"hidePreview"}));
+    EXPECT_EQ(host.level, 0);
+}
+
+}  // namespace
