@@ -35,8 +35,10 @@ struct BusyScreen {
         cam.transform().setPosition({0, 10, 0});
         cam.transform().setEulerAngles({90, 0, 0});
         cam.addComponent<Camera>().orthographicSize = 4.0f;
-        rt.createObject("Board").addComponent<SpriteRenderer>("art/boards/board_1.svg", glm::vec2(4.4f));
-        const char* art[] = {"art/pucks/black_1.svg", "art/pucks/white_1.svg", "art/pucks/queen_1.svg"};
+        rt.createObject("Board").addComponent<SpriteRenderer>("art/boards/board_1.svg",
+                                                              glm::vec2(4.4f));
+        const char* art[] = {"art/pucks/black_1.svg", "art/pucks/white_1.svg",
+                             "art/pucks/queen_1.svg"};
         for (int i = 0; i < 19; ++i) {
             Object& p = rt.createObject("Puck");
             p.transform().setPosition({-1.5f + 0.16f * i, 0, 0.2f * (i % 5) - 0.4f});
@@ -55,7 +57,8 @@ struct BusyScreen {
             Object& t = rt.createObject("Label", &o);
             auto& tr = t.addComponent<RectTransform>();
             tr.stretch();
-            auto& text = t.addComponent<Text>("Score " + std::to_string(100 + i), 40, FontStyle::Bold);
+            auto& text =
+                t.addComponent<Text>("Score " + std::to_string(100 + i), 40, FontStyle::Bold);
             text.color = Color::rgb(0x2B2B2B);
         }
         renderFrame(rt);  // warm the picture cache
@@ -73,8 +76,12 @@ void runFrames(benchmark::State& state, bool textCache) {
     state.counters["text_renders"] = static_cast<double>(s.renderer.text().renders());
 }
 
-void BM_BusyFrameCachedText(benchmark::State& state) { runFrames(state, true); }
-void BM_BusyFrameUncachedText(benchmark::State& state) { runFrames(state, false); }
+void BM_BusyFrameCachedText(benchmark::State& state) {
+    runFrames(state, true);
+}
+void BM_BusyFrameUncachedText(benchmark::State& state) {
+    runFrames(state, false);
+}
 
 BENCHMARK(BM_BusyFrameCachedText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyFrameUncachedText)->Unit(benchmark::kMillisecond);

@@ -14,7 +14,7 @@
 namespace engine {
 
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 5.0f;
     float nearClipPlane = 0.3f;
     Color backgroundColor = Color::rgb(0x0F3B3A);

@@ -17,7 +17,8 @@ std::optional<Color> Color::parse(std::string_view html) {
     if (html.size() != 3 && html.size() != 6 && html.size() != 8) return std::nullopt;
     for (std::size_t i = 0; i < html.size(); ++i)
         if ((d[i] = hexDigit(html[i])) < 0) return std::nullopt;
-    if (html.size() == 3) return Color(d[0] * 17 / 255.0f, d[1] * 17 / 255.0f, d[2] * 17 / 255.0f, 1.0f);
+    if (html.size() == 3)
+        return Color(d[0] * 17 / 255.0f, d[1] * 17 / 255.0f, d[2] * 17 / 255.0f, 1.0f);
     auto byte = [&](int i) { return (d[2 * i] * 16 + d[2 * i + 1]) / 255.0f; };
     return Color(byte(0), byte(1), byte(2), html.size() == 8 ? byte(3) : 1.0f);
 }

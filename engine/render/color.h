@@ -12,12 +12,13 @@ struct Color {
     constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
     // 0xRRGGBB, opaque.
     static constexpr Color rgb(unsigned hex) {
-        return {((hex >> 16) & 0xff) / 255.0f, ((hex >> 8) & 0xff) / 255.0f, (hex & 0xff) / 255.0f, 1.0f};
+        return {((hex >> 16) & 0xff) / 255.0f, ((hex >> 8) & 0xff) / 255.0f, (hex & 0xff) / 255.0f,
+                1.0f};
     }
     // 0xRRGGBBAA.
     static constexpr Color rgba(unsigned hex) {
-        return {((hex >> 24) & 0xff) / 255.0f, ((hex >> 16) & 0xff) / 255.0f, ((hex >> 8) & 0xff) / 255.0f,
-                (hex & 0xff) / 255.0f};
+        return {((hex >> 24) & 0xff) / 255.0f, ((hex >> 16) & 0xff) / 255.0f,
+                ((hex >> 8) & 0xff) / 255.0f, (hex & 0xff) / 255.0f};
     }
     // HTML notation: "#RGB", "#RRGGBB" or "#RRGGBBAA" (the '#' is required). Anything else: empty.
     static std::optional<Color> parse(std::string_view html);

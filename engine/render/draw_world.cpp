@@ -26,12 +26,15 @@ void drawWorld(Runtime& runtime, Renderer& renderer) {
         for (auto& c : o->components()) {
             if (!c->enabled()) continue;
             if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) sprites.push_back(s);
-            if (auto* b = dynamic_cast<const ParticleBurst*>(c.get()); b && b->isPlaying()) bursts.push_back(b);
+            if (auto* b = dynamic_cast<const ParticleBurst*>(c.get()); b && b->isPlaying())
+                bursts.push_back(b);
         }
     }
     // allObjects is in creation order; a stable sort keeps it within one sorting order.
     std::stable_sort(sprites.begin(), sprites.end(),
-                     [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+                     [](const SpriteRenderer* a, const SpriteRenderer* b) {
+                         return a->sortingOrder < b->sortingOrder;
+                     });
     for (const auto* s : sprites) s->draw(renderer, *cam);
     for (const auto* b : bursts) b->draw(renderer, *cam);
 }

@@ -27,14 +27,30 @@ void tellComponents(Object* o, Fn fn) {
 
 }  // namespace
 
-void Input::pointerDown(float x, float y, int id) { queue_.push_back({Kind::Down, {x, y}, id, {}, false}); }
-void Input::pointerMove(float x, float y, int id) { queue_.push_back({Kind::Move, {x, y}, id, {}, false}); }
-void Input::pointerUp(float x, float y, int id) { queue_.push_back({Kind::Up, {x, y}, id, {}, false}); }
-void Input::textInput(std::string utf8) { queue_.push_back({Kind::Text, {}, 0, std::move(utf8), false}); }
-void Input::keyBackspace() { queue_.push_back({Kind::Backspace, {}, 0, {}, false}); }
-void Input::keySubmit() { queue_.push_back({Kind::Submit, {}, 0, {}, false}); }
-void Input::pressBack() { queue_.push_back({Kind::Back, {}, 0, {}, false}); }
-void Input::focusChanged(bool focused) { queue_.push_back({Kind::Focus, {}, 0, {}, focused}); }
+void Input::pointerDown(float x, float y, int id) {
+    queue_.push_back({Kind::Down, {x, y}, id, {}, false});
+}
+void Input::pointerMove(float x, float y, int id) {
+    queue_.push_back({Kind::Move, {x, y}, id, {}, false});
+}
+void Input::pointerUp(float x, float y, int id) {
+    queue_.push_back({Kind::Up, {x, y}, id, {}, false});
+}
+void Input::textInput(std::string utf8) {
+    queue_.push_back({Kind::Text, {}, 0, std::move(utf8), false});
+}
+void Input::keyBackspace() {
+    queue_.push_back({Kind::Backspace, {}, 0, {}, false});
+}
+void Input::keySubmit() {
+    queue_.push_back({Kind::Submit, {}, 0, {}, false});
+}
+void Input::pressBack() {
+    queue_.push_back({Kind::Back, {}, 0, {}, false});
+}
+void Input::focusChanged(bool focused) {
+    queue_.push_back({Kind::Focus, {}, 0, {}, focused});
+}
 
 int Input::touchCount() const {
     if (!fingers_.empty()) return static_cast<int>(fingers_.size());
@@ -127,17 +143,26 @@ void Input::handle(const Event& e) {
             tellComponents(target, [&](Component& c) { c.onPointerUp(pe); });
             return;
         }
-        case Kind::Text: typed_ += e.text; return;
-        case Kind::Backspace: ++backspaces_; return;
-        case Kind::Submit: submitted_ = true; return;
-        case Kind::Back: back_ = true; return;
+        case Kind::Text:
+            typed_ += e.text;
+            return;
+        case Kind::Backspace:
+            ++backspaces_;
+            return;
+        case Kind::Submit:
+            submitted_ = true;
+            return;
+        case Kind::Back:
+            back_ = true;
+            return;
         case Kind::Focus:
             if (Runtime::exists()) Runtime::instance().broadcastFocus(e.flag);
             return;
     }
 }
 
-void Input::systemPointer(SystemPointer kind, bool touch, bool synthesized, glm::vec2 at, int fingerId) {
+void Input::systemPointer(SystemPointer kind, bool touch, bool synthesized, glm::vec2 at,
+                          int fingerId) {
     if (synthesized) return;
     // The mouse is pointer -1, so it never shares an id with a finger.
     const int id = touch ? fingerId : -1;
@@ -161,13 +186,16 @@ bool Input::pumpSdlEvents(Renderer* renderer) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.button == SDL_BUTTON_LEFT)
-                    systemPointer(ev.type == SDL_MOUSEBUTTONDOWN ? SystemPointer::Down : SystemPointer::Up, false,
-                                  ev.button.which == SDL_TOUCH_MOUSEID,
-                                  {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
+                    systemPointer(
+                        ev.type == SDL_MOUSEBUTTONDOWN ? SystemPointer::Down : SystemPointer::Up,
+                        false, ev.button.which == SDL_TOUCH_MOUSEID,
+                        {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
                 break;
             case SDL_MOUSEMOTION:
                 systemPointer(SystemPointer::Move, false, ev.motion.which == SDL_TOUCH_MOUSEID,
@@ -185,11 +213,15 @@ bool Input::pumpSdlEvents(Renderer* renderer) {
                               static_cast<int>(ev.tfinger.fingerId & 0x7fffffff));
                 break;
             }
-            case SDL_TEXTINPUT: textInput(ev.text.text); break;
+            case SDL_TEXTINPUT:
+                textInput(ev.text.text);
+                break;
             case SDL_KEYDOWN:
-                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) pressBack();
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
+                    pressBack();
                 if (ev.key.keysym.sym == SDLK_BACKSPACE) keyBackspace();
-                if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) keySubmit();
+                if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER)
+                    keySubmit();
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer)
@@ -197,7 +229,8 @@ bool Input::pumpSdlEvents(Renderer* renderer) {
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusChanged(true);
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusChanged(false);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return !quit_;

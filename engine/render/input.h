@@ -31,7 +31,7 @@ class Renderer;
 
 // Components that follow a drag that started on their object.
 class PointerDragHandler {
-public:
+  public:
     virtual ~PointerDragHandler() = default;
     virtual void onPointerDrag(const PointerEvent& e) = 0;
 };
@@ -39,7 +39,7 @@ public:
 // A circular area of the board (radius in world units, scaled by the object's x scale) that
 // receives presses the interface does not take.
 class TouchArea : public Component {
-public:
+  public:
     TouchArea() = default;
     explicit TouchArea(float r) : radius(r) {}
     float radius = 0.5f;
@@ -52,7 +52,7 @@ struct UiHit {
 using UiPicker = std::function<UiHit(glm::vec2 screen)>;
 
 class Input {
-public:
+  public:
     // ---- event injection (queued) ----
     void pointerDown(float x, float y, int pointerId = 0);
     void pointerMove(float x, float y, int pointerId = 0);
@@ -66,7 +66,8 @@ public:
     // A pointer event as the system reports it. `synthesized`: made up by the system from the other
     // device (a mouse press from a touch, or a touch from a mouse press); those are dropped.
     enum class SystemPointer { Down, Move, Up };
-    void systemPointer(SystemPointer kind, bool touch, bool synthesized, glm::vec2 at, int fingerId = 0);
+    void systemPointer(SystemPointer kind, bool touch, bool synthesized, glm::vec2 at,
+                       int fingerId = 0);
 
     // Delivers the queued events (the frame loop's input stage).
     void dispatch();
@@ -95,7 +96,7 @@ public:
     // Opens or closes the system's text entry (on-screen keyboard on phones).
     void setTextInputActive(bool on);
 
-private:
+  private:
     enum class Kind { Down, Move, Up, Text, Backspace, Submit, Back, Focus };
     struct Event {
         Kind kind;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -14,6 +15,8 @@ constexpr Color kConfetti[] = {Color::rgb(0xFFD23F), Color::rgb(0xFF4D4D), Color
                                Color::rgb(0x3DDC84), Color::rgb(0xF5B700), Color::rgb(0xFFFFFF)};
 }
 
+void ParticleBurst::awake() { random_.setSeed(0x9a7c1e5ull ^ (object().creationSerial() * 0x9E3779B97F4A7C15ull)); }
+
 void ParticleBurst::play() {
     const glm::vec3 origin = transform().position();
     for (int i = 0; i < burstCount; ++i) {
@@ -22,14 +25,17 @@ void ParticleBurst::play() {
         const float a = random_.range(0.0f, glm::two_pi<float>());
         const float s = random_.range(speedMin, speedMax);
         p.velocity = {std::cos(a) * s, 0.0f, std::sin(a) * s};
-        p.color = confetti ? kConfetti[random_.range(0, static_cast<int>(std::size(kConfetti)))] : startColor;
+        p.color = confetti ? kConfetti[random_.range(0, static_cast<int>(std::size(kConfetti)))]
+                           : startColor;
         p.angle = random_.range(0.0f, 360.0f);
         p.spin = confetti ? random_.range(-540.0f, 540.0f) : 0.0f;
         particles_.push_back(p);
     }
 }
 
-void ParticleBurst::stop() { particles_.clear(); }
+void ParticleBurst::stop() {
+    particles_.clear();
+}
 
 void ParticleBurst::update() {
     if (particles_.empty()) return;
@@ -45,8 +51,9 @@ void ParticleBurst::update() {
 
 void ParticleBurst::draw(Renderer& renderer, const Camera& camera) const {
     if (particles_.empty()) return;
-    const std::string& path = !sprite.empty() ? sprite : confetti ? std::string("art/fx/confetti.svg")
-                                                                  : std::string("art/fx/particle.svg");
+    const std::string& path = !sprite.empty() ? sprite
+                              : confetti      ? std::string("art/fx/confetti.svg")
+                                              : std::string("art/fx/particle.svg");
     const float px = particleSize * camera.pixelsPerUnit();
     TexturePtr tex = renderer.textures().get(path, glm::ivec2(static_cast<int>(std::ceil(px))));
     const float viewTurn = camera.screenAngleOf({0, 0, 1});

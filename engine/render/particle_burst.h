@@ -17,12 +17,12 @@ class Renderer;
 class Camera;
 
 class ParticleBurst : public Component {
-public:
+  public:
     int burstCount = 24;
     Color startColor = Color::white();
     float speedMin = 0.8f, speedMax = 2.0f;  // world units per second
-    float lifetime = 0.7f;                  // seconds
-    float particleSize = 0.08f;             // world units
+    float lifetime = 0.7f;                   // seconds
+    float particleSize = 0.08f;              // world units
     bool confetti = false;
     std::string sprite;  // empty: the default dot (or confetti piece)
 
@@ -32,10 +32,12 @@ public:
     bool isPlaying() const { return !particles_.empty(); }
     std::size_t aliveCount() const { return particles_.size(); }
 
+    // Each burst draws its own pattern, the same in every run.
+    void awake() override;
     void update() override;
     void draw(Renderer& renderer, const Camera& camera) const;
 
-private:
+  private:
     struct Particle {
         glm::vec3 position;
         glm::vec3 velocity;

@@ -16,9 +16,13 @@
 namespace engine {
 namespace {
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-SDL_Color sdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+SDL_Color sdlColor(Color c) {
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
 
 // Copies the rendered frame into a fresh RGBA surface (the caller frees it).
 SDL_Surface* readFrame(SDL_Renderer* r, int w, int h) {
@@ -40,7 +44,9 @@ Texture::~Texture() {
 Renderer::Renderer()
     : textures_(std::make_unique<TextureCache>(*this)), text_(std::make_unique<TextCache>(*this)) {}
 
-Renderer::~Renderer() { close(); }
+Renderer::~Renderer() {
+    close();
+}
 
 void Renderer::close() {
     // Textures go before the renderer that owns them.
@@ -90,18 +96,20 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
     }
     videoInit_ = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         log::error("render: cannot open a window: ", SDL_GetError());
         close();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    renderer_ = SDL_CreateRenderer(
+        window_, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
         log::warn("render: no accelerated renderer (", SDL_GetError(), "), drawing in software");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!renderer_) {
         log::error("render: no renderer: ", SDL_GetError());
@@ -117,7 +125,8 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
 
 bool Renderer::makeTarget() {
     if (target_) SDL_DestroyTexture(target_);
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size_.x, size_.y);
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                size_.x, size_.y);
     if (!target_) {
         log::error("render: no frame target: ", SDL_GetError());
         return false;
@@ -134,6 +143,10 @@ void Renderer::resize(int width, int height) {
         openHeadless(width, height);
         return;
     }
+    // From code (not from the window's own event): make the window follow.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww != width || wh != height) SDL_SetWindowSize(window_, width, height);
     int w = width, h = height;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -198,11 +211,13 @@ Color Renderer::readPixel(int x, int y) {
     SDL_RenderFlush(renderer_);
     Uint32 px = 0;
     SDL_Rect r{x, y, 1, 1};
-    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA8888, &px, 4) != 0) return Color::clear();
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA8888, &px, 4) != 0)
+        return Color::clear();
     return Color::rgba(px);
 }
 
-void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
+void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                             std::span<const int> indices) {
     if (!renderer_ || vertices.empty()) return;
     thread_local std::vector<SDL_Vertex> v;
     v.resize(vertices.size());
@@ -212,23 +227,29 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
         v[i].color = sdlColor(s.color);
         v[i].tex_coord = {s.uv.x, s.uv.y};
     }
-    SDL_RenderGeometry(renderer_, texture ? texture->native() : nullptr, v.data(), static_cast<int>(v.size()),
-                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    SDL_RenderGeometry(renderer_, texture ? texture->native() : nullptr, v.data(),
+                       static_cast<int>(v.size()), indices.empty() ? nullptr : indices.data(),
+                       static_cast<int>(indices.size()));
 }
 
-void Renderer::drawQuad(const Texture* texture, const glm::vec2 corners[4], Color tint, glm::vec2 uv0, glm::vec2 uv1) {
+void Renderer::drawQuad(const Texture* texture, const glm::vec2 corners[4], Color tint,
+                        glm::vec2 uv0, glm::vec2 uv1) {
     if (tint.a <= 0.0f || !renderer_) return;
     // An upright rectangle is a plain copy or fill, far cheaper than triangles in software.
     const bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
                          corners[2].y == corners[3].y && corners[3].x == corners[0].x &&
                          corners[1].x > corners[0].x && corners[3].y > corners[0].y;
     if (upright) {
-        const SDL_FRect dst{corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[3].y - corners[0].y};
+        const SDL_FRect dst{corners[0].x, corners[0].y, corners[1].x - corners[0].x,
+                            corners[3].y - corners[0].y};
         if (!texture) return fillRect({dst.x, dst.y, dst.w, dst.h}, tint);
-        if (uv0.x >= 0 && uv0.y >= 0 && uv1.x <= 1 && uv1.y <= 1 && uv1.x > uv0.x && uv1.y > uv0.y) {
+        if (uv0.x >= 0 && uv0.y >= 0 && uv1.x <= 1 && uv1.y <= 1 && uv1.x > uv0.x &&
+            uv1.y > uv0.y) {
             const SDL_Color c = sdlColor(tint);
-            const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
-            const SDL_Rect src{static_cast<int>(std::lround(uv0.x * tw)), static_cast<int>(std::lround(uv0.y * th)),
+            const float tw = static_cast<float>(texture->width()),
+                        th = static_cast<float>(texture->height());
+            const SDL_Rect src{static_cast<int>(std::lround(uv0.x * tw)),
+                               static_cast<int>(std::lround(uv0.y * th)),
                                std::max(1, static_cast<int>(std::lround((uv1.x - uv0.x) * tw))),
                                std::max(1, static_cast<int>(std::lround((uv1.y - uv0.y) * th)))};
             SDL_SetTextureColorMod(texture->native(), c.r, c.g, c.b);
@@ -247,7 +268,8 @@ void Renderer::drawQuad(const Texture* texture, const glm::vec2 corners[4], Colo
     drawTriangles(texture, v, idx);
 }
 
-void Renderer::drawTexture(const Texture* texture, glm::vec2 center, glm::vec2 size, float degrees, Color tint) {
+void Renderer::drawTexture(const Texture* texture, glm::vec2 center, glm::vec2 size, float degrees,
+                           Color tint) {
     const float a = glm::radians(degrees);
     const glm::vec2 ax{std::cos(a), std::sin(a)};
     const glm::vec2 ay{-std::sin(a), std::cos(a)};
@@ -306,10 +328,14 @@ void Renderer::fillRoundedRect(const PixelRect& r, float radius, Color color) {
     fillRect({r.x + rad, r.y, r.w - 2 * rad, r.h}, color);
     fillRect({r.x, r.y + rad, rad, r.h - 2 * rad}, color);
     fillRect({r.x + r.w - rad, r.y + rad, rad, r.h - 2 * rad}, color);
-    const glm::vec2 o[4] = {{r.x, r.y}, {r.x + r.w - rad, r.y}, {r.x + r.w - rad, r.y + r.h - rad}, {r.x, r.y + r.h - rad}};
+    const glm::vec2 o[4] = {{r.x, r.y},
+                            {r.x + r.w - rad, r.y},
+                            {r.x + r.w - rad, r.y + r.h - rad},
+                            {r.x, r.y + r.h - rad}};
     const glm::vec2 uv[4] = {{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}};
     for (int i = 0; i < 4; ++i) {
-        const glm::vec2 c[4] = {o[i], o[i] + glm::vec2(rad, 0), o[i] + glm::vec2(rad, rad), o[i] + glm::vec2(0, rad)};
+        const glm::vec2 c[4] = {o[i], o[i] + glm::vec2(rad, 0), o[i] + glm::vec2(rad, rad),
+                                o[i] + glm::vec2(0, rad)};
         drawQuad(t, c, color, uv[i], uv[i] + glm::vec2(0.5f));
     }
 }
@@ -341,7 +367,8 @@ void Renderer::setClip(std::optional<PixelRect> clip) {
 
 TexturePtr Renderer::createTexture(int width, int height, const std::uint8_t* rgba) {
     if (!renderer_ || width <= 0 || height <= 0) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                       SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, rgba, width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -39,7 +39,7 @@ struct PixelRect {
 };
 
 class Renderer {
-public:
+  public:
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -52,7 +52,9 @@ public:
     bool isOpen() const { return renderer_ != nullptr; }
     bool isHeadless() const { return headless_; }
     glm::ivec2 size() const { return size_; }
-    // Window: called by the event pump when the window changed size. Headless: a new surface.
+    // The event pump calls this when the window changed size; code may call it to resize the
+    // window. Headless: a new surface. Cached pictures are dropped (they were sized for the old
+    // one).
     void resize(int width, int height);
     void setTitle(const std::string& title);
 
@@ -66,12 +68,14 @@ public:
 
     // ---- primitives (all alpha-blended) ----
     // Triangles; `texture` may be null for flat colour. Indices may be empty (a plain list).
-    void drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices = {});
+    void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                       std::span<const int> indices = {});
     // A texture on four corners (top left, top right, bottom right, bottom left).
-    void drawQuad(const Texture* texture, const glm::vec2 corners[4], Color tint, glm::vec2 uv0 = {0, 0},
-                  glm::vec2 uv1 = {1, 1});
+    void drawQuad(const Texture* texture, const glm::vec2 corners[4], Color tint,
+                  glm::vec2 uv0 = {0, 0}, glm::vec2 uv1 = {1, 1});
     // A texture centred on `center`, turned by `degrees` (clockwise on screen).
-    void drawTexture(const Texture* texture, glm::vec2 center, glm::vec2 size, float degrees, Color tint);
+    void drawTexture(const Texture* texture, glm::vec2 center, glm::vec2 size, float degrees,
+                     Color tint);
     void fillRect(const PixelRect& r, Color color);
     void fillRoundedRect(const PixelRect& r, float radius, Color color);
     void fillCircle(glm::vec2 center, float radius, Color color);
@@ -88,7 +92,7 @@ public:
     TextCache& text() { return *text_; }
     SDL_Renderer* native() const { return renderer_; }
 
-private:
+  private:
     void close();
     bool makeTarget();
     // White anti-aliased disc (or ring, inner > 0) textures, by whole-pixel radii.

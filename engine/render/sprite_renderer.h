@@ -15,13 +15,13 @@ class Renderer;
 class Camera;
 
 class SpriteRenderer : public Component {
-public:
+  public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(std::string spritePath, glm::vec2 worldSize = {1, 1})
         : sprite(std::move(spritePath)), size(worldSize) {}
 
-    std::string sprite;       // resource path; empty draws a flat rectangle in `color`
-    glm::vec2 size{1.0f};     // world units (x, z)
+    std::string sprite;            // resource path; empty draws a flat rectangle in `color`
+    glm::vec2 size{1.0f};          // world units (x, z)
     Color color = Color::white();  // tint; its alpha is the picture's opacity
     int sortingOrder = 0;
 

@@ -44,7 +44,8 @@ TTF_Font* TextCache::font(FontStyle style, int pixelSize) {
     }
     TTF_Font* f = TTF_OpenFont(fontFile(style), pixelSize);
     if (!f && !warned_) {
-        log::warn("render: font ", fontFile(style), " missing (install fonts-dejavu-core); texts are blank");
+        log::warn("render: font ", fontFile(style),
+                  " missing (install fonts-dejavu-core); texts are blank");
         warned_ = true;
     }
     return fonts_[key] = f;
@@ -68,11 +69,13 @@ TexturePtr TextCache::render(const std::string& text, FontStyle style, int pixel
     if (!f || text.empty()) return nullptr;
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = nullptr;
-    if (wrapWidth > 0) {
+    // Wrapped rendering also breaks lines at '\n' (a width of 0 breaks only there).
+    if (wrapWidth > 0 || text.find('\n') != std::string::npos) {
         TTF_SetFontWrappedAlign(f, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                    : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                 : TTF_WRAPPED_ALIGN_RIGHT);
-        s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrapWidth));
+        s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white,
+                                           static_cast<Uint32>(std::max(wrapWidth, 0)));
     } else {
         s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
     }
@@ -86,13 +89,17 @@ TexturePtr TextCache::render(const std::string& text, FontStyle style, int pixel
     return std::make_shared<Texture>(t, w, h);
 }
 
-TexturePtr TextCache::get(const std::string& text, FontStyle style, int pixelSize, int wrapWidth, TextAlign align) {
+TexturePtr TextCache::get(const std::string& text, FontStyle style, int pixelSize, int wrapWidth,
+                          TextAlign align) {
     if (!renderer_.isOpen() || text.empty() || pixelSize <= 0) return nullptr;
     if (!enabled_) return render(text, style, pixelSize, wrapWidth, align);
-    Key key{text, static_cast<int>(style), pixelSize, wrapWidth, wrapWidth > 0 ? static_cast<int>(align) : 0};
+    Key key{text, static_cast<int>(style), pixelSize, wrapWidth, static_cast<int>(align)};
     auto it = entries_.find(key);
     if (it == entries_.end())
-        it = entries_.emplace(std::move(key), Entry{render(text, style, pixelSize, wrapWidth, align), 0}).first;
+        it =
+            entries_
+                .emplace(std::move(key), Entry{render(text, style, pixelSize, wrapWidth, align), 0})
+                .first;
     it->second.lastUse = renderer_.frameCount();
     return it->second.texture;
 }
@@ -107,6 +114,8 @@ void TextCache::evictUnused(std::uint64_t now, std::uint64_t frames) {
         it = (now - it->second.lastUse > frames) ? entries_.erase(it) : std::next(it);
 }
 
-void TextCache::clear() { entries_.clear(); }
+void TextCache::clear() {
+    entries_.clear();
+}
 
 }  // namespace engine

@@ -24,7 +24,7 @@ enum class FontStyle { Regular, Bold };
 enum class TextAlign { Left, Center, Right };
 
 class TextCache {
-public:
+  public:
     explicit TextCache(Renderer& renderer);
     ~TextCache();
     TextCache(const TextCache&) = delete;
@@ -44,9 +44,10 @@ public:
     void evictUnused(std::uint64_t now, std::uint64_t frames);
     void clear();
 
-private:
+  private:
     TTF_Font* font(FontStyle style, int pixelSize);
-    TexturePtr render(const std::string& text, FontStyle font, int pixelSize, int wrapWidth, TextAlign align);
+    TexturePtr render(const std::string& text, FontStyle font, int pixelSize, int wrapWidth,
+                      TextAlign align);
 
     using Key = std::tuple<std::string, int, int, int, int>;
     struct Entry {

@@ -8,8 +8,9 @@ struct SDL_Texture;
 namespace engine {
 
 class Texture {
-public:
-    Texture(SDL_Texture* native, int width, int height) : native_(native), width_(width), height_(height) {}
+  public:
+    Texture(SDL_Texture* native, int width, int height)
+        : native_(native), width_(width), height_(height) {}
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -18,7 +19,7 @@ public:
     int height() const { return height_; }
     SDL_Texture* native() const { return native_; }
 
-private:
+  private:
     SDL_Texture* native_;
     int width_;
     int height_;

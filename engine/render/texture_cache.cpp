@@ -15,7 +15,8 @@ namespace engine {
 namespace {
 
 bool isSvg(std::string_view path) {
-    return path.size() >= 4 && (path.substr(path.size() - 4) == ".svg" || path.substr(path.size() - 4) == ".SVG");
+    return path.size() >= 4 &&
+           (path.substr(path.size() - 4) == ".svg" || path.substr(path.size() - 4) == ".SVG");
 }
 
 // The root element must give a size (viewBox, or width and height): the SVG loader cannot scale
@@ -55,7 +56,8 @@ int TextureCache::bucket(int pixels) {
 
 TexturePtr TextureCache::get(std::string_view path, glm::ivec2 pixelSize) {
     const bool svg = isSvg(path);
-    const std::uint64_t b = svg ? static_cast<std::uint64_t>(bucket(std::max(pixelSize.x, pixelSize.y))) : 0;
+    const std::uint64_t b =
+        svg ? static_cast<std::uint64_t>(bucket(std::max(pixelSize.x, pixelSize.y))) : 0;
     auto key = std::make_pair(std::string(path), b);
     auto it = entries_.find(key);
     if (it != entries_.end()) {
@@ -73,8 +75,8 @@ TexturePtr TextureCache::get(std::string_view path, glm::ivec2 pixelSize) {
             // createTexture wants tightly packed rows.
             std::vector<std::uint8_t> px(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
             for (int y = 0; y < rgba->h; ++y)
-                std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4,
-                            px.data() + static_cast<std::size_t>(y) * rgba->w * 4);
+                std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                            rgba->w * 4, px.data() + static_cast<std::size_t>(y) * rgba->w * 4);
             SDL_UnlockSurface(rgba);
             tex = renderer_.createTexture(rgba->w, rgba->h, px.data());
             aspects_[std::string(path)] = static_cast<float>(rgba->w) / std::max(rgba->h, 1);
@@ -82,7 +84,8 @@ TexturePtr TextureCache::get(std::string_view path, glm::ivec2 pixelSize) {
         }
     }
     if (!tex && warned_.insert(std::string(path)).second)
-        log::warn("render: picture '", path, "' ", file ? "could not be read" : "was not found", "; drawn blank");
+        log::warn("render: picture '", path, "' ", file ? "could not be read" : "was not found",
+                  "; drawn blank");
     entries_[std::move(key)] = {tex, renderer_.frameCount()};
     return tex;
 }
@@ -95,7 +98,9 @@ float TextureCache::aspect(std::string_view path) {
     return it != aspects_.end() ? it->second : 1.0f;
 }
 
-void TextureCache::clear() { entries_.clear(); }
+void TextureCache::clear() {
+    entries_.clear();
+}
 
 void TextureCache::evictUnused(std::uint64_t now, std::uint64_t frames) {
     for (auto it = entries_.begin(); it != entries_.end();)

@@ -18,7 +18,7 @@ namespace engine {
 class Renderer;
 
 class TextureCache {
-public:
+  public:
     explicit TextureCache(Renderer& renderer) : renderer_(renderer) {}
 
     // The picture for `path`, drawn for about `pixelSize` on screen (ignored for PNG).
@@ -33,7 +33,7 @@ public:
     // Drops pictures not asked for in the last `frames` frames.
     void evictUnused(std::uint64_t now, std::uint64_t frames);
 
-private:
+  private:
     struct Entry {
         TexturePtr texture;
         std::uint64_t lastUse = 0;

@@ -34,7 +34,7 @@
 namespace engine {
 
 class Sequence : public TweenSetters<Sequence> {
-public:
+  public:
     Sequence() = default;  // inert; use create()
     // A new, empty sequence handed to the running TweenManager.
     static Sequence create();
@@ -50,7 +50,7 @@ public:
     Sequence& appendCallback(std::function<void()> fn);
     Sequence& insertCallback(float atSeconds, std::function<void()> fn);
 
-private:
+  private:
     explicit Sequence(std::shared_ptr<detail::TweenCore> core) : TweenSetters(std::move(core)) {}
     bool canAdd(const TweenHandle* item) const;
     void place(double at, const std::shared_ptr<detail::TweenCore>& item);

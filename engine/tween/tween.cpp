@@ -20,7 +20,9 @@ using detail::TweenCore;
 
 // ---------------------------------------------------------------- handles
 
-bool TweenHandle::isActive() const { return core_ && core_->live(); }
+bool TweenHandle::isActive() const {
+    return core_ && core_->live();
+}
 bool TweenHandle::isComplete() const {
     return core_ && core_->state == detail::TweenState::Completed;
 }
@@ -42,7 +44,9 @@ void TweenHandle::complete() {
 float TweenHandle::duration() const {
     return core_ ? static_cast<float>(core_->passLength()) : 0.0f;
 }
-ObjectRef TweenHandle::target() const { return core_ ? core_->target : ObjectRef{}; }
+ObjectRef TweenHandle::target() const {
+    return core_ ? core_->target : ObjectRef{};
+}
 
 // Setters on a finished or killed tween are ignored: nothing would run them, and storing
 // callbacks there could keep captured handles alive in a cycle.
@@ -78,7 +82,9 @@ Tween& Tween::setLoops(int count, LoopMode mode) {
     return *this;
 }
 
-Ease Tween::ease() const { return core_ ? core_->ease : kDefaultEase; }
+Ease Tween::ease() const {
+    return core_ ? core_->ease : kDefaultEase;
+}
 
 // ---------------------------------------------------------------- properties
 
@@ -117,7 +123,8 @@ struct FixedValue : Property {
     float from;
     float to;
     std::function<void(float)> set;
-    FixedValue(float a, float b, std::function<void(float)> s) : from(a), to(b), set(std::move(s)) {}
+    FixedValue(float a, float b, std::function<void(float)> s)
+        : from(a), to(b), set(std::move(s)) {}
     void apply(float e) override {
         if (set) set(mix(from, to, e));
     }
@@ -197,8 +204,9 @@ Tween schedule(std::shared_ptr<TweenCore> core) {
     if (TweenManager* manager = TweenManager::current()) {
         manager->add(core);
     } else {
-        log::error("tweens: no TweenManager installed (the app installs one; tests make one with "
-                   "TweenManager(runtime)); the tween does nothing");
+        log::error(
+            "tweens: no TweenManager installed (the app installs one; tests make one with "
+            "TweenManager(runtime)); the tween does nothing");
         core->kill();
         core->release();
     }
@@ -211,9 +219,9 @@ Tween schedule(std::shared_ptr<TweenCore> core) {
 
 Tween tweenMove(Transform& transform, glm::vec3 to, float duration) {
     Transform* t = &transform;
-    return schedule(makeCore(transform.object().ref(), duration,
-                             readProperty([t] { return t->position(); },
-                                          [t](glm::vec3 v) { t->setPosition(v); }, to)));
+    return schedule(makeCore(
+        transform.object().ref(), duration,
+        readProperty([t] { return t->position(); }, [t](glm::vec3 v) { t->setPosition(v); }, to)));
 }
 
 Tween tweenLocalMove(Transform& transform, glm::vec3 to, float duration) {
@@ -248,16 +256,16 @@ Tween tweenValue(float from, float to, float duration, std::function<void(float)
         makeCore(target, duration, std::make_unique<FixedValue>(from, to, std::move(setter))));
 }
 
-Tween tweenFloat(ObjectRef target, std::function<float()> getter,
-                 std::function<void(float)> setter, float to, float duration) {
-    return schedule(makeCore(target, duration,
-                             readProperty(std::move(getter), std::move(setter), to)));
+Tween tweenFloat(ObjectRef target, std::function<float()> getter, std::function<void(float)> setter,
+                 float to, float duration) {
+    return schedule(
+        makeCore(target, duration, readProperty(std::move(getter), std::move(setter), to)));
 }
 
 Tween tweenVector(ObjectRef target, std::function<glm::vec3()> getter,
                   std::function<void(glm::vec3)> setter, glm::vec3 to, float duration) {
-    return schedule(makeCore(target, duration,
-                             readProperty(std::move(getter), std::move(setter), to)));
+    return schedule(
+        makeCore(target, duration, readProperty(std::move(getter), std::move(setter), to)));
 }
 
 Tween tweenText(ObjectRef target, long from, long to, float duration,

@@ -1,8 +1,8 @@
 #pragma once
 // Tweens: a property driven from its current value to an end value over a time, along an ease.
 //
-//   engine::tweenScale(t, glm::vec3(0.95f), 0.1f).setEase(engine::Ease::OutCubic).setUnscaled(true);
-//   engine::killTweens(object.ref());
+//   engine::tweenScale(t, glm::vec3(0.95f),
+//   0.1f).setEase(engine::Ease::OutCubic).setUnscaled(true); engine::killTweens(object.ref());
 //
 // Timing (the tween stage of the frame loop, after routines and before lateUpdate):
 // - A tween made before the tween stage of a frame (in update, a routine, a delayed call, or before
@@ -19,6 +19,7 @@
 //   ones (setUnscaled(true)) advance by the real frame time and keep playing.
 // - A tween with a target object (every transform tween; value and text tweens given one) is
 //   dropped silently, without callbacks, once that object is gone; it never touches a dead object.
+//   Deactivating the object does not pause its tweens; only destruction or a kill stops them.
 //
 // Handles are cheap shared references; a default-constructed handle is inert. Setters are meant to
 // be chained right after the factory call, before the tween's first advance (setting the delay or
@@ -49,7 +50,7 @@ enum class LoopMode {
 
 // What tweens and sequences share: state, kill/complete, delay, time base, target and callbacks.
 class TweenHandle {
-public:
+  public:
     // Scheduled or running: neither finished nor killed.
     bool isActive() const;
     // Reached its end (by running out or by complete()).
@@ -64,7 +65,7 @@ public:
     ObjectRef target() const;
     bool valid() const { return core_ != nullptr; }
 
-protected:
+  protected:
     TweenHandle() = default;
     explicit TweenHandle(std::shared_ptr<detail::TweenCore> core) : core_(std::move(core)) {}
     void doSetDelay(float seconds);
@@ -81,7 +82,7 @@ protected:
 
 template <typename Self>
 class TweenSetters : public TweenHandle {
-public:
+  public:
     // Seconds to wait, on the tween's own time base, before it starts.
     Self& setDelay(float seconds) {
         doSetDelay(seconds);
@@ -114,14 +115,14 @@ public:
         return self();
     }
 
-protected:
+  protected:
     TweenSetters() = default;
     explicit TweenSetters(std::shared_ptr<detail::TweenCore> core) : TweenHandle(std::move(core)) {}
     Self& self() { return static_cast<Self&>(*this); }
 };
 
 class Tween : public TweenSetters<Tween> {
-public:
+  public:
     Tween() = default;
     explicit Tween(std::shared_ptr<detail::TweenCore> core) : TweenSetters(std::move(core)) {}
 
@@ -147,8 +148,8 @@ Tween tweenLocalRotate(Transform& transform, glm::vec3 eulerTo, float duration);
 Tween tweenValue(float from, float to, float duration, std::function<void(float)> setter,
                  ObjectRef target = {});
 // Any float property read when the tween starts (fades: the current opacity to `to`).
-Tween tweenFloat(ObjectRef target, std::function<float()> getter,
-                 std::function<void(float)> setter, float to, float duration);
+Tween tweenFloat(ObjectRef target, std::function<float()> getter, std::function<void(float)> setter,
+                 float to, float duration);
 // Any vector property read when the tween starts (a UI element's screen position, ...).
 Tween tweenVector(ObjectRef target, std::function<glm::vec3()> getter,
                   std::function<void(glm::vec3)> setter, glm::vec3 to, float duration);

@@ -17,15 +17,20 @@ void fire(std::function<void()>& slot) {
     if (!slot) slot = std::move(fn);
 }
 
-bool gone(const ObjectRef& target) { return !target.id().isNull() && !target.get(); }
+bool gone(const ObjectRef& target) {
+    return !target.id().isNull() && !target.get();
+}
 
 }  // namespace
 
 double TweenCore::passLength() const {
     switch (kind) {
-        case TweenKind::Tween: return std::max(0.0f, duration);
-        case TweenKind::Sequence: return sequenceEnd;
-        case TweenKind::Callback: return 0.0;
+        case TweenKind::Tween:
+            return std::max(0.0f, duration);
+        case TweenKind::Sequence:
+            return sequenceEnd;
+        case TweenKind::Callback:
+            return 0.0;
     }
     return 0.0;
 }
@@ -53,8 +58,12 @@ bool TweenCore::involves(ObjectRef object) const {
 void TweenCore::goTo(double t) {
     if (!live()) return;
     switch (kind) {
-        case TweenKind::Tween: goToTween(t); break;
-        case TweenKind::Sequence: goToSequence(t); break;
+        case TweenKind::Tween:
+            goToTween(t);
+            break;
+        case TweenKind::Sequence:
+            goToSequence(t);
+            break;
         case TweenKind::Callback:
             elapsed = t;
             state = TweenState::Completed;
@@ -117,7 +126,7 @@ void TweenCore::goToSequence(double t) {
     const double local = t - delay;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (local + kTimeEpsilon < items[i].at) break;
-        std::shared_ptr<TweenCore> item = items[i].core;  // a callback may not drop it mid-call
+        TweenCore* item = items[i].core.get();  // items are only dropped by release()
         if (item->live()) item->goTo(local - items[i].at);
         if (!live()) return;
     }
@@ -144,7 +153,9 @@ void TweenCore::completeNow() {
         case TweenKind::Sequence:
             goToSequence(std::max(elapsed, static_cast<double>(delay) + sequenceEnd));
             break;
-        case TweenKind::Callback: goTo(0.0); break;
+        case TweenKind::Callback:
+            goTo(0.0);
+            break;
     }
 }
 

@@ -74,7 +74,7 @@ struct TweenCore {
     // Drops the callbacks (and the items' callbacks). Never while one may be running.
     void release();
 
-private:
+  private:
     void goToTween(double t);
     void goToSequence(double t);
     bool ensureStarted();

@@ -11,7 +11,9 @@ namespace engine {
 
 using detail::TweenCore;
 
-TweenManager::TweenManager(Runtime& runtime) : installedIn_(&runtime) { runtime.tweens = this; }
+TweenManager::TweenManager(Runtime& runtime) : installedIn_(&runtime) {
+    runtime.tweens = this;
+}
 
 TweenManager::~TweenManager() {
     for (auto& core : tweens_) {
@@ -30,8 +32,9 @@ TweenManager* TweenManager::current() {
 
 TweenManager& TweenManager::instance() {
     if (TweenManager* manager = current()) return *manager;
-    log::error("tweens: TweenManager::instance() with no manager installed; make one with "
-               "TweenManager(runtime) and plug advance() into the frame loop's tween stage");
+    log::error(
+        "tweens: TweenManager::instance() with no manager installed; make one with "
+        "TweenManager(runtime) and plug advance() into the frame loop's tween stage");
     std::abort();
 }
 
@@ -47,7 +50,9 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
     advancing_ = true;
     const std::size_t n = tweens_.size();  // tweens made from here on start next frame
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<TweenCore> core = tweens_[i];  // the vector may grow under callbacks
+        // By pointer, not by reference into the vector, which callbacks may grow. Nothing is
+        // removed from it before cleanUp(), so the core outlives this pass.
+        TweenCore* core = tweens_[i].get();
         if (!core->live() || core->nested) continue;
         if (!core->targetsAlive()) {
             core->kill();
@@ -72,7 +77,7 @@ void TweenManager::killAll(ObjectRef target, bool complete) {
     if (target.id().isNull()) return;
     const std::size_t n = tweens_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<TweenCore> core = tweens_[i];
+        TweenCore* core = tweens_[i].get();  // as in advance()
         if (!core->live() || core->nested || !core->involves(target)) continue;
         if (complete) {
             core->completeNow();
@@ -88,9 +93,8 @@ void TweenManager::clear() {
 }
 
 std::size_t TweenManager::activeCount() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& c) {
-        return c->live() && !c->nested;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        tweens_.begin(), tweens_.end(), [](const auto& c) { return c->live() && !c->nested; }));
 }
 
 bool TweenManager::isTweening(ObjectRef target) const {

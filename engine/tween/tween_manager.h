@@ -29,7 +29,7 @@ struct TweenCore;
 }
 
 class TweenManager {
-public:
+  public:
     TweenManager() = default;
     // Installs this manager as runtime.tweens; the destructor uninstalls it if still installed.
     explicit TweenManager(Runtime& runtime);
@@ -60,7 +60,7 @@ public:
     // Used by the factories: schedules a new tween or sequence.
     void add(std::shared_ptr<detail::TweenCore> core);
 
-private:
+  private:
     void cleanUp();
 
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;  // creation order

@@ -23,7 +23,7 @@
 namespace engine {
 
 class Button : public Selectable, public PointerDragHandler {
-public:
+  public:
     UiEvent<> onClick;
     UiEvent<> onDown;
     UiEvent<> onUp;
@@ -36,7 +36,7 @@ public:
     void onPointerUp(const PointerEvent& e) override;
     void onDisable() override { held_ = over_ = false; }
 
-private:
+  private:
     bool held_ = false;
     bool over_ = false;
 };

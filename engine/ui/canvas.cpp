@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/shadow.h"
+#include "engine/ui/text.h"
 
 namespace engine {
 namespace {
@@ -19,7 +21,8 @@ namespace {
 CanvasFrame frameFor(glm::vec2 screen) {
     CanvasFrame f;
     f.screen = glm::max(screen, glm::vec2(1.0f));
-    f.scale = std::min(f.screen.x / Canvas::referenceResolution.x, f.screen.y / Canvas::referenceResolution.y);
+    f.scale = std::min(f.screen.x / Canvas::referenceResolution.x,
+                       f.screen.y / Canvas::referenceResolution.y);
     f.size = f.screen / f.scale;
     return f;
 }
@@ -30,7 +33,9 @@ glm::vec2 runtimeScreen() {
     return Canvas::referenceResolution;
 }
 
-bool hasRect(const Object* o) { return o && o->getComponent<RectTransform>() != nullptr; }
+bool hasRect(const Object* o) {
+    return o && o->getComponent<RectTransform>() != nullptr;
+}
 
 Selectable* controlOf(Object* o) {
     for (; o && hasRect(o); o = o->parent())
@@ -41,7 +46,8 @@ Selectable* controlOf(Object* o) {
 }  // namespace
 
 CanvasFrame Canvas::frame() {
-    if (Runtime::exists() && Runtime::instance().canvas) return Runtime::instance().canvas->ownFrame();
+    if (Runtime::exists() && Runtime::instance().canvas)
+        return Runtime::instance().canvas->ownFrame();
     return frameFor(runtimeScreen());
 }
 
@@ -57,7 +63,8 @@ std::vector<Object*> Canvas::roots() const {
     for (Object* o : Runtime::instance().allObjects())
         if (!o->isDestroyed() && hasRect(o) && !hasRect(o->parent())) out.push_back(o);
     std::stable_sort(out.begin(), out.end(), [](Object* a, Object* b) {
-        return a->getComponent<RectTransform>()->sortingOrder < b->getComponent<RectTransform>()->sortingOrder;
+        return a->getComponent<RectTransform>()->sortingOrder <
+               b->getComponent<RectTransform>()->sortingOrder;
     });
     return out;
 }
@@ -70,12 +77,19 @@ void Canvas::walk(const std::function<void(const Node&)>& visit) const {
         if (o->activeInHierarchy()) walkObject(o, root, visit);
 }
 
-void Canvas::walkObject(Object* o, const Node& parent, const std::function<void(const Node&)>& visit) const {
+void Canvas::walkObject(Object* o, const Node& parent,
+                        const std::function<void(const Node&)>& visit) const {
     if (!o->activeSelf() || o->isDestroyed()) return;
     RectTransform* rt = o->getComponent<RectTransform>();
     if (!rt) return;
-    Node n{o,           rt, parent.toScreen * rt->matrixIn(parent.size), rt->sizeIn(parent.size), parent.alpha,
-           parent.interactable, parent.blocks, parent.clip};
+    Node n{o,
+           rt,
+           parent.toScreen * rt->matrixIn(parent.size),
+           rt->sizeIn(parent.size),
+           parent.alpha,
+           parent.interactable,
+           parent.blocks,
+           parent.clip};
     if (auto* g = o->getComponent<CanvasGroup>(); g && g->enabled()) {
         n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
         n.interactable = n.interactable && g->interactable;
@@ -86,7 +100,8 @@ void Canvas::walkObject(Object* o, const Node& parent, const std::function<void(
     Node inner = n;
     if (auto* m = o->getComponent<RectMask>(); m && m->enabled()) {
         glm::vec2 lo(1e30f), hi(-1e30f);
-        for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(n.size.x, 0), n.size, glm::vec2(0, n.size.y)}) {
+        for (glm::vec2 c :
+             {glm::vec2(0, 0), glm::vec2(n.size.x, 0), n.size, glm::vec2(0, n.size.y)}) {
             const glm::vec2 p = glm::vec2(n.toScreen * glm::vec3(c, 1.0f));
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
@@ -102,7 +117,9 @@ void Canvas::walkObject(Object* o, const Node& parent, const std::function<void(
 }
 
 void Canvas::draw() {
-    Renderer* renderer = renderer_ ? renderer_ : Runtime::exists() ? Runtime::instance().renderer : nullptr;
+    Renderer* renderer = renderer_           ? renderer_
+                         : Runtime::exists() ? Runtime::instance().renderer
+                                             : nullptr;
     if (!renderer || !renderer->isOpen()) return;
     const float scale = ownFrame().scale;
     std::optional<PixelRect> clip;
@@ -135,7 +152,8 @@ void Canvas::draw() {
                 Color oc = outline->effectColor;
                 oc.a *= tint.a;
                 const glm::vec2 d = outline->effectDistance * scale;
-                for (glm::vec2 s : {glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(-1, -1)})
+                for (glm::vec2 s :
+                     {glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(-1, -1)})
                     g->render(ctx, oc, d * s);
             }
             g->render(ctx, tint, {0, 0});
@@ -155,23 +173,48 @@ UiHit Canvas::pick(glm::vec2 screen) const {
         bool target = n.object->getComponent<Selectable>() != nullptr;
         if (!target)
             for (auto& c : n.object->components())
-                if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->enabled() && g->raycastTarget) {
+                if (auto* g = dynamic_cast<const Graphic*>(c.get());
+                    g && g->enabled() && g->raycastTarget) {
                     target = true;
                     break;
                 }
         if (!target) return;
+        // Shrunk to nothing (a popup scaled to 0): nothing to press.
+        if (std::abs(glm::determinant(n.toScreen)) < 1e-8f) return;
         const glm::vec2 l = glm::vec2(glm::inverse(n.toScreen) * glm::vec3(screen, 1.0f));
-        const glm::vec2 lo = glm::min(glm::vec2(0.0f), n.size), hi = glm::max(glm::vec2(0.0f), n.size);
-        if (l.x >= lo.x && l.y >= lo.y && l.x <= hi.x && l.y <= hi.y) hits.push_back({n.object, n.interactable});
+        const glm::vec2 lo = glm::min(glm::vec2(0.0f), n.size),
+                        hi = glm::max(glm::vec2(0.0f), n.size);
+        if (l.x >= lo.x && l.y >= lo.y && l.x <= hi.x && l.y <= hi.y)
+            hits.push_back({n.object, n.interactable});
     });
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
         if (Selectable* control = controlOf(it->object)) {
-            if (it->groupInteractable && control->isInteractable()) return {&control->object(), false};
+            if (it->groupInteractable && control->isInteractable())
+                return {&control->object(), false};
             continue;  // a disabled control lets the press through
         }
         return {it->object, true};
     }
     return {};
+}
+
+std::vector<Canvas::TextOnScreen> Canvas::visibleTexts() const {
+    std::vector<TextOnScreen> out;
+    walk([&](const Node& n) {
+        for (auto& c : n.object->components()) {
+            auto* t = dynamic_cast<const Text*>(c.get());
+            if (!t || !t->enabled() || t->text.empty() || t->color.a * n.alpha <= 0.0f) continue;
+            glm::vec2 lo(1e30f), hi(-1e30f);
+            for (glm::vec2 k :
+                 {glm::vec2(0, 0), glm::vec2(n.size.x, 0), n.size, glm::vec2(0, n.size.y)}) {
+                const glm::vec2 p = glm::vec2(n.toScreen * glm::vec3(k, 1.0f));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            out.push_back({n.object, t->text, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}});
+        }
+    });
+    return out;
 }
 
 void Canvas::connect(Input& input) {

@@ -17,9 +17,10 @@
 // ancestor with a Selectable) that is interactable, that control's object gets the press. If the
 // control is not interactable the search goes on to the element below. A plain raycast target
 // with no control above it takes the press for its own object and blocks the world behind it.
-#include <glm/glm.hpp>
 #include <functional>
+#include <glm/glm.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/render/input.h"
@@ -32,13 +33,13 @@ class Object;
 class RectTransform;
 
 struct CanvasFrame {
-    float scale = 1.0f;     // window pixels per reference pixel
-    glm::vec2 size{1080, 1920};  // canvas size in reference pixels
+    float scale = 1.0f;            // window pixels per reference pixel
+    glm::vec2 size{1080, 1920};    // canvas size in reference pixels
     glm::vec2 screen{1080, 1920};  // window pixels
 };
 
 class Canvas {
-public:
+  public:
     explicit Canvas(Renderer* renderer = nullptr) : renderer_(renderer) {}
 
     static constexpr glm::vec2 referenceResolution{1080.0f, 1920.0f};
@@ -55,21 +56,31 @@ public:
     void connect(Input& input);
     std::vector<Object*> roots() const;
 
+    // Texts a player can see now (drawn, not fully transparent, not empty), in draw order:
+    // what the automation driver reads off the screen.
+    struct TextOnScreen {
+        Object* object;
+        std::string text;
+        PixelRect rect;  // the element's bounds, window pixels
+    };
+    std::vector<TextOnScreen> visibleTexts() const;
+
     // Visits every visible element in draw order.
     struct Node {
         Object* object;
         RectTransform* rect;
         glm::mat3 toScreen;
         glm::vec2 size;
-        float alpha;        // product of the CanvasGroup alphas above and on it
-        bool interactable;  // every CanvasGroup above allows interaction
-        bool blocks;        // every CanvasGroup above blocks presses
+        float alpha;                    // product of the CanvasGroup alphas above and on it
+        bool interactable;              // every CanvasGroup above allows interaction
+        bool blocks;                    // every CanvasGroup above blocks presses
         std::optional<PixelRect> clip;  // from the RectMasks above, window pixels
     };
     void walk(const std::function<void(const Node&)>& visit) const;
 
-private:
-    void walkObject(Object* o, const Node& parent, const std::function<void(const Node&)>& visit) const;
+  private:
+    void walkObject(Object* o, const Node& parent,
+                    const std::function<void(const Node&)>& visit) const;
     Renderer* renderer_;
     std::optional<glm::ivec2> screenOverride_;
 };

@@ -17,7 +17,7 @@ struct UiDrawContext {
 };
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::white();  // tint; its alpha is the element's opacity
     bool raycastTarget = true;     // takes presses (and blocks what is behind it)
 

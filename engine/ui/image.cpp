@@ -33,7 +33,8 @@ std::vector<glm::vec2> fillShape(const Image& img, const LocalRect& r) {
         return std::vector<glm::vec2>{{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
     };
     switch (img.fillMethod) {
-        case FillMethod::None: return box(p0, p1);
+        case FillMethod::None:
+            return box(p0, p1);
         case FillMethod::Horizontal:
             if (img.fillOrigin == FillOrigin::Right) return box({p1.x - r.size.x * f, p0.y}, p1);
             return box(p0, {p0.x + r.size.x * f, p1.y});
@@ -76,7 +77,8 @@ std::vector<glm::vec2> roundedShape(const LocalRect& r, float radius) {
     std::vector<glm::vec2> pts;
     for (int q = 0; q < 4; ++q)
         for (int i = 0; i <= n; ++i) {
-            const float a = -glm::half_pi<float>() + q * glm::half_pi<float>() + glm::half_pi<float>() * i / n;
+            const float a =
+                -glm::half_pi<float>() + q * glm::half_pi<float>() + glm::half_pi<float>() * i / n;
             pts.push_back(c[q] + radius * glm::vec2(std::cos(a), std::sin(a)));
         }
     return pts;
@@ -88,6 +90,9 @@ void Image::render(const UiDrawContext& ctx, Color tint, glm::vec2 offset) const
     if (tint.a <= 0.0f || ctx.size.x == 0.0f || ctx.size.y == 0.0f) return;
     LocalRect r{{0, 0}, ctx.size};
     const glm::vec2 axisX = glm::vec2(ctx.toScreen[0]), axisY = glm::vec2(ctx.toScreen[1]);
+    if (glm::length(axisX) * std::abs(r.size.x) < 0.5f ||
+        glm::length(axisY) * std::abs(r.size.y) < 0.5f)
+        return;
     TexturePtr tex;
     if (!sprite.empty()) {
         if (preserveAspect) {
@@ -105,7 +110,9 @@ void Image::render(const UiDrawContext& ctx, Color tint, glm::vec2 offset) const
         tex = ctx.renderer.textures().get(sprite, px);
         if (!tex) return;  // a missing picture draws nothing (the cache has warned once)
     }
-    auto toScreen = [&](glm::vec2 p) { return glm::vec2(ctx.toScreen * glm::vec3(p, 1.0f)) + offset; };
+    auto toScreen = [&](glm::vec2 p) {
+        return glm::vec2(ctx.toScreen * glm::vec3(p, 1.0f)) + offset;
+    };
     const bool rounded = sprite.empty() && cornerRadius > 0.0f && fillMethod == FillMethod::None;
     // Not turned (or turned by a half): a rounded box is still a rounded box on screen.
     const float tilt = std::abs(ctx.toScreen[0][1]) + std::abs(ctx.toScreen[1][0]);
@@ -113,15 +120,18 @@ void Image::render(const UiDrawContext& ctx, Color tint, glm::vec2 offset) const
         const glm::vec2 a = toScreen(r.pos), b = toScreen(r.pos + r.size);
         const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
         const float k = std::min(std::abs(ctx.toScreen[0][0]), std::abs(ctx.toScreen[1][1]));
-        ctx.renderer.fillRoundedRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, cornerRadius * k, tint);
+        ctx.renderer.fillRoundedRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, cornerRadius * k,
+                                     tint);
         return;
     }
     std::vector<glm::vec2> shape = rounded ? roundedShape(r, cornerRadius) : fillShape(*this, r);
     if (shape.size() < 3) return;
     if (shape.size() == 4 && fillMethod != FillMethod::Radial360) {
         // A box (possibly a share of the picture): one quad.
-        const glm::vec2 c[4] = {toScreen(shape[0]), toScreen(shape[1]), toScreen(shape[2]), toScreen(shape[3])};
-        ctx.renderer.drawQuad(tex.get(), c, tint, (shape[0] - r.pos) / r.size, (shape[2] - r.pos) / r.size);
+        const glm::vec2 c[4] = {toScreen(shape[0]), toScreen(shape[1]), toScreen(shape[2]),
+                                toScreen(shape[3])};
+        ctx.renderer.drawQuad(tex.get(), c, tint, (shape[0] - r.pos) / r.size,
+                              (shape[2] - r.pos) / r.size);
         return;
     }
     std::vector<Vertex> v;

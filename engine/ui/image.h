@@ -15,9 +15,12 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 enum class FillOrigin { Left, Right, Top, Bottom };
 
 class Image : public Graphic {
-public:
+  public:
     Image() = default;
-    explicit Image(std::string spritePath, Color tint = Color::white()) : sprite(std::move(spritePath)) { color = tint; }
+    explicit Image(std::string spritePath, Color tint = Color::white())
+        : sprite(std::move(spritePath)) {
+        color = tint;
+    }
 
     std::string sprite;
     bool preserveAspect = false;

@@ -33,12 +33,15 @@ void popChar(std::string& s) {
     }
 }
 
-Input* input() { return Runtime::exists() ? Runtime::instance().input : nullptr; }
+Input* input() {
+    return Runtime::exists() ? Runtime::instance().input : nullptr;
+}
 
 }  // namespace
 
 void InputField::setText(const std::string& value) {
-    std::string v = characterLimit > 0 ? cutChars(value, static_cast<std::size_t>(characterLimit)) : value;
+    std::string v =
+        characterLimit > 0 ? cutChars(value, static_cast<std::size_t>(characterLimit)) : value;
     if (v == text_) return;
     text_ = std::move(v);
     refresh();
@@ -64,7 +67,9 @@ void InputField::onPointerDown(const PointerEvent&) {
     if (isInteractable()) focus();
 }
 
-void InputField::onDisable() { endEdit(); }
+void InputField::onDisable() {
+    endEdit();
+}
 
 void InputField::update() {
     Input* in = input();
@@ -85,7 +90,8 @@ void InputField::refresh() {
         if (auto* label = t->getComponent<Text>()) {
             // A caret that blinks twice a second while focused.
             const bool caret =
-                focused_ && Runtime::exists() && static_cast<long>(Runtime::instance().time().unscaledTime * 2.0) % 2 == 0;
+                focused_ && Runtime::exists() &&
+                static_cast<long>(Runtime::instance().time().unscaledTime * 2.0) % 2 == 0;
             label->text = text_ + (caret ? "|" : "");
         }
     if (Object* p = object().findChild("Placeholder")) p->setActive(text_.empty() && !focused_);

@@ -13,7 +13,7 @@
 namespace engine {
 
 class InputField : public Selectable {
-public:
+  public:
     int characterLimit = 0;
     UiEvent<const std::string&> onValueChanged;
     UiEvent<const std::string&> onEndEdit;
@@ -29,7 +29,7 @@ public:
     void update() override;
     void onDisable() override;
 
-private:
+  private:
     void refresh();
     std::string text_;
     bool focused_ = false;

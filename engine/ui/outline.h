@@ -9,7 +9,7 @@
 namespace engine {
 
 class Outline : public Component {
-public:
+  public:
     Color effectColor = Color(0, 0, 0, 1.0f);
     glm::vec2 effectDistance{2.0f, 2.0f};
 };

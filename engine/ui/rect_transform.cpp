@@ -45,7 +45,8 @@ glm::vec2 RectTransform::sizeIn(glm::vec2 parentSize) const {
 
 glm::mat3 RectTransform::matrixIn(glm::vec2 parentSize) const {
     const glm::vec2 sz = sizeIn(parentSize);
-    const glm::vec2 at = (anchorMin + (anchorMax - anchorMin) * pivot) * parentSize + anchoredPosition;
+    const glm::vec2 at =
+        (anchorMin + (anchorMax - anchorMin) * pivot) * parentSize + anchoredPosition;
     const glm::vec3 s = transform().localScale();
     float turn = transform().localEulerAngles().z;
     if (std::abs(turn) < 1e-4f || std::abs(turn - 360.0f) < 1e-4f) turn = 0.0f;
@@ -78,7 +79,10 @@ glm::mat3 RectTransform::localToScreen() const {
 }
 
 glm::vec2 RectTransform::screenToLocal(glm::vec2 screen) const {
-    return glm::vec2(glm::inverse(localToScreen()) * glm::vec3(screen, 1.0f));
+    const glm::mat3 m = localToScreen();
+    // Scaled to nothing: every point is far outside.
+    if (std::abs(glm::determinant(m)) < 1e-8f) return glm::vec2(-1e30f);
+    return glm::vec2(glm::inverse(m) * glm::vec3(screen, 1.0f));
 }
 
 bool RectTransform::contains(glm::vec2 screen) const {

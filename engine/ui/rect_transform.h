@@ -19,7 +19,7 @@
 namespace engine {
 
 class RectTransform : public Component {
-public:
+  public:
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};
@@ -28,7 +28,9 @@ public:
     int sortingOrder = 0;  // among root elements only: higher draws later (on top)
 
     // Stretches over the whole parent.
-    void stretch() { anchorMin = {0, 0}, anchorMax = {1, 1}, sizeDelta = {0, 0}, anchoredPosition = {0, 0}; }
+    void stretch() {
+        anchorMin = {0, 0}, anchorMax = {1, 1}, sizeDelta = {0, 0}, anchoredPosition = {0, 0};
+    }
     void setAnchors(glm::vec2 min, glm::vec2 max) { anchorMin = min, anchorMax = max; }
 
     // Size in reference pixels (before the Transform's scale).
@@ -49,7 +51,7 @@ public:
     // Local → parent-local (parent's top-left origin, reference pixels).
     glm::mat3 matrixIn(glm::vec2 parentSize) const;
 
-private:
+  private:
     void parentFrame(glm::mat3& toScreen, glm::vec2& size) const;
 };
 

@@ -9,7 +9,8 @@ namespace engine {
 bool Selectable::isInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     for (const Object* o = &object(); o; o = o->parent())
-        if (auto* g = o->getComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+        if (auto* g = o->getComponent<CanvasGroup>(); g && g->enabled() && !g->interactable)
+            return false;
     return true;
 }
 
@@ -18,6 +19,8 @@ Color Selectable::currentTint() const {
     return isPressed() ? pressedColor : normalColor;
 }
 
-RectTransform* Selectable::rectTransform() const { return object().getComponent<RectTransform>(); }
+RectTransform* Selectable::rectTransform() const {
+    return object().getComponent<RectTransform>();
+}
 
 }  // namespace engine

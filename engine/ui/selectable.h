@@ -9,7 +9,7 @@ namespace engine {
 class RectTransform;
 
 class Selectable : public Component {
-public:
+  public:
     bool interactable = true;
     Color normalColor = Color::white();
     Color pressedColor = Color(0.78f, 0.78f, 0.78f, 1.0f);
@@ -21,7 +21,7 @@ public:
     Color currentTint() const;
     virtual bool isPressed() const { return false; }
 
-protected:
+  protected:
     RectTransform* rectTransform() const;
 };
 

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Shadow : public Component {
-public:
+  public:
     Color effectColor = Color(0, 0, 0, 0.5f);
     glm::vec2 effectDistance{4.0f, 4.0f};
 };

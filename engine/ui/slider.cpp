@@ -59,7 +59,8 @@ void Slider::onPointerDown(const PointerEvent& e) {
     grabOffset_ = 0.0f;
     const RectTransform* r = rectTransform();
     Object* handle = object().findChild("Handle");
-    const RectTransform* hr = handle && handle->activeInHierarchy() ? handle->getComponent<RectTransform>() : nullptr;
+    const RectTransform* hr =
+        handle && handle->activeInHierarchy() ? handle->getComponent<RectTransform>() : nullptr;
     if (r && hr && hr->contains(e.screen)) {
         // Grabbing the handle keeps it where it is under the finger.
         grabOffset_ = normalizedValue() * r->size().x - r->screenToLocal(e.screen).x;
@@ -72,6 +73,8 @@ void Slider::onPointerDrag(const PointerEvent& e) {
     if (dragging_ && isInteractable()) setFromScreen(e.screen);
 }
 
-void Slider::onPointerUp(const PointerEvent&) { dragging_ = false; }
+void Slider::onPointerUp(const PointerEvent&) {
+    dragging_ = false;
+}
 
 }  // namespace engine

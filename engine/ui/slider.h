@@ -3,20 +3,21 @@
 //
 // Children by name, all optional: "Background" (left alone), "Fill" (its anchors are set to
 // cover the part left of the value: anchorMin.x = 0, anchorMax.x = share), "Handle" (its anchors'
-// x are set to the share). The value is read off the slider's own rectangle: its left edge is
-// minValue, its right edge maxValue.
+// x are set to the share). They are set whenever the value changes and in every lateUpdate. The
+// value is read off the slider's own rectangle: its left edge is minValue, its right edge maxValue.
 //
-// Drag, frame by frame (slider 0..10 over a 400-pixel-wide rectangle, handle at 5):
+// Drag, frame by frame (slider 0..10, 400 window pixels wide, starting at 5; "1/4" is a place a
+// quarter of the way along the slider):
 //
-//   frame | pointer                                   | value | onValueChanged
-//   ------+-------------------------------------------+-------+----------------
-//     1   | down on the track at 1/4 of the width      | 2.5   | 2.5   (a track press jumps)
-//     2   | dragged to 3/4                             | 7.5   | 7.5
-//     3   | dragged far right of the slider            | 10    | 10    (clamped)
-//     4   | held still, or dragged further right       | 10    | —     (no change, no event)
-//     5   | released                                   | 10    | —
-//     6   | down on the handle 10 px right of its centre | 10  | —     (a handle press keeps
-//     7   | dragged left by 1/4 of the width           | 7.5   | 7.5    its grab offset)
+//   frame | pointer                                      | value | onValueChanged
+//   ------+----------------------------------------------+-------+--------------------------
+//     1   | down on the track at 1/4                     | 2.5   | 2.5  (a track press jumps)
+//     2   | dragged to 3/4                               | 7.5   | 7.5
+//     3   | dragged far right of the slider              | 10    | 10   (clamped)
+//     4   | dragged further right                        | 10    | —    (no change, no event)
+//     5   | released                                     | 10    | —
+//     6   | down on the handle, 10 px right of its centre | 10   | —    (a handle press does not
+//     7   | dragged to 3/4 + 10 px                       | 7.5   | 7.5   jump: the grab offset stays)
 //
 // setValue from code fires onValueChanged once when the value changes and not at all when it
 // does not; setValueWithoutNotify never fires. Not interactable: presses pass through and a drag
@@ -28,7 +29,7 @@
 namespace engine {
 
 class Slider : public Selectable, public PointerDragHandler {
-public:
+  public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool wholeNumbers = false;
@@ -42,6 +43,8 @@ public:
     bool isPressed() const override { return dragging_; }
 
     void awake() override { updateVisuals(); }
+    // Children made after the slider, or re-anchored by code, follow the value again.
+    void lateUpdate() override { updateVisuals(); }
     void onPointerDown(const PointerEvent& e) override;
     void onPointerDrag(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;
@@ -49,7 +52,7 @@ public:
     // Moves the Fill and Handle children to the value (setValue does this).
     void updateVisuals();
 
-private:
+  private:
     float clampValue(float v) const;
     void setFromScreen(glm::vec2 screen);
 

@@ -13,23 +13,21 @@ void Text::render(const UiDrawContext& ctx, Color tint, glm::vec2 offset) const 
     int px = std::max(1, static_cast<int>(std::lround(fontSize * ctx.scale)));
     const int boxPx = static_cast<int>(std::floor(std::abs(ctx.size.x) * ctx.scale));
     int wrapPx = 0;
-    if (shrinkToFit || !wrap) {
-        if (shrinkToFit && boxPx > 0) {
-            const int w = cache.measure(text, font, px).x;
-            if (w > boxPx) px = std::max(6, px * boxPx / w);
-        }
-    } else if (boxPx > 0 && text.find('\n') == std::string::npos) {
-        // Wrapped rendering only when the text would not fit on one line: one-line texts keep
-        // one texture whatever their box.
-        if (cache.measure(text, font, px).x > boxPx) wrapPx = boxPx;
-    } else if (boxPx > 0) {
+    if (shrinkToFit && boxPx > 0 && text.find('\n') == std::string::npos) {
+        const int w = cache.measure(text, font, px).x;
+        if (w > boxPx) px = std::max(6, px * boxPx / w);
+    } else if (wrap && boxPx > 0 &&
+               (text.find('\n') != std::string::npos || cache.measure(text, font, px).x > boxPx)) {
+        // Wrapped rendering only when needed: a one-line text keeps one texture whatever its box.
         wrapPx = boxPx;
     }
     TexturePtr tex = cache.get(text, font, px, wrapPx, alignment);
     if (!tex) return;
     const glm::vec2 t = glm::vec2(tex->width(), tex->height()) / ctx.scale;
     const glm::vec2 box = ctx.size;
-    float x = alignment == TextAlign::Left ? 0.0f : alignment == TextAlign::Right ? box.x - t.x : (box.x - t.x) * 0.5f;
+    float x = alignment == TextAlign::Left    ? 0.0f
+              : alignment == TextAlign::Right ? box.x - t.x
+                                              : (box.x - t.x) * 0.5f;
     float y = verticalAlignment == VerticalAlign::Top      ? 0.0f
               : verticalAlignment == VerticalAlign::Bottom ? box.y - t.y
                                                            : (box.y - t.y) * 0.5f;

@@ -13,9 +13,10 @@ namespace engine {
 enum class VerticalAlign { Top, Middle, Bottom };
 
 class Text : public Graphic {
-public:
+  public:
     Text() { raycastTarget = false; }
-    explicit Text(std::string value, float size = 36.0f, FontStyle style = FontStyle::Regular) : Text() {
+    explicit Text(std::string value, float size = 36.0f, FontStyle style = FontStyle::Regular)
+        : Text() {
         text = std::move(value);
         fontSize = size;
         font = style;
@@ -26,7 +27,7 @@ public:
     FontStyle font = FontStyle::Regular;
     TextAlign alignment = TextAlign::Center;
     VerticalAlign verticalAlignment = VerticalAlign::Middle;
-    bool wrap = true;      // break lines at the rectangle's width
+    bool wrap = true;          // break lines at the rectangle's width
     bool shrinkToFit = false;  // one line: a smaller size when the text is wider than the rectangle
 
     void render(const UiDrawContext& ctx, Color tint, glm::vec2 offset) const override;

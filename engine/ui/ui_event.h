@@ -16,14 +16,18 @@ namespace engine {
 
 template <typename... Args>
 class UiEvent {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     // Called for as long as `owner` exists.
-    std::uint64_t addListener(const Object& owner, Listener fn) { return add(ObjectRef(&owner), true, std::move(fn)); }
+    std::uint64_t addListener(const Object& owner, Listener fn) {
+        return add(ObjectRef(&owner), true, std::move(fn));
+    }
     // Called for as long as this event exists.
     std::uint64_t addListener(Listener fn) { return add(ObjectRef(), false, std::move(fn)); }
-    void removeListener(std::uint64_t id) { std::erase_if(list_, [&](const Entry& e) { return e.id == id; }); }
+    void removeListener(std::uint64_t id) {
+        std::erase_if(list_, [&](const Entry& e) { return e.id == id; });
+    }
     void removeAllListeners() { list_.clear(); }
     std::size_t listenerCount() const {
         std::size_t n = 0;
@@ -38,7 +42,7 @@ public:
             if (!e.scoped || e.owner) e.fn(args...);
     }
 
-private:
+  private:
     struct Entry {
         std::uint64_t id;
         ObjectRef owner;

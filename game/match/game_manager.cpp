@@ -106,6 +106,7 @@ void GameManager::start() {
             case GAME_MODE::CHALLENGE:
                 showBar(topBarLocal, false);
                 showBar(topBarChallenges, true);
+                setCoinsForChallege();
                 break;
             case GAME_MODE::PRACTICE:
                 showBar(topBarLocal, false);
@@ -124,11 +125,14 @@ void GameManager::start() {
             case GAME_MODE::MULTIPLAYER:
                 showBar(topBarLocal, true);
                 showBar(topBarChallenges, false);
+                showWhichSide();
                 if (pd && dm) setPanels(dm->getAvatarImageForIndex(std::atoi(pd->guestAvatar.c_str())));
                 break;
         }
     }
 
+    // Undo belongs to the casual modes: a challenge or an online room cannot be taken back.
+    if (undoButton) undoButton->setActive(!ls.isOnlineMatch && ls.game_Mode != GAME_MODE::CHALLENGE);
     invoke(&GameManager::changePlayerTurnLaunch, 0.5f);
     if (colorManager) colorManager->colorManagerUpdate();
     if (ls.isOnlineMatch) {
@@ -150,6 +154,37 @@ void GameManager::changePlayerTurnLaunch() {
 void GameManager::changePlayerTurn(bool isLaunch) {
     auto& ls = LocalStorage::getInstance();
     auto& rt = engine::Runtime::instance();
+    if (ls.game_Mode == GAME_MODE::CHALLENGE) {
+        if (!somthingPotted) setComboText("0");
+        bool ended = false;
+        if (!isLaunch) {
+            if (noCoinsLeft()) {
+                challengeLevelWon();
+                ended = true;
+            } else {
+                processChallengeTurn();
+                if (challengeLivesShown() <= 0) {
+                    ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::NONE, 0, 0, 0, 0, ls.selectedLevel, 0);
+                    isGameWon = false;
+                    showToast("Level Failed...", TOAST_TYPE::GAME_LOST);
+                    ended = true;
+                }
+            }
+        }
+        if (ended) {
+            matchOver_ = true;
+            cancelInvoke(&GameManager::showGameOverChallenges);
+            invoke(&GameManager::showGameOverChallenges, 2.0f);
+            return;
+        }
+        // Player 1 shoots again at once: no scoring step, no clock, no hand-over wait.
+        isSameTurn = true;
+        toggleStriker1Value(true);
+        toggleStriker2Value(false);
+        turnPotList.clear();
+        updateMovesOutput();
+        return;
+    }
     if (playerManager) playerManager->pauseClock();
     updateScoreCall();
     if (isLaunch) {
@@ -171,6 +206,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
 }
 
 void GameManager::changePlayerTurnPhase2() {
+    updateMovesOutput();
     if (playerManager) playerManager->resetClock();
     if (player1Complete) player1Complete->setActive(false);
     if (player2Complete) player2Complete->setActive(false);
@@ -188,6 +224,7 @@ void GameManager::changePlayerTurnPhase2() {
             showInfoBanner(p2 + " is playing now");
         }
         isSameTurn = false;
+        fixView();
     } else {
         if (currentPlayerTurn == TURN::PLAYER_2) {
             toggleStriker2Value(true);

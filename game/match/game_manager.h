@@ -1,7 +1,9 @@
 #pragma once
 // The match: set-up per mode, the turn cycle, scoring of each shot, fouls and the queen, and the
 // end test. Lives in the board scene under the object name "GameManager".
+#include <array>
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -17,6 +19,16 @@ class Image;
 
 namespace quorvel {
 
+// One snapshot of the board for undo: where each puck of coinList lay, and whose turn it was.
+struct MovesOutput {
+    int moveIndex = 0;
+    TURN playerTurn = TURN::PLAYER_1;  // whose turn it was when the snapshot was taken
+    TURN nextTurn = TURN::PLAYER_1;    // who shoots from these positions
+    std::array<glm::vec3, 19> pos{};
+    std::array<bool, 19> inPlay{};  // on the board (or on its way back) when taken
+};
+
+class ChallengeTopBar;
 class CoinController;
 class ColorManager;
 class DataManager;
@@ -55,6 +67,7 @@ public:
     glm::vec3 originalCamEularAngles{0.0f};
     bool isFailedTimerWorking = false;
     float timeLeft = 0.0f;
+    std::vector<MovesOutput> movesOutputList;
 
     // ---- set in the scene ----
     engine::Object* strikerController1 = nullptr;
@@ -76,6 +89,9 @@ public:
     engine::Object* rewardPile = nullptr;
     engine::Text* rewardPileValue = nullptr;
     engine::Object* challengeTarget = nullptr;  // the target counter that bounces when a puck lands
+    ChallengeTopBar* challengeTopBar = nullptr;
+    engine::Object* whichSidePopup = nullptr;
+    engine::Object* undoButton = nullptr;
     engine::Text* p1NameText = nullptr;
     engine::Text* p2NameText = nullptr;
     engine::Image* p1Avatar = nullptr;
@@ -92,6 +108,28 @@ public:
     void startStriker2Settle();
     void resetGame() {}  // the board's reset control needs nothing more from the match
     void showGameOverChallenges();
+
+    // ---- undo ----
+    void updateMovesOutput();
+    void undoLastMove();
+    // The board's undo button: takes the last move back while the shooter is waiting to shoot.
+    void undoButtonPressed();
+
+    // ---- seating (two players on one phone) ----
+    void showWhichSide();
+    void setSameSide();
+    void setOppositeSide();
+    void setOppositeNoRotation();
+    void hideWhichSide();
+    void fixView();
+
+    // ---- challenge levels ----
+    void setCoinsForChallege();
+    void processChallengeTurn();
+    // The level-won steps: stars, result record, progress, the toast.
+    void challengeLevelWon();
+    // The lives the challenge bar shows (its text read back as a whole number).
+    int challengeLivesShown() const;
 
     // ---- scoring ----
     void updateScoreForPlayer(int coinPotted, CoinController* puck);

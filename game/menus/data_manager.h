@@ -12,6 +12,7 @@ namespace quorvel {
 
 class CheersManager;
 class GameInfoBanner;
+class PopupManager;
 
 class DataManager : public engine::Component {
 public:
@@ -25,6 +26,7 @@ public:
 
     CheersManager* cheersManager = nullptr;
     GameInfoBanner* alertBanner = nullptr;
+    PopupManager* popupManager = nullptr;
 
     void LoadPlayerData();
     void SavePlayerData();

@@ -11,6 +11,7 @@
 #include "engine/render/input.h"
 #include "engine/render/particle_burst.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
 #include "engine/ui/rect_transform.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/common/board_geometry.h"
+#include "game/common/physics_tuning.h"
 #include "game/match/board_surface.h"
 #include "game/match/camera_bound.h"
 #include "game/match/coin_controller.h"
@@ -27,6 +29,7 @@
 #include "game/match/pocket_controller.h"
 #include "game/match/toast_controller.h"
 #include "game/presentation/color_manager.h"
+#include "game/scenes/challenge_bar.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/scene_names.h"
 #include "game/scenes/ui_kit.h"
@@ -42,14 +45,7 @@ using engine::Color;
 using engine::Object;
 using engine::Scene;
 
-// Physics feel, calibrated by bench/feel_calibrate.cpp (figures in the README).
-constexpr float kStrikerMass = 2.4f;
-constexpr float kPuckMass = 1.8f;
-constexpr float kPieceFriction = 1.3f;
-constexpr float kBoardFriction = 1.3f;
-constexpr float kPieceBounciness = 0.75f;
-constexpr float kRimBounciness = 0.55f;
-constexpr float kPieceDrag = 0.25f;
+using namespace tuning;
 
 // Sprite boxes hold the disc at 88 % of their width (the rest is the soft shadow).
 constexpr float kDiscFill = 0.88f;
@@ -195,7 +191,7 @@ Panel playerPanel(Scene& s, Object& bar, int player, float y) {
     p.queen->setActive(false);
 
     Object& marker = ui::element(s, &panel, "Player" + std::to_string(player) + "Complete", {0.0f, 0.5f},
-                                 {-8, 0}, {56, 56}, {1.0f, 0.5f});
+                                 {22, 0}, {44, 44}, {0.5f, 0.5f});
     ui::image(marker, "art/fx/turn_marker.svg", ui::palette::gold).raycastTarget = false;
     marker.transform().setLocalEulerAngles({0, 0, -90});
     marker.setActive(false);
@@ -290,8 +286,8 @@ void buildGameScene(Scene& s) {
     pieceMat->setDynamicFriction(kPieceFriction);
     auto rimMat = std::make_shared<engine::PhysicsMaterial>();
     rimMat->setBounciness(kRimBounciness);
-    rimMat->setStaticFriction(0.2f);
-    rimMat->setDynamicFriction(0.2f);
+    rimMat->setStaticFriction(kRimFriction);
+    rimMat->setDynamicFriction(kRimFriction);
     auto boardMat = std::make_shared<engine::PhysicsMaterial>(engine::Material{0.0f, kBoardFriction, kBoardFriction});
 
     const Pockets pockets = buildBoard(s, rimMat);
@@ -312,10 +308,7 @@ void buildGameScene(Scene& s) {
     Panel p1 = playerPanel(s, topBar, 1, 0);
     Panel p2 = playerPanel(s, topBar, 2, 150);
     gm.topBarLocal = &topBar;
-    Object& challengeBar =
-        ui::element(s, &mainPanel, "TopBarChallenges", {0.5f, 0.0f}, {0, 24}, {1000, 300}, {0.5f, 0.0f});
-    challengeBar.transform().setLocalScale(glm::vec3(0.0f));
-    gm.topBarChallenges = &challengeBar;
+    const ChallengeBar challengeBar = buildChallengeBar(s, mainPanel, gm, cm);
 
     gm.p1NameText = p1.name;
     gm.p2NameText = p2.name;
@@ -396,6 +389,41 @@ void buildGameScene(Scene& s) {
     gm.rewardPile = &pile;
     gm.rewardPileValue = &ui::label(s, pile, "Value", "0", 48, ui::palette::textDark);
     pile.setActive(false);
+
+    // ---- board controls ----
+    Object& controls = ui::element(s, &mainPanel, "BoardControls", {0.5f, 1.0f}, {0, -110}, {1000, 140});
+    auto& undo = ui::iconButton(s, &controls, "UndoButton", "art/ui/icon_undo.svg", {0.5f, 0.5f}, {0, 0}, 120);
+    undo.onClick.addListener(gmObj, [&gm] { gm.undoButtonPressed(); });
+    gm.undoButton = &undo.object();
+
+    // ---- the seat-choice popup (two people on one phone) ----
+    Object& popup = ui::fill(s, nullptr, "WhichSidePopup");
+    popup.getComponent<engine::RectTransform>()->sortingOrder = 10;
+    ui::rounded(popup, ui::palette::scrim, 0);
+    Object& card = ui::element(s, &popup, "Bg", {0.5f, 0.5f}, {0, 0}, {900, 900});
+    ui::rounded(card, ui::palette::panel, 48).raycastTarget = true;
+    Object& title = ui::element(s, &card, "Title", {0.5f, 0.0f}, {0, 60}, {820, 90}, {0.5f, 0.0f});
+    ui::text(title, "How are you sitting?", 64, ui::palette::textDark);
+    Object& sub = ui::element(s, &card, "Subtitle", {0.5f, 0.0f}, {0, 160}, {820, 80}, {0.5f, 0.0f});
+    ui::text(sub, "The view turns for each shooter", 36, ui::palette::textDark, engine::FontStyle::Regular);
+    struct Choice {
+        const char* name;
+        const char* caption;
+        const char* art;
+        void (GameManager::*action)();
+    } choices[] = {{"SameSideButton", "Same side", "art/ui/button_green.svg", &GameManager::setSameSide},
+                   {"OppositeSideButton", "Face to face", "art/ui/button_blue.svg", &GameManager::setOppositeSide},
+                   {"OppositeNoRotationButton", "Face to face, no turning", "art/ui/button_blue.svg",
+                    &GameManager::setOppositeNoRotation}};
+    float y = -40;
+    for (const Choice& c : choices) {
+        auto& b = ui::button(s, &card, c.name, c.caption, {0.5f, 0.5f}, {0, y}, {700, 130}, c.art);
+        auto action = c.action;
+        b.onClick.addListener(gmObj, [&gm, action] { (gm.*action)(); });
+        y += 170;
+    }
+    popup.setActive(false);
+    gm.whichSidePopup = &popup;
 
     // ---- pucks ----
     auto spots = startingPattern();

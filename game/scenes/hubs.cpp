@@ -9,6 +9,7 @@
 #include "game/match/cheers_manager.h"
 #include "game/match/game_info_banner.h"
 #include "game/menus/data_manager.h"
+#include "game/menus/popup_manager.h"
 #include "game/scenes/ui_kit.h"
 
 namespace quorvel {
@@ -54,10 +55,13 @@ void ensureHubs() {
     banner.banner = &alert;
     banner.msgText = &ui::label(s, alert, "Text", "", 36, ui::palette::textLight, engine::FontStyle::Bold);
 
+    auto& popups = hub.addComponent<PopupManager>();
+
     // The hub's own component last: its awake moves the whole tree to the persistent scene.
     auto& dm = hub.addComponent<DataManager>();
     dm.cheersManager = &cm;
     dm.alertBanner = &banner;
+    dm.popupManager = &popups;
     for (int i = 1; i <= 10; ++i) dm.avatarsSpriteList.push_back("art/ui/avatar_" + std::to_string(i) + ".svg");
     alert.setActive(false);
 }

@@ -4,9 +4,13 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/match/challenge_top_bar.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
+#include "game/match/starbar_loader.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
 
@@ -47,6 +51,18 @@ json matchState() {
     s["winnerIndex"] = toString(gm->winnerIndex);
     s["matchOver"] = gm->isMatchOver();
     s["shots"] = gm->shotsPlayed();
+    {
+        s["selectedLevel"] = ls.selectedLevel;
+        s["totalCoinsInLevel"] = gm->totalCoinsInLevel;
+        s["totalLivesInLevel"] = gm->totalLivesInLevel;
+        s["starsEarned"] = gm->starsEarned;
+        if (ChallengeTopBar* bar = gm->challengeTopBar) {
+            if (bar->livesText) s["livesText"] = bar->livesText->text;
+            if (bar->targetText) s["targetText"] = bar->targetText->text;
+            if (bar->starbarLoader && bar->starbarLoader->starbarValueBar)
+                s["starFill"] = bar->starbarLoader->starbarValueBar->fillAmount;
+        }
+    }
     if (auto* pm = gm->playerManager) {
         s["p1_blacks"] = pm->p1_blacks;
         s["p1_white"] = pm->p1_white;

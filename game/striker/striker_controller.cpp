@@ -335,26 +335,32 @@ void StrikerController::findCandidates(float scanPos) {
         const glm::vec3 target = p->transform().position();
         const glm::vec3 dir = unitFlat(target - origin);
         if (freeStyle) {
-            auto first = physics->sphereCast(origin, strikerRadius, dir);
+            auto first = useGenericCasts ? physics->sphereCastGeneric(origin, strikerRadius, dir)
+                                         : physics->sphereCast(origin, strikerRadius, dir);
             if (!first || first->tag != "Coin") continue;
             CoinController* q = inList(hitObject(first->owner));
             if (!q) continue;
             float qRadius = 0.0f;
             if (auto* cap = q->object().getComponent<engine::CapsuleCollider>()) qRadius = cap->radius();
             const glm::vec3 from{first->point.x, origin.y, first->point.z};
-            auto second = physics->sphereCast(from, qRadius, unitFlat(q->transform().position() - from));
+            const glm::vec3 qDir = unitFlat(q->transform().position() - from);
+            auto second = useGenericCasts ? physics->sphereCastGeneric(from, qRadius, qDir)
+                                          : physics->sphereCast(from, qRadius, qDir);
             if (second && second->tag == "PocketTrigger") {
                 addToAI_ShotList(unitFlat(first->point - origin), glm::distance(flat(origin), flat(target)),
                                  scanPos, true, false, glm::vec3(0.0f));
                 found = true;
             }
         } else {
-            auto first = physics->rayCast(origin, dir, kRayLength);
+            auto first = useGenericCasts ? physics->rayCastGeneric(origin, dir, kRayLength)
+                                         : physics->rayCast(origin, dir, kRayLength);
             if (!first || first->tag != "Coin") continue;
             CoinController* q = inList(hitObject(first->owner));
             if (!q) continue;
             const glm::vec3 qPos = q->transform().position();
-            auto second = physics->rayCast(qPos, unitFlat(qPos - first->point), kRayLength);
+            const glm::vec3 qDir = unitFlat(qPos - first->point);
+            auto second = useGenericCasts ? physics->rayCastGeneric(qPos, qDir, kRayLength)
+                                          : physics->rayCast(qPos, qDir, kRayLength);
             if (second && second->tag == "PocketTrigger") {
                 addToAI_ShotList(unitFlat(first->point - origin), glm::distance(flat(origin), flat(target)),
                                  scanPos, true, false, glm::vec3(0.0f));

@@ -98,6 +98,9 @@ public:
     void isAIWorkingPhase2();
     void isAIWorkingPhase3();
     void isAIWorkingPhase4();
+    // The search casts through the physics library's generic sweeps instead of the exact ones
+    // (the benchmark compares the two; the game never sets it).
+    static inline bool useGenericCasts = false;
     // Shots fired by this striker since the scene started (automation and tests).
     int shotsFired() const { return shotsFired_; }
 

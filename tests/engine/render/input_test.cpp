@@ -16,7 +16,8 @@ struct Log : Component, PointerDragHandler {
     void onPointerDrag(const PointerEvent& e) override { events.push_back("drag " + where(e)); }
     void onPointerUp(const PointerEvent& e) override { events.push_back("up " + where(e)); }
     static std::string where(const PointerEvent& e) {
-        return std::to_string(static_cast<int>(e.screen.x)) + "," + std::to_string(static_cast<int>(e.screen.y));
+        return std::to_string(static_cast<int>(e.screen.x)) + "," +
+               std::to_string(static_cast<int>(e.screen.y));
     }
 };
 
@@ -62,8 +63,8 @@ TEST(Input, DragsAndReleaseGoToThePressedObject) {
     w.input.pointerUp(100, 900);
     w.input.pointerMove(270, 680);
     w.input.dispatch();
-    EXPECT_EQ(w.log.events,
-              (std::vector<std::string>{"down 275,685", "drag 270,800", "drag 100,900", "up 100,900"}));
+    EXPECT_EQ(w.log.events, (std::vector<std::string>{"down 275,685", "drag 270,800",
+                                                      "drag 100,900", "up 100,900"}));
     EXPECT_TRUE(w.input.releasedThisFrame());
     EXPECT_EQ(w.input.pressTarget(), nullptr);
     EXPECT_EQ(w.input.lastPressTarget(), &w.striker);

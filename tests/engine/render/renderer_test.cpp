@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
 #include "engine/core/object.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_world.h"
@@ -50,9 +50,9 @@ TEST(Renderer, PrimitivesLandWhereAsked) {
         Color want;
     };
     const Probe probes[] = {
-        {{20, 20}, Color::rgb(0xFF0000)}, {{35, 20}, Color::black()},
-        {{100, 90}, Color::rgb(0x00FF00)}, {{100, 60}, Color::black()},
-        {{100, 45}, Color::rgb(0x0000FF)}, {{170, 170}, Color::white()},
+        {{20, 20}, Color::rgb(0xFF0000)},      {{35, 20}, Color::black()},
+        {{100, 90}, Color::rgb(0x00FF00)},     {{100, 60}, Color::black()},
+        {{100, 45}, Color::rgb(0x0000FF)},     {{170, 170}, Color::white()},
         {{151, 151}, Color::black()},  // the rounded corner is cut
         {{100, 105}, Color(0.5f, 1.0f, 0.5f)},
     };
@@ -77,7 +77,9 @@ TEST(Renderer, ScreenshotWritesAValidPng) {
     unsigned char head[24]{};
     in.read(reinterpret_cast<char*>(head), 24);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(head), 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    auto be32 = [&](int at) {
+        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
     EXPECT_EQ(be32(16), 120);
     EXPECT_EQ(be32(20), 80);
     // It decodes to the same picture: load it as a resource and draw it again.
@@ -98,6 +100,28 @@ TEST(Renderer, ScreenshotWritesAValidPng) {
     EXPECT_FALSE(r.screenshot("/proc/no/such/dir/shot.png"));
 }
 
+TEST(Renderer, WindowFramesGoThroughTheFrameTarget) {
+    // The dummy video driver gives a real window code path without a display.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Renderer r;
+    ASSERT_TRUE(r.openWindow(270, 480, "test"));
+    EXPECT_FALSE(r.isHeadless());
+    r.beginFrame(Color::rgb(0x0F3B3A));
+    r.fillRect({0, 0, 100, 100}, Color::rgb(0xFF0000));
+    r.present();
+    // The presented frame stays readable after present.
+    EXPECT_TRUE(near(r.readPixel(50, 50), Color::rgb(0xFF0000)));
+    EXPECT_TRUE(near(r.readPixel(200, 400), Color::rgb(0x0F3B3A)));
+    const auto path = std::filesystem::temp_directory_path() / "quorvel_render_test" / "window.png";
+    EXPECT_TRUE(r.screenshot(path));
+    r.resize(300, 200);
+    EXPECT_EQ(r.size(), glm::ivec2(300, 200));
+    r.beginFrame(Color::white());
+    r.present();
+    EXPECT_TRUE(near(r.readPixel(290, 190), Color::white()));
+    unsetenv("SDL_VIDEODRIVER");
+}
+
 TEST(TextureCache, BucketsSizesAndSurvivesBadFiles) {
     EXPECT_EQ(TextureCache::bucket(1), 8);
     EXPECT_EQ(TextureCache::bucket(30), 32);
@@ -110,17 +134,20 @@ TEST(TextureCache, BucketsSizesAndSurvivesBadFiles) {
     auto a = r.textures().get("art/pucks/black_1.svg", {100, 100});
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->width(), 104);
-    EXPECT_EQ(r.textures().get("art/pucks/black_1.svg", {101, 101}), a);  // same bucket, same picture
+    EXPECT_EQ(r.textures().get("art/pucks/black_1.svg", {101, 101}),
+              a);  // same bucket, same picture
 
     const auto dir = std::filesystem::temp_directory_path() / "quorvel_render_bad";
     std::filesystem::create_directories(dir / "art");
     std::ofstream(dir / "art" / "broken.svg") << "<svg this is not";
     std::ofstream(dir / "art" / "broken.png") << "not a png";
-    std::ofstream(dir / "art" / "nosize.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"><circle r=\"3\"/></svg>";
+    std::ofstream(dir / "art" / "nosize.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><circle r=\"3\"/></svg>";
     auto roots = resources::roots();
     resources::setRoots({dir});
     log::clearRecent();
-    for (const char* path : {"art/broken.svg", "art/nosize.svg", "art/broken.png", "art/missing.svg"}) {
+    for (const char* path :
+         {"art/broken.svg", "art/nosize.svg", "art/broken.png", "art/missing.svg"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(r.textures().get(path, {50, 50}), nullptr);
         EXPECT_EQ(r.textures().get(path, {50, 50}), nullptr);
@@ -143,7 +170,8 @@ TEST(TextCache, RendersEachTextOnceUnlessDisabled) {
     EXPECT_NE(t.get("SCORE 13", FontStyle::Bold, 24), a);
     EXPECT_NE(t.get("SCORE 12", FontStyle::Regular, 24), a);
     EXPECT_EQ(t.renders(), renders + 2);
-    EXPECT_GT(t.measure("SCORE 12", FontStyle::Bold, 48).x, t.measure("SCORE 12", FontStyle::Bold, 24).x);
+    EXPECT_GT(t.measure("SCORE 12", FontStyle::Bold, 48).x,
+              t.measure("SCORE 12", FontStyle::Bold, 24).x);
     t.setEnabled(false);
     t.get("SCORE 12", FontStyle::Bold, 24);
     t.get("SCORE 12", FontStyle::Bold, 24);

@@ -89,16 +89,17 @@ TEST(Ease, OvershootingCurvesOvershootByTheKnownAmount) {
     const Range inOut = sample(Ease::InOutBack);
     EXPECT_NEAR(inOut.lo, -0.0999f, 2e-3f);
     EXPECT_NEAR(inOut.hi, 1.0999f, 2e-3f);
-    // Elastic's first swing peaks at t = 0.15, 2^-1.5 past the end, and swings back below it.
-    EXPECT_NEAR(sample(Ease::OutElastic).hi, 1.35355f, 2e-3f);
+    // Elastic's first swing peaks a little before t = 0.15, about 37 % past the end, and swings
+    // back below it.
+    EXPECT_NEAR(sample(Ease::OutElastic).hi, 1.373f, 2e-3f);
     EXPECT_LT(evaluate(Ease::OutElastic, 0.3f), 1.0f);
 }
 
 TEST(Ease, BounceFlashAndPlainCurvesStayInsideTheUnitRange) {
-    const Ease bounded[] = {Ease::Linear,    Ease::InQuad,      Ease::OutQuad,   Ease::InOutQuad,
-                            Ease::InCubic,   Ease::OutCubic,    Ease::InOutCubic, Ease::OutQuart,
-                            Ease::InSine,    Ease::OutSine,     Ease::InOutSine,  Ease::OutExpo,
-                            Ease::InBounce,  Ease::OutBounce,   Ease::InOutBounce, Ease::OutFlash};
+    const Ease bounded[] = {Ease::Linear,   Ease::InQuad,    Ease::OutQuad,     Ease::InOutQuad,
+                            Ease::InCubic,  Ease::OutCubic,  Ease::InOutCubic,  Ease::OutQuart,
+                            Ease::InSine,   Ease::OutSine,   Ease::InOutSine,   Ease::OutExpo,
+                            Ease::InBounce, Ease::OutBounce, Ease::InOutBounce, Ease::OutFlash};
     for (Ease e : bounded) {
         SCOPED_TRACE(std::string(engine::easeName(e)));
         const Range r = sample(e, 100000);
@@ -108,7 +109,7 @@ TEST(Ease, BounceFlashAndPlainCurvesStayInsideTheUnitRange) {
 }
 
 TEST(Ease, MonotonicCurvesNeverStepBack) {
-    const Ease monotonic[] = {Ease::Linear, Ease::InQuad,  Ease::OutQuad, Ease::InOutQuad,
+    const Ease monotonic[] = {Ease::Linear,   Ease::InQuad,     Ease::OutQuad, Ease::InOutQuad,
                               Ease::OutCubic, Ease::InOutCubic, Ease::OutSine, Ease::OutExpo};
     for (Ease e : monotonic) {
         SCOPED_TRACE(std::string(engine::easeName(e)));

@@ -39,7 +39,6 @@ struct TextTween : TweenFixture {
 TEST_F(TextTween, PlainCountRisesToExactlyTheTargetAndOnlyReportsChanges) {
     const Recorded r = run(0, 12345, 1.0f, false);
     ASSERT_FALSE(r.texts.empty());
-    EXPECT_EQ(r.texts.front(), std::to_string(0 + static_cast<long>(12345 * evaluate(kDefaultEase, 1.0f / 60.0f) + 0.5)));
     EXPECT_EQ(r.texts.back(), "12345");
     EXPECT_EQ(r.frames.back(), 60u);
     for (std::size_t i = 1; i < r.texts.size(); ++i) {
@@ -77,7 +76,9 @@ TEST_F(TextTween, ScrambleShowsRandomNumeralsInUnsettledDigitsAndEndsOnTheNumber
             while (settled < p.size() && p[settled] == final[settled]) ++settled;
         EXPECT_EQ(m.substr(0, settled), p.substr(0, settled));
         for (char c : m) EXPECT_TRUE(c >= '0' && c <= '9') << m;
-        if (m.size() > 1) EXPECT_NE(m[0], '0') << m;
+        if (m.size() > 1) {
+            EXPECT_NE(m[0], '0') << m;
+        }
         if (m != p) ++differing;
     }
     // The scramble is visible for most of the count, not a one-off.

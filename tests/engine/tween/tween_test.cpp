@@ -16,26 +16,38 @@ enum class Prop { Move, LocalMove, Scale };
 
 glm::vec3 read(Object& o, Prop p) {
     switch (p) {
-        case Prop::Move: return o.transform().position();
-        case Prop::LocalMove: return o.transform().localPosition();
-        case Prop::Scale: return o.transform().localScale();
+        case Prop::Move:
+            return o.transform().position();
+        case Prop::LocalMove:
+            return o.transform().localPosition();
+        case Prop::Scale:
+            return o.transform().localScale();
     }
     return {};
 }
 
 void write(Object& o, Prop p, glm::vec3 v) {
     switch (p) {
-        case Prop::Move: o.transform().setPosition(v); break;
-        case Prop::LocalMove: o.transform().setLocalPosition(v); break;
-        case Prop::Scale: o.transform().setLocalScale(v); break;
+        case Prop::Move:
+            o.transform().setPosition(v);
+            break;
+        case Prop::LocalMove:
+            o.transform().setLocalPosition(v);
+            break;
+        case Prop::Scale:
+            o.transform().setLocalScale(v);
+            break;
     }
 }
 
 Tween start(Object& o, Prop p, glm::vec3 to, float d) {
     switch (p) {
-        case Prop::Move: return tweenMove(o.transform(), to, d);
-        case Prop::LocalMove: return tweenLocalMove(o.transform(), to, d);
-        case Prop::Scale: return tweenScale(o.transform(), to, d);
+        case Prop::Move:
+            return tweenMove(o.transform(), to, d);
+        case Prop::LocalMove:
+            return tweenLocalMove(o.transform(), to, d);
+        case Prop::Scale:
+            return tweenScale(o.transform(), to, d);
     }
     return {};
 }
@@ -52,10 +64,10 @@ TEST_F(TweenTiming, TransformTweensLandExactlyOnTheEndInTheirLastFrame) {
         int frames;  // tween stages until the end, counting the first one
     };
     const Case cases[] = {
-        {Prop::Move, 0.5f, Ease::OutQuad, 30},       {Prop::Scale, 0.25f, Ease::OutBack, 15},
-        {Prop::Move, 1.0f, Ease::OutElastic, 60},    {Prop::Scale, 0.1f, Ease::OutBounce, 6},
+        {Prop::Move, 0.5f, Ease::OutQuad, 30},        {Prop::Scale, 0.25f, Ease::OutBack, 15},
+        {Prop::Move, 1.0f, Ease::OutElastic, 60},     {Prop::Scale, 0.1f, Ease::OutBounce, 6},
         {Prop::LocalMove, 0.3f, Ease::InOutBack, 18}, {Prop::Move, 0.5f, Ease::OutFlash, 30},
-        {Prop::Scale, 0.4f, Ease::OutCubic, 24},     {Prop::Move, 0.7f, Ease::Linear, 42},
+        {Prop::Scale, 0.4f, Ease::OutCubic, 24},      {Prop::Move, 0.7f, Ease::Linear, 42},
     };
     const glm::vec3 from(0.1f, -2.3f, 7.7f);
     const glm::vec3 to(3.3f, 1.7f, -0.9f);
@@ -234,10 +246,12 @@ TEST_F(TweenTiming, TweensOfADestroyedObjectAreDroppedWithoutCallbacks) {
     int updates = 0;
     int completions = 0;
     int values = 0;
-    Tween move = tweenMove(o.transform(), {5, 0, 0}, 1.0f)
-                     .onUpdate([&] { ++updates; })
-                     .onComplete([&] { ++completions; });
-    Tween fade = tweenValue(0, 1, 1.0f, [&](float) { ++values; }, o.ref());
+    Tween move =
+        tweenMove(o.transform(), {5, 0, 0}, 1.0f).onUpdate([&] { ++updates; }).onComplete([&] {
+            ++completions;
+        });
+    Tween fade = tweenValue(
+        0, 1, 1.0f, [&](float) { ++values; }, o.ref());
     step(10);
     EXPECT_EQ(updates, 10);
     runtime.destroy(o);  // gone at the end of this frame
@@ -296,9 +310,40 @@ TEST_F(TweenTiming, KillTweensWithCompleteEndsThemAtOnceButKeepsTweensTheyStart)
 TEST(TweenWithoutManager, FactoriesGiveInertHandlesAndTouchNothing) {
     Runtime rt;  // no tween manager installed
     bool called = false;
-    Tween t = tweenValue(0, 1, 0.1f, [&](float) { called = true; }).onComplete([&] { called = true; });
+    Tween t =
+        tweenValue(0, 1, 0.1f, [&](float) { called = true; }).onComplete([&] { called = true; });
     EXPECT_FALSE(t.isActive());
     t.complete();
     EXPECT_FALSE(called);
     EXPECT_EQ(TweenManager::current(), nullptr);
+}
+
+TEST_F(TweenTiming, CallbacksMayReplaceOrKillTheirOwnTween) {
+    int firstCalls = 0;
+    int secondCalls = 0;
+    auto handle = std::make_shared<Tween>();
+    *handle = tweenValue(0, 1, 1.0f, [](float) {}).onUpdate([&, handle] {
+        // Replaces the running callback (whose captures are still used below); the new one
+        // kills the tween on its third call.
+        handle->onUpdate([&, handle] {
+            if (++secondCalls == 3) handle->kill();
+        });
+        ++firstCalls;
+        EXPECT_TRUE(handle->isActive());
+    });
+    step(10);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 3);
+    EXPECT_FALSE(handle->isActive());
+}
+
+TEST_F(TweenTiming, AHandleCapturedInItsOwnCallbackIsFreedOnceTheTweenEnds) {
+    auto holder = std::make_shared<Tween>();
+    std::weak_ptr<Tween> watch = holder;
+    *holder = tweenValue(0, 1, 0.1f, [](float) {}).onComplete([holder] { (void)holder; });
+    holder.reset();  // only the tween's own callback keeps it now
+    step(5);
+    EXPECT_FALSE(watch.expired());
+    step(2);
+    EXPECT_TRUE(watch.expired());
 }

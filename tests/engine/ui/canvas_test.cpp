@@ -17,7 +17,7 @@ using testing::UiWorld;
 
 // Counts what reaches an object.
 class PressProbe : public Component {
-public:
+  public:
     int downs = 0, ups = 0;
     void onPointerDown(const PointerEvent&) override { ++downs; }
     void onPointerUp(const PointerEvent&) override { ++ups; }
@@ -26,7 +26,8 @@ public:
 struct TwoButtons {
     UiWorld w;
     // Two overlapping buttons in the middle of the screen; `top` is drawn last.
-    Object& bottom = w.panel("Bottom", nullptr, {0.5f, 0.5f}, {0, 0}, {600, 400}, Color::rgb(0x3498DB));
+    Object& bottom =
+        w.panel("Bottom", nullptr, {0.5f, 0.5f}, {0, 0}, {600, 400}, Color::rgb(0x3498DB));
     Object& top = w.panel("Top", nullptr, {0.5f, 0.5f}, {0, 0}, {300, 200}, Color::rgb(0x2ECC71));
     Button& bottomButton = bottom.addComponent<Button>();
     Button& topButton = top.addComponent<Button>();
@@ -64,10 +65,15 @@ TEST(RoutingCases, NonInteractableControlLetsThePressThrough) {
     };
     const Case cases[] = {
         {"switch off", [](TwoButtons& r) { r.topButton.interactable = false; }},
-        {"group not interactable", [](TwoButtons& r) { r.top.addComponent<CanvasGroup>().interactable = false; }},
-        {"group lets presses through", [](TwoButtons& r) { r.top.addComponent<CanvasGroup>().blocksRaycasts = false; }},
+        {"group not interactable",
+         [](TwoButtons& r) { r.top.addComponent<CanvasGroup>().interactable = false; }},
+        {"group lets presses through",
+         [](TwoButtons& r) { r.top.addComponent<CanvasGroup>().blocksRaycasts = false; }},
         {"hidden", [](TwoButtons& r) { r.top.setActive(false); }},
-        {"group fully transparent", [](TwoButtons& r) { r.top.addComponent<CanvasGroup>().alpha = 0.0f; }},
+        {"group fully transparent",
+         [](TwoButtons& r) { r.top.addComponent<CanvasGroup>().alpha = 0.0f; }},
+        {"shrunk to nothing",
+         [](TwoButtons& r) { r.top.transform().setLocalScale(glm::vec3(0.0f)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +117,7 @@ struct WorldBehind : ::testing::Test {
         cam.transform().setPosition({0, 10, 0});
         cam.transform().setEulerAngles({90, 0, 0});
         cam.addComponent<Camera>().orthographicSize = 4.8f;  // 100 px per unit on 960 px
-        piece.transform().setPosition({1, 0, 1});          // screen (370, 380)
+        piece.transform().setPosition({1, 0, 1});            // screen (370, 380)
         piece.addComponent<TouchArea>(0.5f);
         probe = &piece.addComponent<PressProbe>();
     }
@@ -155,7 +161,6 @@ TEST_F(WorldBehind, InterfaceBlocksTheWorld) {
         scrim.setActive(false);
     }
 }
-
 
 TEST(CanvasDraw, MaskClipsDrawingAndPresses) {
     UiWorld w;

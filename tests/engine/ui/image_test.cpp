@@ -46,10 +46,10 @@ TEST(ImageFill, RadialSharesSweepClockwiseFromTheTop) {
         glm::vec2 in, out;  // one point that must be filled, one that must not
     };
     const Case cases[] = {
-        {0.125f, {50, -150}, {150, -50}},   // up to the top-right corner's diagonal
-        {0.5f, {100, 150}, {-100, 150}},    // the right half
-        {0.75f, {-150, 100}, {-150, -100}}, // all but the top-left quadrant
-        {1.0f, {-150, -100}, {250, 0}},     // all of it (and nothing outside)
+        {0.125f, {50, -150}, {150, -50}},    // up to the top-right corner's diagonal
+        {0.5f, {100, 150}, {-100, 150}},     // the right half
+        {0.75f, {-150, 100}, {-150, -100}},  // all but the top-left quadrant
+        {1.0f, {-150, -100}, {250, 0}},      // all of it (and nothing outside)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);

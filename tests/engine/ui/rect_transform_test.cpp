@@ -12,8 +12,8 @@ using testing::UiWorld;
 
 struct Corner {
     const char* name;
-    glm::vec2 anchor;   // also the pivot
-    glm::vec2 offset;   // anchoredPosition, reference pixels
+    glm::vec2 anchor;  // also the pivot
+    glm::vec2 offset;  // anchoredPosition, reference pixels
     // Expected top-left of the 200×100-reference-pixel box, window pixels, on each screen.
     glm::vec2 portrait, landscape;
 };

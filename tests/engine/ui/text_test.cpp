@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/canvas_group.h"
 #include "ui_test_support.h"
 
 namespace engine {
@@ -73,6 +74,44 @@ TEST(Text, LongTextWrapsInsideItsBox) {
         EXPECT_GE(lo, 170);
         EXPECT_LE(hi, 370);
     }
+}
+
+TEST(Text, VisibleTextsListWhatAPlayerSees) {
+    UiWorld w;
+    Object& panel = w.element("Panel", nullptr, {0.5f, 0.5f}, {0, 0}, {600, 600});
+    auto& group = panel.addComponent<CanvasGroup>();
+    Object& title = w.element("Title", &panel, {0.5f, 0}, {0, 50}, {400, 100});
+    title.addComponent<Text>("YOU WON");
+    Object& hidden = w.element("Hidden", &panel, {0.5f, 0.5f}, {0, 0}, {400, 100});
+    hidden.addComponent<Text>("secret");
+    hidden.setActive(false);
+    Object& clear = w.element("Clear", &panel, {0.5f, 0.5f}, {0, 0}, {400, 100});
+    clear.addComponent<Text>("invisible").color.a = 0.0f;
+    w.element("Empty", &panel, {0.5f, 0.5f}, {0, 0}, {400, 100}).addComponent<Text>("");
+    auto texts = w.canvas.visibleTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "YOU WON");
+    EXPECT_EQ(texts[0].object, &title);
+    EXPECT_NEAR(texts[0].rect.x, 170, 0.01f);
+    group.alpha = 0.0f;
+    EXPECT_TRUE(w.canvas.visibleTexts().empty());
+}
+
+TEST(Text, LineBreaksWithoutWrapping) {
+    UiWorld w;
+    Object& o = w.element("Two", nullptr, {0.5f, 0.5f}, {0, 0}, {1000, 600});
+    auto& t = o.addComponent<Text>("A\nB", 60, FontStyle::Bold);
+    t.wrap = false;
+    w.step();
+    // Two rows of ink with a gap between them.
+    int rows = 0;
+    bool inInk = false;
+    for (int y = 300; y < 660; ++y) {
+        const bool ink = inkSpan(w.renderer, y).first >= 0;
+        if (ink && !inInk) ++rows;
+        inInk = ink;
+    }
+    EXPECT_EQ(rows, 2);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ namespace {
 
 using testing::UiWorld;
 
-Text& label(UiWorld& w, Object& parent, const std::string& s, float size, Color c, FontStyle f = FontStyle::Bold) {
+Text& label(UiWorld& w, Object& parent, const std::string& s, float size, Color c,
+            FontStyle f = FontStyle::Bold) {
     Object& o = w.element("Label", &parent, {0, 0}, {0, 0}, {0, 0});
     o.getComponent<RectTransform>()->stretch();
     auto& t = o.addComponent<Text>(s, size, f);
@@ -28,8 +29,8 @@ Text& label(UiWorld& w, Object& parent, const std::string& s, float size, Color 
     return t;
 }
 
-Object& image(UiWorld& w, const std::string& name, Object* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-              const std::string& sprite, Color c = Color::white()) {
+Object& image(UiWorld& w, const std::string& name, Object* parent, glm::vec2 anchor, glm::vec2 pos,
+              glm::vec2 size, const std::string& sprite, Color c = Color::white()) {
     Object& o = w.element(name, parent, anchor, pos, size);
     o.addComponent<Image>(sprite, c);
     return o;
@@ -50,7 +51,8 @@ struct ShowcaseScreen {
         cam.addComponent<Camera>().orthographicSize = 4.0f;
         Object& board = w.rt.createObject("Board");
         board.addComponent<SpriteRenderer>("art/boards/board_1.svg", glm::vec2(4.4f, 4.4f));
-        const char* pucks[] = {"art/pucks/black_1.svg", "art/pucks/white_1.svg", "art/pucks/queen_1.svg"};
+        const char* pucks[] = {"art/pucks/black_1.svg", "art/pucks/white_1.svg",
+                               "art/pucks/queen_1.svg"};
         for (int i = 0; i < 6; ++i) {
             Object& p = w.rt.createObject("Puck");
             p.transform().setPosition({-0.6f + 0.25f * i, 0.05f, 0.3f * (i % 2)});
@@ -58,7 +60,8 @@ struct ShowcaseScreen {
         }
         Object& striker = w.rt.createObject("Striker");
         striker.transform().setPosition({0, 0.05f, -1.4f});
-        striker.addComponent<SpriteRenderer>("art/strikers/striker_1.svg", glm::vec2(0.3f)).sortingOrder = 2;
+        striker.addComponent<SpriteRenderer>("art/strikers/striker_1.svg", glm::vec2(0.3f))
+            .sortingOrder = 2;
         Object& pocket = w.rt.createObject("PocketFx");
         pocket.transform().setPosition({1.0f, 0, 1.0f});
         auto& burst = pocket.addComponent<ParticleBurst>();
@@ -67,12 +70,13 @@ struct ShowcaseScreen {
         burst.burstCount = 30;
 
         // Top bar: avatar with its clock ring, name, coins.
-        Object& bar = w.panel("TopBar", nullptr, {0.5f, 0}, {0, 20}, {1040, 200}, Color(1, 1, 1, 0.95f));
+        Object& bar =
+            w.panel("TopBar", nullptr, {0.5f, 0}, {0, 20}, {1040, 200}, Color(1, 1, 1, 0.95f));
         bar.getComponent<RectTransform>()->pivot = {0.5f, 0};
         bar.getComponent<Image>()->cornerRadius = 36;
         image(w, "Avatar", &bar, {0, 0.5f}, {110, 0}, {140, 140}, "art/ui/avatar_1.svg");
-        Object& ring = image(w, "ClockRing", &bar, {0, 0.5f}, {110, 0}, {170, 170}, "art/ui/clock_ring.svg",
-                             Color::rgb(0x2ECC71));
+        Object& ring = image(w, "ClockRing", &bar, {0, 0.5f}, {110, 0}, {170, 170},
+                             "art/ui/clock_ring.svg", Color::rgb(0x2ECC71));
         ring.getComponent<Image>()->fillMethod = FillMethod::Radial360;
         ring.getComponent<Image>()->fillAmount = 0.6f;
         Object& name = w.element("Name", &bar, {0, 0.5f}, {420, -30}, {400, 60});
@@ -84,7 +88,8 @@ struct ShowcaseScreen {
         auto& ct = coinText.addComponent<Text>("1250", 40, FontStyle::Bold);
         ct.color = Color::rgb(0xB07D00);
         ct.alignment = TextAlign::Left;
-        Object& stars = w.panel("StarBarBase", &bar, {0, 0.5f}, {420, 45}, {400, 28}, Color::rgb(0xDDDDDD));
+        Object& stars =
+            w.panel("StarBarBase", &bar, {0, 0.5f}, {420, 45}, {400, 28}, Color::rgb(0xDDDDDD));
         stars.getComponent<Image>()->cornerRadius = 14;
         Object& starFill = w.panel("StarBar", &stars, {0, 0}, {0, 0}, {0, 0}, Color::rgb(0xF5B700));
         starFill.getComponent<RectTransform>()->stretch();
@@ -106,7 +111,8 @@ struct ShowcaseScreen {
         s.addComponent<Slider>();
         Object& bg = image(w, "Background", &s, {0, 0}, {0, 0}, {0, 0}, "art/ui/slider_track.svg");
         bg.getComponent<RectTransform>()->stretch();
-        Object& fill = w.panel("Fill", &s, {0, 0}, {0, 0}, {0, -30}, Color::rgb(0x2ECC71).withAlpha(0.7f));
+        Object& fill =
+            w.panel("Fill", &s, {0, 0}, {0, 0}, {0, -30}, Color::rgb(0x2ECC71).withAlpha(0.7f));
         fill.getComponent<RectTransform>()->stretch();
         fill.getComponent<RectTransform>()->sizeDelta = {0, -36};
         fill.getComponent<Image>()->cornerRadius = 16;
@@ -118,16 +124,19 @@ struct ShowcaseScreen {
 
         // Buttons: primary, danger (pressed), and a disabled one.
         const char* names[] = {"PLAY", "QUIT", "UNDO"};
-        const char* art[] = {"art/ui/button_green.svg", "art/ui/button_red.svg", "art/ui/button_blue.svg"};
+        const char* art[] = {"art/ui/button_green.svg", "art/ui/button_red.svg",
+                             "art/ui/button_blue.svg"};
         for (int i = 0; i < 3; ++i) {
-            Object& b = image(w, names[i], nullptr, {0.5f, 1}, {-340.0f + 340 * i, -380}, {300, 120}, art[i]);
+            Object& b = image(w, names[i], nullptr, {0.5f, 1}, {-340.0f + 340 * i, -380},
+                              {300, 120}, art[i]);
             auto& btn = b.addComponent<Button>();
             label(w, b, names[i], 48, Color::white());
             if (i == 2) btn.interactable = false;
             if (i == 0) play = &b;
         }
         // Round icon buttons.
-        const char* icons[] = {"art/ui/icon_pause.svg", "art/ui/icon_undo.svg", "art/ui/icon_chat.svg"};
+        const char* icons[] = {"art/ui/icon_pause.svg", "art/ui/icon_undo.svg",
+                               "art/ui/icon_chat.svg"};
         for (int i = 0; i < 3; ++i) {
             Object& b = w.panel("Icon", nullptr, {0.5f, 1}, {-340.0f + 340 * i, -200}, {130, 130},
                                 Color::rgb(0x3498DB));
@@ -136,7 +145,8 @@ struct ShowcaseScreen {
             image(w, "Glyph", &b, {0.5f, 0.5f}, {0, 0}, {76, 76}, icons[i]);
         }
         // A half-faded group with a name field.
-        Object& group = w.panel("NamePanel", nullptr, {0.5f, 1}, {0, -60}, {700, 110}, Color::white());
+        Object& group =
+            w.panel("NamePanel", nullptr, {0.5f, 1}, {0, -60}, {700, 110}, Color::white());
         group.getComponent<Image>()->cornerRadius = 24;
         group.addComponent<CanvasGroup>().alpha = 0.85f;
         auto& field = group.addComponent<InputField>();

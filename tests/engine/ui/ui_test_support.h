@@ -16,7 +16,7 @@
 namespace engine::testing {
 
 class UiWorld {
-public:
+  public:
     explicit UiWorld(int w = 540, int h = 960) : canvas(&renderer) {
         EXPECT_TRUE(renderer.openHeadless(w, h));
         rt.renderer = &renderer;
@@ -44,7 +44,8 @@ public:
     }
 
     // An element under `parent` (or at the root) with the given anchors and size.
-    Object& element(const std::string& name, Object* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+    Object& element(const std::string& name, Object* parent, glm::vec2 anchor, glm::vec2 pos,
+                    glm::vec2 size) {
         Object& o = rt.createObject(name, parent);
         auto& r = o.addComponent<RectTransform>();
         r.anchorMin = r.anchorMax = anchor;
@@ -52,8 +53,8 @@ public:
         r.sizeDelta = size;
         return o;
     }
-    Object& panel(const std::string& name, Object* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                  Color c) {
+    Object& panel(const std::string& name, Object* parent, glm::vec2 anchor, glm::vec2 pos,
+                  glm::vec2 size, Color c) {
         Object& o = element(name, parent, anchor, pos, size);
         o.addComponent<Image>().color = c;
         return o;

@@ -127,17 +127,47 @@ TEST_F(SoundgenTest, EveryShippedRecipeRendersAShortQuietCleanWav) {
 }
 
 TEST_F(SoundgenTest, ShipsEverySoundTheGameLoads) {
-    const char* names[] = {
-        "sfx_button_click",  "sfx_striker_hit", "sfx_puck_hit_1", "sfx_puck_hit_2",
-        "sfx_puck_hit_3",    "sfx_rim_hit",     "sfx_puck_pot_1", "sfx_puck_pot_2",
-        "sfx_puck_pot_3",    "sfx_striker_pot", "sfx_queen_pot",  "sfx_foul",
-        "sfx_turn_change",   "sfx_clock_tick",  "sfx_time_up",    "sfx_coin_clink",
-        "sfx_coins_collect", "sfx_win_fanfare", "sfx_lose",       "sfx_cheer",
-        "sfx_whoosh",        "sfx_toast_pop",   "sfx_star",       "sfx_chat_pop",
-        "sfx_reward"};
-    for (const char* n : names) {
-        EXPECT_TRUE(fs::exists(kRecipes / (std::string(n) + ".json"))) << n;
+    // The names the game loads as "Sounds/<name>"; the catalogue (names.txt) makes most of them.
+    std::vector<std::string> names = {
+        "sfx_foul",          "sfx2_queenpotted", "sfx2_queencovered", "sfx2_won",         "sfx2_levelfail",
+        "sfx2_levelstart",   "sfx2_gameover",    "cheer_foul",        "cheer_happyword",  "cheer_combo",
+        "sfx_TimeRunningOut", "sfx_TurnChange",  "sfx_WinMusic",      "sfx_loseRain",     "sfx_starEarned1",
+        "sfx_starEarned2",   "sfx_starEarned3",  "sfx2_buttonClick",  "sfx2_button2",     "sfx_cardplace",
+        "sfx_coinsCollected", "coin_sfx_1",      "chat_sound",        "sfx_chatOpen",     "MatchMakingStart",
+        "OpponentFinding",   "OpponentFound",    "mWin",              "sfx_puck_hits_edge_20"};
+    for (int i = 1; i <= 19; ++i) {
+        for (const char* prefix : {"sfx_puck_hits_edge_", "sfx_puck_hits_puck_", "sfx_striker_hits_puck_",
+                                   "sfx_puck_pot_"})
+            names.push_back(prefix + std::to_string(i));
     }
+    for (int i = 1; i <= 4; ++i) names.push_back("sfx_striker_shoot_" + std::to_string(i));
+    const ToolRun run = runTool(kRecipes, dir_ / "out");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& n : names) {
+        const fs::path wav = dir_ / "out" / (n + ".wav");
+        ASSERT_TRUE(fs::exists(wav)) << n;
+        EXPECT_NEAR(peakDbfs(parseWav(wav).samples), -6.0, 0.5) << n;
+    }
+}
+
+TEST_F(SoundgenTest, CatalogueLinesWithFaultsAreReportedAndTheRestWritten) {
+    writeRecipe("knock", R"({"seed": 1, "layers": [{"wave": "sine", "freq": 500, "duration": 0.05}]})");
+    {
+        std::ofstream cat(dir_ / "in" / "names.txt");
+        cat << "knock_{1..3} knock 0.9..1.1\n"
+               "good knock\n"
+               "missing nosuchrecipe\n"
+               "badpitch knock 9\n"
+               "badrange_{3..1} knock\n";
+    }
+    const ToolRun run = runTool(dir_ / "in", dir_ / "out");
+    EXPECT_EQ(run.status, 1);
+    for (const char* n : {"knock_1", "knock_2", "knock_3", "good"}) EXPECT_TRUE(fs::exists(dir_ / "out" / (std::string(n) + ".wav"))) << n;
+    EXPECT_NE(run.err.find("line 3"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("line 4"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("line 5"), std::string::npos) << run.err;
+    // A higher pitch plays faster: knock_3 is shorter than knock_1.
+    EXPECT_LT(parseWav(dir_ / "out" / "knock_3.wav").samples.size(), parseWav(dir_ / "out" / "knock_1.wav").samples.size());
 }
 
 TEST_F(SoundgenTest, SameRecipesGiveTheSameBytes) {

@@ -1,0 +1,17 @@
+#pragma once
+// The feel of the board: masses, friction, bounce and drag. Calibrated by
+// bench/feel_calibrate.cpp; the figures it prints are quoted in the README.
+namespace quorvel::tuning {
+
+inline constexpr float kStrikerMass = 2.4f;
+inline constexpr float kPuckMass = 1.8f;
+inline constexpr float kPieceFriction = 1.3f;
+inline constexpr float kBoardFriction = 1.3f;
+inline constexpr float kPieceBounciness = 0.75f;
+inline constexpr float kRimBounciness = 0.55f;
+inline constexpr float kRimFriction = 0.2f;
+inline constexpr float kPieceDrag = 0.25f;
+// The physics step: the shot's force acts for exactly one step, so the step sets launch speeds.
+inline constexpr float kFixedStep = 1.0f / 240.0f;
+
+}  // namespace quorvel::tuning

@@ -1,0 +1,78 @@
+// Seating for two people on one phone: the seat-choice popup and turning the view for each
+// shooter.
+#include "engine/core/object.h"
+#include "engine/render/camera.h"
+#include "engine/tween/tween.h"
+#include "game/match/game_info_banner.h"
+#include "game/match/game_manager.h"
+#include "game/menus/data_manager.h"
+#include "game/menus/popup_manager.h"
+#include "game/player/local_storage.h"
+
+namespace quorvel {
+
+void GameManager::showWhichSide() {
+    DataManager* dm = DataManager::Instance;
+    if (dm && dm->popupManager) {
+        dm->popupManager->animateGameInfoTowardsScreen(whichSidePopup);
+    } else if (whichSidePopup) {
+        whichSidePopup->setActive(true);
+    }
+}
+
+void GameManager::setSameSide() {
+    sitting_type = SITTING_TYPE::SAME_SIDE;
+    hideWhichSide();
+}
+
+void GameManager::setOppositeSide() {
+    sitting_type = SITTING_TYPE::OPPOSITE_SIDE;
+    hideWhichSide();
+}
+
+void GameManager::setOppositeNoRotation() {
+    sitting_type = SITTING_TYPE::OPPOSITE_NO_ROTATION;
+    hideWhichSide();
+}
+
+void GameManager::hideWhichSide() {
+    DataManager* dm = DataManager::Instance;
+    if (dm && dm->popupManager) {
+        dm->popupManager->animatePopupAwayFromScreen(whichSidePopup);
+    } else if (whichSidePopup) {
+        whichSidePopup->setActive(false);
+    }
+    isGamePaused = false;
+    isGameStarting = false;
+    fixView();
+    const std::string name = dm ? dm->playerData.playerName : "Player 1";
+    if (gameInfoBanner) gameInfoBanner->showInfoBannerWithText(name + " will start the game");
+}
+
+void GameManager::fixView() {
+    if (LocalStorage::getInstance().game_Mode != GAME_MODE::LOCAL || !mainCamera) return;
+    auto& cam = mainCamera->transform();
+    const bool p1 = currentPlayerTurn == TURN::PLAYER_1;
+    switch (sitting_type) {
+        case SITTING_TYPE::SAME_SIDE:
+            if (p1) {
+                cam.setEulerAngles(originalCamEularAngles);
+                if (slider1Parent) slider1Parent->transform().setLocalEulerAngles({0, 0, 0});
+            } else {
+                const glm::vec3 e = cam.eulerAngles();
+                cam.setEulerAngles({e.x, e.y, 180.0f});
+                if (slider2Parent) slider2Parent->transform().setLocalEulerAngles({0, 0, 180.0f});
+            }
+            break;
+        case SITTING_TYPE::OPPOSITE_SIDE: {
+            if (mainPanel) mainPanel->transform().setLocalEulerAngles({0, 0, p1 ? 0.0f : 180.0f});
+            const glm::vec3 p = cam.position();
+            engine::tweenMove(cam, {p.x, p.y, p1 ? 0.2f : -0.9f}, 0.3f);
+            break;
+        }
+        case SITTING_TYPE::OPPOSITE_NO_ROTATION:
+            break;
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,82 @@
+#include "game/menus/popup_manager.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/object.h"
+#include "engine/tween/sequence.h"
+#include "engine/tween/tween.h"
+#include "game/common/sound_gate.h"
+#include "game/player/constants.h"
+#include "game/presentation/bounce.h"
+
+namespace quorvel {
+
+void PopupManager::awake() {
+    sfx_ShowPopup = loadClip("Sounds/sfx_cardplace");
+    sfx_HidePopup = loadClip("Sounds/sfx_striker_shoot_1");
+    audioSource_ = &object().addComponent<engine::AudioSource>();
+}
+
+void PopupManager::animatePopupTowardsScreen(engine::Object* popup) {
+    if (!popup) return;
+    popup->setActive(true);
+    engine::Object* bg = popup->findChild("Bg");
+    if (!bg) return;
+    engine::killTweens(bg->ref());
+    bg->transform().setLocalScale(glm::vec3(0.0f));
+    engine::tweenScale(bg->transform(), glm::vec3(1.0f), 0.3f).setEase(engine::Ease::InOutBack);
+    playOneShotAudio(audioSource_, sfx_ShowPopup, 1.0f);
+}
+
+void PopupManager::animatePopupAwayFromScreen(engine::Object* popup) {
+    if (!popup) return;
+    engine::Object* bg = popup->findChild("Bg");
+    if (!bg) return;
+    playOneShotAudio(audioSource_, sfx_HidePopup, 1.0f);
+    engine::killTweens(bg->ref());
+    engine::ObjectRef panel = popup->ref();
+    engine::Sequence::create()
+        .append(engine::tweenScale(bg->transform(), glm::vec3(1.1f), 0.1f))
+        .append(engine::tweenScale(bg->transform(), glm::vec3(0.0f), 0.2f))
+        .appendCallback([panel] {
+            if (engine::Object* p = panel.get()) p->setActive(false);
+        })
+        .setTarget(bg->ref());
+}
+
+void PopupManager::animateGameInfoTowardsScreen(engine::Object* popup) {
+    if (!popup) return;
+    popup->setActive(true);
+    engine::Object* bg = popup->findChild("Bg");
+    if (!bg) return;
+    engine::killTweens(bg->ref());
+    bg->transform().setLocalScale(glm::vec3(0.0f));
+    engine::Sequence::create()
+        .appendInterval(0.5f)
+        .appendCallback([this] { hideLoading(); })
+        .append(engine::tweenScale(bg->transform(), glm::vec3(1.0f), 0.5f).setEase(engine::Ease::InOutBack))
+        .setTarget(bg->ref());
+    playOneShotAudio(audioSource_, sfx_ShowPopup, 1.0f);
+}
+
+void PopupManager::bounceAnimation(engine::Object* o, int type) {
+    if (!o) return;
+    if (type != Constants::BOUNCE_PROFILE) {
+        quorvel::bounceAnimation(o->transform());
+        return;
+    }
+    engine::killTweens(o->ref());
+    engine::Sequence::create()
+        .append(engine::tweenScale(o->transform(), glm::vec3(1.3f), 0.1f))
+        .append(engine::tweenScale(o->transform(), glm::vec3(1.0f), 0.1f))
+        .setTarget(o->ref());
+}
+
+void PopupManager::showLoading() {
+    if (loadingPop) loadingPop->setActive(true);
+}
+
+void PopupManager::hideLoading() {
+    if (loadingPop) loadingPop->setActive(false);
+}
+
+}  // namespace quorvel
