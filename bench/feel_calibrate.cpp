@@ -34,6 +34,7 @@
 #include "game/match/board_surface.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
+#include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
 #include "game/striker/striker_controller.h"
@@ -120,6 +121,9 @@ public:
     }
     ~Board() {
         app_.reset();
+        // Tearing the runtime down does not run the hub's onDestroy, so its pointer would dangle
+        // into the next board.
+        quorvel::DataManager::Instance = nullptr;
         quorvel::LocalStorage::resetForTests();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);

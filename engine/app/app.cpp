@@ -89,8 +89,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     physicsSettings.fixedStep = config_.fixedStep;
     physics_ = std::make_unique<PhysicsSystem>(*runtime_, physicsSettings);
 
-    tweens_ = std::make_unique<TweenManager>();
-    runtime_->tweens = tweens_.get();
+    tweens_ = std::make_unique<TweenManager>(*runtime_);
 
     audio_ = std::make_unique<AudioSystem>();
     audio_->open(config_.headless || !config_.audio);

@@ -1,28 +1,28 @@
 #pragma once
-// Board geometry in world units, shared by the board scene and the layout checks.
+// Board geometry in world units for the layout checks, taken from the board scene's own measures
+// (game/common/board_geometry.h) so a layout is judged on the board it is played on.
 //
 // The board lies in the x-z plane, centred at the origin; a layout point (x, z) is the world x
 // and world z of a puck. Player 1 (the phone's owner) shoots from the baseline at negative z.
-// Sizes follow a standard 74 cm board: every length is BOARD_HALF_SIDE * (size in cm) / 37.
+#include "game/common/board_geometry.h"
+
 namespace quorvel {
 
 struct BoardGeometry {
     // The playing surface is the square |x| <= BOARD_HALF_SIDE, |z| <= BOARD_HALF_SIDE.
-    static constexpr float BOARD_HALF_SIDE = 2.95f;
-    static constexpr float BOARD_SIDE_CM = 74.0f;
+    static constexpr float BOARD_HALF_SIDE = board::kHalf;
 
-    // 3.18 cm pucks, 4.13 cm striker, 4.45 cm pockets (diameters).
-    static constexpr float PUCK_RADIUS = BOARD_HALF_SIDE * 2.0f * 3.18f / BOARD_SIDE_CM / 2.0f;
-    static constexpr float STRIKER_RADIUS = BOARD_HALF_SIDE * 2.0f * 4.13f / BOARD_SIDE_CM / 2.0f;
-    static constexpr float POCKET_RADIUS = BOARD_HALF_SIDE * 2.0f * 4.45f / BOARD_SIDE_CM / 2.0f;
+    static constexpr float PUCK_RADIUS = board::kPuckRadius;
+    static constexpr float STRIKER_RADIUS = board::kStrikerRadius;
+    static constexpr float POCKET_RADIUS = board::kPocketRadius;
 
-    // Pocket centres sit at (+-POCKET_CENTRE, +-POCKET_CENTRE): each pocket touches two rims.
-    static constexpr float POCKET_CENTRE = BOARD_HALF_SIDE - POCKET_RADIUS;
+    // Pocket centres sit at (+-POCKET_CENTRE, +-POCKET_CENTRE), inset like the board art.
+    static constexpr float POCKET_CENTRE = board::kPocketCentre;
 
     // The striker's centre runs along z = -BASELINE_Z (player 1) and z = +BASELINE_Z (player 2),
-    // for x from -BASELINE_HALF_LENGTH to +BASELINE_HALF_LENGTH.
-    static constexpr float BASELINE_Z = 2.30f;
-    static constexpr float BASELINE_HALF_LENGTH = 1.35f;
+    // for x over the baseline slider's range.
+    static constexpr float BASELINE_Z = board::kBaselineZ;
+    static constexpr float BASELINE_HALF_LENGTH = board::kSliderMax;
 
     // What a playable layout keeps clear (the editorial filter of the shipped levels):
     // the gap between a puck's edge and any rim,

@@ -45,13 +45,14 @@ TEST(LayoutFilter, RulesTable) {
         {"2.56:3.6:0:1", true, ""},
         {"2.6:3.6:0:1", false, "rim"},
         {"0:3.6:-2.75:0", false, "rim"},
-        // Baselines at z = -+2.30 for |x| <= 1.35; clearance r + striker radius = 0.2914.
+        // Baselines at z = -+2.172 for |x| <= 1.35; clearance r + striker radius = 0.2914.
         {"0:3.6:-2.30:1", false, "baseline"},
         {"0:3.6:2.02:1", false, "baseline"},
-        {"0:3.6:-2.0:1", true, ""},
-        {"1.6:3.6:-2.3:1", false, "baseline"},
-        {"1.7:3.6:-2.3:1", true, ""},
-        // Pockets at +-2.7726; clearance pocket radius + 2r = 0.4310.
+        {"0:3.6:-1.85:1", true, ""},
+        {"0:3.6:-1.9:1", false, "baseline"},
+        {"1.6:3.6:-2.17:1", false, "baseline"},
+        {"1.7:3.6:-2.17:1", true, ""},
+        // Pockets at +-2.7723; clearance pocket radius + 2r = 0.4310.
         {"2.45:3.6:2.45:1", true, ""},
         {"2.5:3.6:-2.5:0", false, "pocket"},
         // Pucks may touch but not overlap: centres at least 2r = 0.2535 apart.
