@@ -11,7 +11,7 @@
 //
 //   build/bench/feel_calibrate                         the tuned values
 //   build/bench/feel_calibrate --board-friction 1.4    one value changed
-//   build/bench/feel_calibrate --pictures DIR          also writes PNGs of one break
+//   build/bench/feel_calibrate --pictures DIR          also writes PNGs of every break
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -235,6 +235,7 @@ struct Break {
     int potted = 0;
     int reachedRim = 0;     // pucks that came within a hair of the rim at some point
     float meanSpread = 0.0f;  // mean distance from the centre of the pucks left on the board
+    float energyKept = 0.0f;  // kinetic energy of every piece 0.1 s in, over the striker's at launch
 };
 
 Break breakShot(const Feel& feel, std::uint64_t seed, float aim, const std::string& pictures) {
@@ -248,7 +249,9 @@ Break breakShot(const Feel& feel, std::uint64_t seed, float aim, const std::stri
     constexpr int kLimit = 60 * 30;
     auto picture = [&](const char* when) {
         if (pictures.empty()) return;
-        const auto path = std::filesystem::path(pictures) / (std::string("break_") + when + ".png");
+        char name[64];
+        std::snprintf(name, sizeof name, "break_%+.2f_%s.png", aim, when);
+        const auto path = std::filesystem::path(pictures) / name;
         if (b.app().screenshot(path)) std::printf("  picture: %s\n", path.string().c_str());
     };
     for (int f = 1; f <= kLimit; ++f) {
@@ -256,6 +259,12 @@ Break breakShot(const Feel& feel, std::uint64_t seed, float aim, const std::stri
         for (std::size_t i = 0; i < pucks.size(); ++i) {
             const glm::vec3 p = pucks[i]->transform().position();
             reach[i] = std::max(reach[i], std::max(std::fabs(p.x), std::fabs(p.z)));
+        }
+        if (f == 6) {
+            float e = 0.5f * quorvel::tuning::kStrikerMass * b.strikerSqrSpeed();
+            for (auto* p : pucks) e += 0.5f * quorvel::tuning::kPuckMass * p->sqrSpeed();
+            const float v0 = kStrongest * feel.fixedStep / quorvel::tuning::kStrikerMass;
+            r.energyKept = e / (0.5f * quorvel::tuning::kStrikerMass * v0 * v0);
         }
         if (f == 9) picture("0.15s");
         if (f == 30) picture("0.5s");
@@ -309,7 +318,7 @@ int main(int argc, char** argv) {
     cli.add_option("--drag", feel.drag, "Linear damping of every piece, per second");
     cli.add_option("--step", feel.fixedStep, "The physics step in seconds");
     cli.add_option("--breaks", breaks, "How many aims the break is tried with")->check(CLI::Range(1, 200));
-    cli.add_option("--pictures", pictures, "Folder for PNGs of the first break");
+    cli.add_option("--pictures", pictures, "Folder for PNGs of the breaks (0.15 s, 0.5 s, 1.5 s and at rest)");
     CLI11_PARSE(cli, argc, argv);
     engine::log::setStderrLevel(engine::LogLevel::Warning);
 
@@ -336,15 +345,15 @@ int main(int argc, char** argv) {
     std::vector<Break> results;
     for (int i = 0; i < breaks; ++i) {
         const float aim = breaks == 1 ? 0.0f : -5.0f + 10.0f * static_cast<float>(i) / static_cast<float>(breaks - 1);
-        results.push_back(breakShot(feel, static_cast<std::uint64_t>(i + 1), aim, i == breaks / 2 ? pictures : ""));
+        results.push_back(breakShot(feel, static_cast<std::uint64_t>(i + 1), aim, pictures));
     }
     float slowest = 0.0f, sum = 0.0f, spread = 0.0f;
     int rim = 0, potted = 0;
     bool allSettled = true;
-    std::printf("breaks (aim in degrees: seconds to rest, potted, pucks at the rim, mean spread):\n");
+    std::printf("breaks (aim in degrees: seconds to rest, potted, pucks at the rim, mean spread, energy kept at 0.1 s):\n");
     for (const Break& r : results) {
-        std::printf("  %+5.2f: %5.2f s%s  %d  %2d  %.2f\n", r.aim, r.seconds, r.settled ? "" : " (never)", r.potted,
-                    r.reachedRim, r.meanSpread);
+        std::printf("  %+5.2f: %5.2f s%s  %d  %2d  %.2f  %.2f\n", r.aim, r.seconds, r.settled ? "" : " (never)",
+                    r.potted, r.reachedRim, r.meanSpread, r.energyKept);
         slowest = std::max(slowest, r.settled ? r.seconds : 1e9f);
         allSettled = allSettled && r.settled;
         sum += r.seconds;

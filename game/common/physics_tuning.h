@@ -5,12 +5,12 @@ namespace quorvel::tuning {
 
 inline constexpr float kStrikerMass = 2.4f;
 inline constexpr float kPuckMass = 1.8f;
-inline constexpr float kPieceFriction = 1.3f;
-inline constexpr float kBoardFriction = 1.3f;
-inline constexpr float kPieceBounciness = 0.75f;
-inline constexpr float kRimBounciness = 0.55f;
+inline constexpr float kPieceFriction = 0.3f;
+inline constexpr float kBoardFriction = 1.7f;
+inline constexpr float kPieceBounciness = 0.95f;
+inline constexpr float kRimBounciness = 0.85f;
 inline constexpr float kRimFriction = 0.2f;
-inline constexpr float kPieceDrag = 0.25f;
+inline constexpr float kPieceDrag = 0.05f;
 // The physics step: the shot's force acts for exactly one step, so the step sets launch speeds.
 inline constexpr float kFixedStep = 1.0f / 240.0f;
 

@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
+#include "game/common/pocket_glide.h"
 #include "game/common/sound_gate.h"
 #include "game/match/game_manager.h"
 #include "game/player/constants.h"
@@ -103,17 +104,8 @@ void CoinController::disappearCoin() {
 }
 
 engine::Routine CoinController::MoveToSpotWait() {
-    float elapsed = 0.0f;
-    const float duration = Constants::COIN_POCKET_TIME;
-    while (elapsed < duration) {
-        elapsed += engine::Runtime::instance().time().deltaTime;
-        const float t = std::min(1.0f, elapsed / duration);
-        glm::vec3 p = transform().position();
-        transform().setPosition(p + (pocketGoto - p) * t);
-        transform().setLocalScale(coinScale + (coinScaleDown - coinScale) * t);
-        co_await engine::nextFrame();
-    }
-    transform().setPosition(pocketGoto);
+    co_await engine::finished(
+        startRoutine(pocketGlide(transform(), pocketGoto, coinScale, coinScaleDown, Constants::COIN_POCKET_TIME)));
     if (LocalStorage::getInstance().game_Mode == GAME_MODE::CHALLENGE) moveToPlayer();
 }
 

@@ -214,6 +214,9 @@ void GameManager::changePlayerTurnPhase2() {
     const std::string p1 = dm ? dm->playerData.playerName : "Player 1";
     const std::string p2 = dm ? dm->playerData.guestName : "Player 2";
     if (!isSameTurn) {
+        // The slider of the player who just shot goes away with the turn: left on screen it would
+        // sit under the other player's slider when both are seated on the same side.
+        if (engine::Object* old = currentPlayerTurn == TURN::PLAYER_2 ? slider2 : slider1) old->setActive(false);
         if (currentPlayerTurn == TURN::PLAYER_2) {
             currentPlayerTurn = TURN::PLAYER_1;
             toggleStriker1Value(true);
@@ -290,7 +293,12 @@ engine::Routine GameManager::MoveToSpotStriker(int player) {
         elapsed += engine::Runtime::instance().time().deltaTime;
         co_await engine::nextFrame();
     }
-    body.setPosition(s->strikerBasePos);
+    // The computer's search starts 1 s after the turn is given, as this glide ends, and may already
+    // have put the slider (and the control object) at its chosen shot: the striker lands where the
+    // slider says, never back on the centre behind the search's back.
+    glm::vec3 end = s->strikerBasePos;
+    if (auto* mover = control->getComponent<StrikerBaseMover>()) end.x = mover->sliderValue();
+    body.setPosition(end);
     body.setLocalScale(s->strikerBaseScale);
     if (s->glowCircleObject) s->glowCircleObject->setActive(true);
     if (auto* mover = control->getComponent<StrikerBaseMover>()) mover->showSliderBaseMover();

@@ -2,6 +2,7 @@
 // and the level-won steps.
 #include <charconv>
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
 #include "game/levels/level_manager.h"
@@ -28,7 +29,15 @@ int GameManager::challengeLivesShown() const { return challengeTopBar ? readInt(
 
 void GameManager::setCoinsForChallege() {
     LevelManager::loadLayouts();
-    const int level = LocalStorage::getInstance().selectedLevel;
+    auto& ls = LocalStorage::getInstance();
+    // Without a layout (the level after the last one won, or a bad launch) the board would be
+    // empty and the first shot would win it for nothing: play the nearest level that has one.
+    if (!LevelManager::hasLayoutForLevel(ls.selectedLevel) && LevelManager::layoutCount() > 1) {
+        const int playable = ls.selectedLevel < 1 ? 1 : LevelManager::layoutCount() - 1;
+        engine::log::warn("challenge: level ", ls.selectedLevel, " has no layout; playing level ", playable);
+        ls.selectedLevel = playable;
+    }
+    const int level = ls.selectedLevel;
     for (CoinController* c : coinList) {
         c->isCoinActive = false;
         c->isChallengeCoin = false;

@@ -31,7 +31,7 @@ void StarbarLoader::updateStarBar(int targetsLeft, int totalTargets, int starsEa
             break;
         default: break;
     }
-    startRoutine(incrementProgress());
+    if (!fill_.running()) fill_ = startRoutine(incrementProgress());
 }
 
 engine::Routine StarbarLoader::incrementProgress() {
@@ -52,6 +52,16 @@ engine::Routine StarbarLoader::incrementProgress() {
     }
     if (starbarValueBar) starbarValueBar->fillAmount = currentVal;
     prevVal = currentVal;
+    // One and two stars head for exactly their thresholds; the last step usually overshoots, but
+    // a bar that lands on the mark must light its star all the same.
+    if (currentVal >= 0.4f && !star1Earned) {
+        star1Earned = true;
+        bounceAnimation(starMain1, 0, 1.0f);
+    }
+    if (currentVal >= 0.66f && !star2Earned) {
+        star2Earned = true;
+        bounceAnimation(starMain2, 0, 1.0f);
+    }
 }
 
 void StarbarLoader::bounceAnimation(engine::Object* icon, int, float) {

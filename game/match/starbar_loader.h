@@ -32,6 +32,9 @@ public:
 private:
     engine::Routine incrementProgress();
     bool enabledOnce_ = false;
+    // The fill routine under way, if any: it follows currentVal as it changes, so a second one
+    // is never started beside it (two would raise the bar twice as fast).
+    engine::RoutineHandle fill_;
 };
 
 }  // namespace quorvel

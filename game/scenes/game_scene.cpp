@@ -332,10 +332,12 @@ void buildGameScene(Scene& s) {
 
     // Baseline sliders, one under each player's baseline; the track spans the striker's range.
     const glm::vec2 sliderSize{560, 64};
-    Object& s1Parent = ui::element(s, &mainPanel, "Slider1Parent", {0.5f, 1.0f}, {0, -250}, {1080, 120});
-    Object& s2Parent = ui::element(s, &mainPanel, "Slider2Parent", {0.5f, 0.0f}, {0, 400}, {1080, 120});
-    auto& slider1 = ui::slider(s, &s1Parent, "Slider1", {0.5f, 0.5f}, {0, 0}, sliderSize, kSliderMin, kSliderMax);
-    auto& slider2 = ui::slider(s, &s2Parent, "Slider2", {0.5f, 0.5f}, {0, 0}, sliderSize, kSliderMin, kSliderMax);
+    // Each parent covers the screen, so turning it half round (seating) carries its slider to the
+    // other edge, mirrored like the turned board.
+    Object& s1Parent = ui::fill(s, &mainPanel, "Slider1Parent");
+    Object& s2Parent = ui::fill(s, &mainPanel, "Slider2Parent");
+    auto& slider1 = ui::slider(s, &s1Parent, "Slider1", {0.5f, 1.0f}, {0, -250}, sliderSize, kSliderMin, kSliderMax);
+    auto& slider2 = ui::slider(s, &s2Parent, "Slider2", {0.5f, 0.0f}, {0, 290}, sliderSize, kSliderMin, kSliderMax);
     slider1.setValueWithoutNotify(0.0f);
     slider2.setValueWithoutNotify(0.0f);
     gm.slider1 = &slider1.object();

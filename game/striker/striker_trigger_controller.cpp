@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/common/pocket_glide.h"
 #include "game/common/sound_gate.h"
 #include "game/match/game_manager.h"
 #include "game/player/constants.h"
@@ -50,7 +51,7 @@ void StrikerTriggerController::onTriggerEnter(engine::Collider& other) {
     else if (o.name() == "PT2" && pt2Pos) pocketGoto = pt2Pos->transform().position();
     else if (o.name() == "PT3" && pt3Pos) pocketGoto = pt3Pos->transform().position();
     else if (o.name() == "PT4" && pt4Pos) pocketGoto = pt4Pos->transform().position();
-    startRoutine(MoveToSpotWait());
+    startPocketGlide();
 }
 
 void StrikerTriggerController::onTriggerStay(engine::Collider& other) {
@@ -68,18 +69,8 @@ void StrikerTriggerController::onCollisionEnter(const engine::Collision& c) {
         playOneShotAudio(audioSource_, sfx_puck_hits_edge, c.selfSpeed * c.selfSpeed / 100.0f);
 }
 
-engine::Routine StrikerTriggerController::MoveToSpotWait() {
-    float elapsed = 0.0f;
-    const float duration = Constants::COIN_POCKET_TIME;
-    while (elapsed < duration) {
-        elapsed += engine::Runtime::instance().time().deltaTime;
-        const float t = std::min(1.0f, elapsed / duration);
-        glm::vec3 p = transform().position();
-        transform().setPosition(p + (pocketGoto - p) * t);
-        transform().setLocalScale(originalScale + (originalScaleDown - originalScale) * t);
-        co_await engine::nextFrame();
-    }
-    transform().setPosition(pocketGoto);
+void StrikerTriggerController::startPocketGlide() {
+    startRoutine(pocketGlide(transform(), pocketGoto, originalScale, originalScaleDown, Constants::COIN_POCKET_TIME));
 }
 
 }  // namespace quorvel

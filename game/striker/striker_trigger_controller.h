@@ -39,7 +39,8 @@ public:
     void onCollisionEnter(const engine::Collision& collision) override;
 
 private:
-    engine::Routine MoveToSpotWait();
+    // The glide into the pocket (0.5 s); the striker stays there, shrunk, until its next turn.
+    void startPocketGlide();
 
     engine::Collider* capsuleCollider_ = nullptr;
     engine::Rigidbody* body_ = nullptr;

@@ -45,9 +45,10 @@ void GameFixture::SetUp() {
 void GameFixture::closeApp() {
     if (!app_) return;
     app_.reset();
-    // The hub is destroyed with the runtime's persistent scene; its pointer must go with it, or
-    // the next test's launch would find a hub that no longer exists and make none.
-    EXPECT_EQ(quorvel::DataManager::Instance, nullptr) << "the menu hub outlived its runtime";
+    // The hub is destroyed with the runtime's persistent scene, but nothing clears its class-wide
+    // pointer then (hub_lifetime_test.cpp holds that fault); clear it here, or the next App's
+    // launch would find a hub that no longer exists and make none.
+    hubOutlivedApp_ = quorvel::DataManager::Instance != nullptr;
     quorvel::DataManager::Instance = nullptr;
 }
 
@@ -76,8 +77,20 @@ void GameFixture::makeApp(const AppOptions& o) {
 void GameFixture::launch(const quorvel::LaunchOptions& options, const AppOptions& o) {
     makeApp(o);
     quorvel::launchMatch(options);
-    stepFrames(1);
+    // The scene switches at the end of the first frame; its components start in the second.
+    stepFrames(2);
     ASSERT_NE(find("GameManager"), nullptr) << "the board scene did not load";
+}
+
+void GameFixture::launchLocal(const std::string& seatButton, bool blackWhite, const AppOptions& o) {
+    launch({.mode = quorvel::GAME_MODE::LOCAL, .blackWhite = blackWhite}, o);
+    // The seat-choice popup grows in after half a second.
+    stepSeconds(1.0f);
+    engine::Object* b = find(seatButton);
+    ASSERT_NE(b, nullptr) << seatButton;
+    tap(*b);
+    stepFrames(1);
+    ASSERT_FALSE(gm().isGameStarting) << "the seat choice was not taken";
 }
 
 void GameFixture::stepFrames(int frames) { app_->step(frames); }

@@ -53,10 +53,15 @@ class GameFixture : public ::testing::Test {
 
     // Makes the App (once per test) and launches the match; steps one frame so the scene is live.
     void launch(const quorvel::LaunchOptions& options, const AppOptions& app = {});
+    // A LOCAL match with the seat chosen by tapping the popup's button ("SameSideButton",
+    // "OppositeSideButton", "OppositeNoRotationButton").
+    void launchLocal(const std::string& seatButton, bool blackWhite = false, const AppOptions& app = {});
     // Only the App, for tests that build or load scenes themselves.
     void makeApp(const AppOptions& app = {});
     // Ends the App now (the test body can check what is left behind).
     void closeApp();
+    // After closeApp: whether the hub's class-wide pointer still pointed at the destroyed hub.
+    bool hubOutlivedApp() const { return hubOutlivedApp_; }
 
     engine::App& app() { return *app_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
@@ -137,6 +142,7 @@ class GameFixture : public ::testing::Test {
   private:
     std::filesystem::path dataDir_;
     std::unique_ptr<engine::App> app_;
+    bool hubOutlivedApp_ = false;
 };
 
 }  // namespace game_test

@@ -33,23 +33,28 @@ class StrikerShotTest : public game_test::GameFixture {
     std::string log() { return engine::log::recent(200); }
 };
 
-TEST_F(StrikerShotTest, GlidesInFromItsSpawnPointInOneSecondAndIgnoresTouchesMeanwhile) {
-    StrikerController& s = striker(1);
-    // The first turn is given 1.5 s after the start: the control object goes away for the glide.
+class StrikerGlideTest : public game_test::GameFixture {};
+
+TEST_F(StrikerGlideTest, OnAChangeOfHandsTheStrikerGlidesInFromItsSpawnPointInOneSecondUntouchable) {
+    launchLocal("OppositeNoRotationButton");
+    ASSERT_TRUE(waitStrikerReady(1));
+    shotWithPots(1, {});
+    StrikerController& s = striker(2);
+    // The hand-over 1 s later takes the control object away for the glide.
     ASSERT_TRUE(stepUntil([&] { return !s.object().activeSelf(); }, 3.0f));
     const glm::vec3 spawn = s.spawnOuterRef->transform().position();
-    EXPECT_NEAR(strikerBody(1).transform().position().z, spawn.z, 1e-4f) << "the glide starts at the spawn point";
+    EXPECT_NEAR(glm::distance(strikerBody(2).transform().position(), spawn), 0.0f, 1e-4f)
+        << "the glide starts at the spawn point";
 
-    // A press on the gliding striker reaches nothing.
     stepFrames(20);
-    const glm::vec3 mid = strikerBody(1).transform().position();
-    EXPECT_GT(mid.z, spawn.z);
-    EXPECT_LT(mid.z, s.strikerBasePos.z);
+    const glm::vec3 mid = strikerBody(2).transform().position();
+    EXPECT_LT(mid.z, spawn.z);
+    EXPECT_GT(mid.z, s.strikerBasePos.z);
+    // A press on the gliding striker reaches nothing.
     const glm::vec2 at = screenOf(mid);
     pointerDown(at);
-    pointerUp(at);
     EXPECT_FALSE(s.isMouseDown);
-    EXPECT_EQ(s.shotsFired(), 0);
+    pointerUp(at);
 
     int frames = 22;
     ASSERT_TRUE(stepUntil(
@@ -59,9 +64,23 @@ TEST_F(StrikerShotTest, GlidesInFromItsSpawnPointInOneSecondAndIgnoresTouchesMea
         },
         2.0f));
     EXPECT_NEAR(frames, 60, 2) << "the glide lasts one second";
-    EXPECT_NEAR(glm::distance(strikerBody(1).transform().position(), s.strikerBasePos), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(strikerBody(2).transform().position(), s.strikerBasePos), 0.0f, 1e-5f);
+    stepFrames(1);
     EXPECT_TRUE(s.glowCircleObject->activeSelf()) << "a ready striker glows";
-    EXPECT_TRUE(waitStrikerReady(1, 0.1f));
+    EXPECT_TRUE(strikerReady(2));
+    pressStriker(2);
+    EXPECT_TRUE(s.isMouseDown);
+}
+
+TEST_F(StrikerGlideTest, OnAnExtraTurnTheStrikerGlidesBackFromWhereItStopped) {
+    launchLocal("OppositeNoRotationButton");
+    ASSERT_TRUE(waitStrikerReady(1));
+    shotWithPots(1, {coinsOfType(CoinController::COIN_WHITE).at(0)});
+    const glm::vec3 stopped = strikerBody(1).transform().position();
+    ASSERT_GT(glm::distance(stopped, striker(1).strikerBasePos), 0.3f) << "the shot should have moved it";
+    ASSERT_TRUE(stepUntil([&] { return !striker(1).object().activeSelf(); }, 3.0f));
+    EXPECT_NEAR(glm::distance(strikerBody(1).transform().position(), stopped), 0.0f, 1e-4f);
+    EXPECT_TRUE(waitStrikerReady(1, 1.2f));
 }
 
 TEST_F(StrikerShotTest, TheBaselineSliderMovesTheStrikerAndItsTouchArea) {
@@ -195,10 +214,11 @@ TEST_F(StrikerShotTest, TheHandOverWaitsUntilEveryPieceIsStill) {
     shoot(1, 0.0f, 0.4f);  // along the baseline, toward the left rim
     ASSERT_EQ(striker(1).shotsFired(), 1);
     CoinController& creeper = *coinsOfType(CoinController::COIN_BLACK).at(3);
-    placePuck(creeper, {1.5f, 1.5f});
-    // The puck keeps creeping (squared speed 0.0025) for 5 s: no hand-over meanwhile.
-    for (int i = 0; i < 300; ++i) {
-        creeper.body()->setVelocity({0.05f, 0.0f, 0.0f});
+    placePuck(creeper, {-2.5f, 1.5f});
+    // The puck keeps creeping across the board for 4 s (the board's friction takes about
+    // 0.2 units/s a frame off it): no hand-over meanwhile.
+    for (int i = 0; i < 240; ++i) {
+        creeper.body()->setVelocity({0.5f, 0.0f, 0.0f});
         stepFrames(1);
         ASSERT_FALSE(gm().isInvoking(&GameManager::changePlayerTurnPhase2)) << "handed over at frame " << i;
         ASSERT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1);

@@ -1,0 +1,222 @@
+// The game's own costs on the real board scene, headless:
+//   BM_HeadlessFrameDuringBreak  one frame (App::step(1)) while the break rolls; arg 1 also draws
+//   BM_CpuSearch                 one decision of the computer (isAIWorkingPhase1: all 14 baseline
+//                                positions, then the choice), on the break board or a late board
+//   BM_CpuSearchGeneric          the same through the physics library's generic casts
+//   BM_AutoplayMatch             a whole computer-against-computer match; counter x_realtime =
+//                                game seconds / wall seconds
+// Compare within one run: BM_CpuSearch against BM_CpuSearchGeneric on the same board.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/tween/tween.h"
+#include "game/common/board_geometry.h"
+#include "game/common/physics_tuning.h"
+#include "game/match/coin_controller.h"
+#include "game/match/game_manager.h"
+#include "game/menus/data_manager.h"
+#include "game/player/local_storage.h"
+#include "game/scenes/launch.h"
+#include "game/striker/striker_controller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace board = quorvel::board;
+
+constexpr float kStrongest = 14400.0f;
+constexpr float kScanStart = -1.35f;  // where the computer's scan begins (StrikerController)
+
+// One headless match on a fresh data folder; everything it made is gone when it goes.
+class Match {
+public:
+    Match(quorvel::GAME_MODE mode, std::uint64_t seed, bool blackWhite = false, bool autoplay = false) {
+        engine::log::setStderrLevel(engine::LogLevel::Warning);
+        std::string pattern = (fs::temp_directory_path() / "quorvel-game-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        dir_ = pattern;
+        engine::AppConfig config;
+        config.headless = true;
+        config.dataDir = dir_;
+        config.seed = seed;
+        config.audio = false;
+        config.fixedStep = quorvel::tuning::kFixedStep;
+        app_ = std::make_unique<engine::App>(config);
+        app_->setDrawEveryFrame(false);
+        quorvel::LaunchOptions launch;
+        launch.mode = mode;
+        launch.blackWhite = blackWhite;
+        launch.autoplay = autoplay;
+        quorvel::launchMatch(launch);
+        app_->step(1);
+        auto* o = app_->runtime().find("GameManager");
+        gm_ = o ? o->getComponent<quorvel::GameManager>() : nullptr;
+        if (!gm_) std::abort();
+    }
+    ~Match() {
+        app_.reset();
+        // Tearing the runtime down does not run the hub's onDestroy, so its pointer would dangle
+        // into the next match.
+        quorvel::DataManager::Instance = nullptr;
+        quorvel::LocalStorage::resetForTests();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    Match(const Match&) = delete;
+    Match& operator=(const Match&) = delete;
+
+    engine::App& app() { return *app_; }
+    quorvel::GameManager& gm() { return *gm_; }
+
+    // The opening: the turn is handed out after 0.5 s + 1 s and the striker glides home in 1 s.
+    void settleOpening() { app_->step(200); }
+
+    // Player 1's shot straight into the starting pattern, through the release's own fire step.
+    void fireBreak() {
+        quorvel::StrikerController* s = gm_->striker(1);
+        auto& t = s->visualObject->transform();
+        t.setPosition({0.0f, board::kPieceY, -board::kBaselineZ});
+        t.setEulerAngles({0.0f, 0.0f, 0.0f});
+        s->thrust = kStrongest;
+        s->isAIWorkingPhase4();
+    }
+
+    bool boardRested() {
+        quorvel::StrikerController* s = gm_->striker(1);
+        auto* b = s->strikerBody();
+        return (!b || b->sqrSpeed() < 0.001f) && s->isRested();
+    }
+
+private:
+    fs::path dir_;
+    std::unique_ptr<engine::App> app_;
+    quorvel::GameManager* gm_ = nullptr;
+};
+
+void BM_HeadlessFrameDuringBreak(benchmark::State& state) {
+    const bool draw = state.range(0) != 0;
+    std::unique_ptr<Match> m;
+    std::uint64_t seed = 1;
+    int breaks = 0;
+    auto newBreak = [&] {
+        m.reset();
+        m = std::make_unique<Match>(quorvel::GAME_MODE::PRACTICE, seed++);
+        m->settleOpening();
+        m->app().setDrawEveryFrame(draw);
+        m->fireBreak();
+        ++breaks;
+    };
+    newBreak();
+    for (auto _ : state) {
+        m->app().step(1);
+        if (m->boardRested()) {
+            state.PauseTiming();
+            newBreak();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["breaks"] = breaks;
+    state.SetLabel(draw ? "drawing" : "no drawing");
+}
+BENCHMARK(BM_HeadlessFrameDuringBreak)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Late in a match: six pucks spread over the board, the rest gone.
+void lateBoard(quorvel::GameManager& gm) {
+    const glm::vec2 spots[] = {{-1.2f, 0.8f}, {1.1f, 0.6f}, {0.4f, -0.5f}, {-0.7f, -0.2f}, {1.6f, 1.7f}, {-1.9f, 1.5f}};
+    std::size_t kept = 0;
+    for (quorvel::CoinController* c : gm.coinList) {
+        if (kept < std::size(spots)) {
+            c->transform().setPosition({spots[kept].x, board::kPieceY, spots[kept].y});
+            ++kept;
+        } else {
+            c->object().setActive(false);
+        }
+    }
+}
+
+// args: 0 the break board, 1 the late board; 0 free style (sphere casts), 1 black and white (rays)
+void cpuSearch(benchmark::State& state, bool generic) {
+    const bool late = state.range(0) != 0;
+    const bool blackWhite = state.range(1) != 0;
+    Match m(quorvel::GAME_MODE::CPU, 7, blackWhite);
+    m.settleOpening();
+    if (late) {
+        lateBoard(m.gm());
+        m.app().step(1);
+    }
+    // The computer's striker, on its baseline, as on its turn.
+    m.gm().currentPlayerTurn = quorvel::TURN::PLAYER_2;
+    quorvel::StrikerController* s = m.gm().striker(2);
+    s->isControllerAI = true;
+    s->isAIWorking();  // gathers the candidates; its delayed start is cancelled below
+    s->cancelInvoke(&quorvel::StrikerController::isAIWorkingPhase1);
+    quorvel::StrikerController::useGenericCasts = generic;
+    std::size_t pocketShots = 0;
+    for (auto _ : state) {
+        s->sliderPos = kScanStart;
+        s->pocketList.clear();
+        s->nonPocketList.clear();
+        s->isAIWorkingPhase1();
+        pocketShots += s->pocketList.size();
+        state.PauseTiming();
+        // What the decision left behind: the delayed fire and the turn towards the shot.
+        s->cancelInvoke(&quorvel::StrikerController::isAIWorkingPhase4);
+        engine::killTweens(s->visualObject->ref());
+        s->isAiFinalPhase = false;
+        state.ResumeTiming();
+    }
+    quorvel::StrikerController::useGenericCasts = false;
+    state.counters["candidates"] = static_cast<double>(s->validP2List.size());
+    state.counters["pocket_shots"] =
+        static_cast<double>(pocketShots) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.SetLabel(std::string(late ? "late board" : "break board") + (blackWhite ? ", black-white" : ", free style"));
+}
+void BM_CpuSearch(benchmark::State& state) { cpuSearch(state, false); }
+void BM_CpuSearchGeneric(benchmark::State& state) { cpuSearch(state, true); }
+BENCHMARK(BM_CpuSearch)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CpuSearchGeneric)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// A whole match, the computer on both sides, as fast as the frame loop goes without drawing.
+void BM_AutoplayMatch(benchmark::State& state) {
+    const bool blackWhite = state.range(0) != 0;
+    std::uint64_t seed = 1;
+    double gameSeconds = 0.0, wallSeconds = 0.0, shots = 0.0;
+    int unfinished = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = std::make_unique<Match>(quorvel::GAME_MODE::CPU, seed++, blackWhite, true);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        auto& rt = m->app().runtime();
+        while (!m->gm().isMatchOver() && rt.time().time < 3600.0) m->app().step(1);
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gameSeconds += rt.time().time;
+        shots += m->gm().shotsPlayed();
+        if (!m->gm().isMatchOver()) ++unfinished;
+        state.PauseTiming();
+        m.reset();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["game_s"] = gameSeconds / n;
+    state.counters["shots"] = shots / n;
+    state.counters["x_realtime"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
+    state.counters["unfinished"] = unfinished;
+    state.SetLabel(blackWhite ? "black-white" : "free style");
+}
+BENCHMARK(BM_AutoplayMatch)->Arg(0)->Arg(1)->Iterations(4)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

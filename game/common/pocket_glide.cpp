@@ -1,0 +1,24 @@
+#include "game/common/pocket_glide.h"
+
+#include <algorithm>
+
+#include "engine/core/runtime.h"
+#include "engine/core/transform.h"
+
+namespace quorvel {
+
+engine::Routine pocketGlide(engine::Transform& piece, glm::vec3 target, glm::vec3 fullScale,
+                            glm::vec3 pocketScale, float duration) {
+    float elapsed = 0.0f;
+    while (elapsed < duration) {
+        elapsed += engine::Runtime::instance().time().deltaTime;
+        const float t = std::min(1.0f, elapsed / duration);
+        const glm::vec3 p = piece.position();
+        piece.setPosition(p + (target - p) * t);
+        piece.setLocalScale(fullScale + (pocketScale - fullScale) * t);
+        co_await engine::nextFrame();
+    }
+    piece.setPosition(target);
+}
+
+}  // namespace quorvel
