@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "game/common/physics_tuning.h"
 #include "game/match/game_manager.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     config.dataDir = dataDir;
     if (seedOpt->count() > 0) config.seed = seed;
     config.phone = platform == "android";
+    config.fixedStep = quorvel::tuning::kFixedStep;
     config.network = network;
     launch.mode = *quorvel::parseMode(mode);
 

@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_material.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/input.h"
 #include "game/common/board_geometry.h"
 #include "game/common/physics_tuning.h"
 #include "game/match/board_surface.h"
@@ -66,7 +67,7 @@ struct Feel {
 // Where the striker has been: the frame loop adds one point per frame, and a contact adds the
 // point of the step it happened in, so a bounce inside a frame is not cut short.
 class PathMeter : public engine::Component {
-public:
+  public:
     std::vector<glm::vec3> points;
     bool recording = false;
     void onCollisionEnter(const engine::Collision&) override {
@@ -93,7 +94,7 @@ std::filesystem::path makeTempDir() {
 
 // One practice board, headless, with player 1's striker settled on its baseline.
 class Board {
-public:
+  public:
     Board(const Feel& feel, std::uint64_t seed) : dir_(makeTempDir()) {
         engine::AppConfig config;
         config.headless = true;
@@ -151,6 +152,24 @@ public:
         striker_->isAIWorkingPhase4();
     }
 
+    // A player's press on the striker, a pull of `pull` units straight back and the release,
+    // through the pointer events the window would send. Returns the thrust the striker took.
+    float release(float pull) {
+        engine::Camera* cam = engine::Camera::main();
+        const glm::vec3 at = strikerPosition();
+        const glm::vec2 down = cam->worldToScreen(at);
+        const glm::vec2 back = cam->worldToScreen(at - glm::vec3(0.0f, 0.0f, pull));
+        app_->input().pointerDown(down.x, down.y);
+        app_->step(1);
+        app_->input().pointerMove(back.x, back.y);
+        app_->step(1);
+        const float thrust = striker_->thrust;
+        meter_->points.assign(1, strikerPosition());
+        meter_->recording = true;
+        app_->input().pointerUp(back.x, back.y);
+        return thrust;
+    }
+
     glm::vec3 strikerPosition() const { return striker_->visualObject->transform().position(); }
     float strikerSqrSpeed() const {
         auto* b = striker_->strikerBody();
@@ -166,7 +185,7 @@ public:
         if (meter_->recording) meter_->points.push_back(strikerPosition());
     }
 
-private:
+  private:
     void apply(const Feel& feel) {
         if (auto* o = rt().find("Board"))
             if (auto* surface = o->getComponent<quorvel::BoardSurface>()) {
@@ -199,9 +218,9 @@ private:
 };
 
 struct Shot {
-    float launchSpeed = 0.0f;  // after the first frame
-    float path = 0.0f;         // world units
-    float seconds = 0.0f;      // until the striker's rest check passes
+    float launchSpeed = 0.0f;                    // after the first frame
+    float path = 0.0f;                           // world units
+    float seconds = 0.0f;                        // until the striker's rest check passes
     std::vector<std::pair<float, float>> curve;  // (time, speed) every frame
     bool settled = false;
 };
@@ -228,14 +247,33 @@ Shot lonelyShot(const Feel& feel, float thrust) {
     return s;
 }
 
+// The player's own release, to show the fire step used above launches as a pull does.
+struct Release {
+    float thrust = 0.0f;
+    float launchSpeed = 0.0f;  // after the frame the release's force acts in
+};
+
+Release playerRelease(const Feel& feel, float pull) {
+    Board b(feel, 1);
+    b.clearPucks();
+    b.frame();
+    Release r;
+    r.thrust = b.release(pull);
+    b.frame();  // the release is handled in this frame's input stage
+    b.frame();  // and its force acts in the next frame's first step
+    r.launchSpeed = std::sqrt(b.strikerSqrSpeed());
+    return r;
+}
+
 struct Break {
     float aim = 0.0f;
     float seconds = 0.0f;
     bool settled = false;
     int potted = 0;
-    int reachedRim = 0;     // pucks that came within a hair of the rim at some point
+    int reachedRim = 0;       // pucks that came within a hair of the rim at some point
     float meanSpread = 0.0f;  // mean distance from the centre of the pucks left on the board
-    float energyKept = 0.0f;  // kinetic energy of every piece 0.1 s in, over the striker's at launch
+    // Kinetic energy of every piece 0.1 s in, over the striker's at launch.
+    float energyKept = 0.0f;
 };
 
 Break breakShot(const Feel& feel, std::uint64_t seed, float aim, const std::string& pictures) {
@@ -301,7 +339,9 @@ float speedAt(const Shot& s, float t) {
     return v;
 }
 
-bool within(float v, float lo, float hi) { return v >= lo && v <= hi; }
+bool within(float v, float lo, float hi) {
+    return v >= lo && v <= hi;
+}
 
 }  // namespace
 
@@ -317,24 +357,34 @@ int main(int argc, char** argv) {
     cli.add_option("--rim-friction", feel.rimFriction, "The rim's friction");
     cli.add_option("--drag", feel.drag, "Linear damping of every piece, per second");
     cli.add_option("--step", feel.fixedStep, "The physics step in seconds");
-    cli.add_option("--breaks", breaks, "How many aims the break is tried with")->check(CLI::Range(1, 200));
-    cli.add_option("--pictures", pictures, "Folder for PNGs of the breaks (0.15 s, 0.5 s, 1.5 s and at rest)");
+    cli.add_option("--breaks", breaks, "How many aims the break is tried with")
+        ->check(CLI::Range(1, 200));
+    cli.add_option("--pictures", pictures,
+                   "Folder for PNGs of the breaks (0.15 s, 0.5 s, 1.5 s and at rest)");
     CLI11_PARSE(cli, argc, argv);
     engine::log::setStderrLevel(engine::LogLevel::Warning);
 
-    std::printf("values: piece friction %.3f, board friction %.3f (sliding mu %.3f), piece bounce %.3f, "
-                "rim bounce %.3f, rim friction %.3f, drag %.3f, step 1/%.0f s\n",
-                feel.pieceFriction, feel.boardFriction, 0.5f * (feel.pieceFriction + feel.boardFriction),
-                feel.pieceBounciness, feel.rimBounciness, feel.rimFriction, feel.drag, 1.0f / feel.fixedStep);
+    std::printf(
+        "values: piece friction %.3f, board friction %.3f (sliding mu %.3f), piece bounce %.3f, "
+        "rim bounce %.3f, rim friction %.3f, drag %.3f, step 1/%.0f s\n",
+        feel.pieceFriction, feel.boardFriction, 0.5f * (feel.pieceFriction + feel.boardFriction),
+        feel.pieceBounciness, feel.rimBounciness, feel.rimFriction, feel.drag,
+        1.0f / feel.fixedStep);
 
     const Shot strong = lonelyShot(feel, kStrongest);
     const Shot weak = lonelyShot(feel, kWeakest);
-    std::printf("launch speeds: strongest %.2f (thrust*step/mass %.2f), weakest %.2f (%.2f) units/s\n",
-                strong.launchSpeed, kStrongest * feel.fixedStep / tuning::kStrikerMass, weak.launchSpeed,
-                kWeakest * feel.fixedStep / tuning::kStrikerMass);
+    std::printf(
+        "launch speeds: strongest %.2f (thrust*step/mass %.2f), weakest %.2f (%.2f) units/s\n",
+        strong.launchSpeed, kStrongest * feel.fixedStep / tuning::kStrikerMass, weak.launchSpeed,
+        kWeakest * feel.fixedStep / tuning::kStrikerMass);
+    const Release pulled = playerRelease(feel, 1.45f);
+    std::printf(
+        "a player's 1.45-unit pull: thrust %.0f, launch speed %.2f (fire step at that thrust: "
+        "%.2f)\n",
+        pulled.thrust, pulled.launchSpeed, strong.launchSpeed * pulled.thrust / kStrongest);
     std::printf("strongest shot speed curve (units/s):");
-    for (float t : {0.0f, 0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f})
-        if (t <= strong.seconds) std::printf("  %.2fs %.2f", t, t == 0.0f ? strong.launchSpeed : speedAt(strong, t));
+    for (float t : {kFrame, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f})
+        if (t <= strong.seconds) std::printf("  %.2fs %.2f", t, speedAt(strong, t));
     std::printf("\n");
     // The last moments: a slide that fades, not a stop from speed.
     std::printf("  its last 0.5 s:");
@@ -344,16 +394,21 @@ int main(int argc, char** argv) {
 
     std::vector<Break> results;
     for (int i = 0; i < breaks; ++i) {
-        const float aim = breaks == 1 ? 0.0f : -5.0f + 10.0f * static_cast<float>(i) / static_cast<float>(breaks - 1);
+        const float aim =
+            breaks == 1 ? 0.0f
+                        : -5.0f + 10.0f * static_cast<float>(i) / static_cast<float>(breaks - 1);
         results.push_back(breakShot(feel, static_cast<std::uint64_t>(i + 1), aim, pictures));
     }
     float slowest = 0.0f, sum = 0.0f, spread = 0.0f;
     int rim = 0, potted = 0;
     bool allSettled = true;
-    std::printf("breaks (aim in degrees: seconds to rest, potted, pucks at the rim, mean spread, energy kept at 0.1 s):\n");
+    std::printf(
+        "breaks (aim in degrees: seconds to rest, potted, pucks at the rim, mean spread, energy "
+        "kept at 0.1 s):\n");
     for (const Break& r : results) {
-        std::printf("  %+5.2f: %5.2f s%s  %d  %2d  %.2f  %.2f\n", r.aim, r.seconds, r.settled ? "" : " (never)",
-                    r.potted, r.reachedRim, r.meanSpread, r.energyKept);
+        std::printf("  %+5.2f: %5.2f s%s  %d  %2d  %.2f  %.2f\n", r.aim, r.seconds,
+                    r.settled ? "" : " (never)", r.potted, r.reachedRim, r.meanSpread,
+                    r.energyKept);
         slowest = std::max(slowest, r.settled ? r.seconds : 1e9f);
         allSettled = allSettled && r.settled;
         sum += r.seconds;
@@ -371,13 +426,19 @@ int main(int argc, char** argv) {
     const bool okC = strong.settled && within(c, 1.5f, 4.0f);
     const bool okD = allSettled && slowest <= 8.0f;
     std::printf("\n%-52s %9s  %-10s\n", "figure", "measured", "target");
-    std::printf("%-52s %9.2f  %-10s %s\n", "a. strongest shot path (baseline-to-rim lengths)", a, "3.5 - 5",
-                okA ? "ok" : "OUT");
-    std::printf("%-52s %9.2f  %-10s %s\n", "b. weakest shot travel (units)", b, "0.5 - 1.5", okB ? "ok" : "OUT");
-    std::printf("%-52s %9.2f  %-10s %s\n", "c. strongest shot moving (s)", c, "1.5 - 4", okC ? "ok" : "OUT");
-    std::printf("%-52s %9.2f  %-10s %s\n", "d. slowest break until all rest (s)", slowest, "<= 8", okD ? "ok" : "OUT");
-    std::printf("   (one length = %.3f units; breaks: mean %.2f s, %.1f potted, %.1f pucks reach the rim, mean "
-                "spread %.2f units)\n",
-                kBoardLength, sum / n, static_cast<float>(potted) / n, static_cast<float>(rim) / n, spread / n);
+    std::printf("%-52s %9.2f  %-10s %s\n", "a. strongest shot path (baseline-to-rim lengths)", a,
+                "3.5 - 5", okA ? "ok" : "OUT");
+    std::printf("%-52s %9.2f  %-10s %s\n", "b. weakest shot travel (units)", b, "0.5 - 1.5",
+                okB ? "ok" : "OUT");
+    std::printf("%-52s %9.2f  %-10s %s\n", "c. strongest shot moving (s)", c, "1.5 - 4",
+                okC ? "ok" : "OUT");
+    std::printf("%-52s %9.2f  %-10s %s\n", "d. slowest break until all rest (s)", slowest, "<= 8",
+                okD ? "ok" : "OUT");
+    std::printf(
+        "   (one length = %.3f units; breaks: mean %.2f s, %.1f potted, %.1f pucks reach the rim, "
+        "mean "
+        "spread %.2f units)\n",
+        kBoardLength, sum / n, static_cast<float>(potted) / n, static_cast<float>(rim) / n,
+        spread / n);
     return okA && okB && okC && okD ? 0 : 1;
 }

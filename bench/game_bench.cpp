@@ -7,7 +7,7 @@
 //                                game seconds / wall seconds
 // Compare within one run: BM_CpuSearch against BM_CpuSearchGeneric on the same board.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
+#include <stdlib.h>  // mkdtemp
 
 #include <chrono>
 #include <cstdio>
@@ -40,8 +40,9 @@ constexpr float kScanStart = -1.35f;  // where the computer's scan begins (Strik
 
 // One headless match on a fresh data folder; everything it made is gone when it goes.
 class Match {
-public:
-    Match(quorvel::GAME_MODE mode, std::uint64_t seed, bool blackWhite = false, bool autoplay = false) {
+  public:
+    Match(quorvel::GAME_MODE mode, std::uint64_t seed, bool blackWhite = false,
+          bool autoplay = false) {
         engine::log::setStderrLevel(engine::LogLevel::Warning);
         std::string pattern = (fs::temp_directory_path() / "quorvel-game-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
@@ -98,7 +99,7 @@ public:
         return (!b || b->sqrSpeed() < 0.001f) && s->isRested();
     }
 
-private:
+  private:
     fs::path dir_;
     std::unique_ptr<engine::App> app_;
     quorvel::GameManager* gm_ = nullptr;
@@ -133,7 +134,8 @@ BENCHMARK(BM_HeadlessFrameDuringBreak)->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 
 // Late in a match: six pucks spread over the board, the rest gone.
 void lateBoard(quorvel::GameManager& gm) {
-    const glm::vec2 spots[] = {{-1.2f, 0.8f}, {1.1f, 0.6f}, {0.4f, -0.5f}, {-0.7f, -0.2f}, {1.6f, 1.7f}, {-1.9f, 1.5f}};
+    const glm::vec2 spots[] = {{-1.2f, 0.8f},  {1.1f, 0.6f}, {0.4f, -0.5f},
+                               {-0.7f, -0.2f}, {1.6f, 1.7f}, {-1.9f, 1.5f}};
     std::size_t kept = 0;
     for (quorvel::CoinController* c : gm.coinList) {
         if (kept < std::size(spots)) {
@@ -179,11 +181,17 @@ void cpuSearch(benchmark::State& state, bool generic) {
     quorvel::StrikerController::useGenericCasts = false;
     state.counters["candidates"] = static_cast<double>(s->validP2List.size());
     state.counters["pocket_shots"] =
-        static_cast<double>(pocketShots) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
-    state.SetLabel(std::string(late ? "late board" : "break board") + (blackWhite ? ", black-white" : ", free style"));
+        static_cast<double>(pocketShots) /
+        static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.SetLabel(std::string(late ? "late board" : "break board") +
+                   (blackWhite ? ", black-white" : ", free style"));
 }
-void BM_CpuSearch(benchmark::State& state) { cpuSearch(state, false); }
-void BM_CpuSearchGeneric(benchmark::State& state) { cpuSearch(state, true); }
+void BM_CpuSearch(benchmark::State& state) {
+    cpuSearch(state, false);
+}
+void BM_CpuSearchGeneric(benchmark::State& state) {
+    cpuSearch(state, true);
+}
 BENCHMARK(BM_CpuSearch)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CpuSearchGeneric)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
@@ -200,7 +208,8 @@ void BM_AutoplayMatch(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         auto& rt = m->app().runtime();
         while (!m->gm().isMatchOver() && rt.time().time < 3600.0) m->app().step(1);
-        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        wallSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gameSeconds += rt.time().time;
         shots += m->gm().shotsPlayed();
         if (!m->gm().isMatchOver()) ++unfinished;

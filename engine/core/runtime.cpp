@@ -21,8 +21,14 @@ Runtime::Runtime() {
 }
 
 Runtime::~Runtime() {
-    // Scenes go first while the runtime is still reachable, so component destructors can
-    // unregister themselves.
+    // Every live object gets its onDisable and onDestroy, as at a scene switch, while the runtime
+    // is still reachable; then the scenes are freed.
+    for (Scene* scene : {active_.get(), persistent_.get()}) {
+        std::vector<Object*> roots;
+        for (auto& o : scene->objects_)
+            if (!o->parent()) roots.push_back(o.get());
+        for (Object* r : roots) destroyNow(r);
+    }
     for (auto& l : loads_) l.staged.reset();
     active_.reset();
     persistent_.reset();

@@ -60,6 +60,17 @@ void Rigidbody::setVelocity(glm::vec3 velocity) {
     if (PhysicsWorld* w = bodyOf(*this, id)) w->setVelocity(id, velocity);
 }
 
+float Rigidbody::angularVelocityY() const {
+    BodyId id;
+    PhysicsWorld* w = bodyOf(*this, id);
+    return w ? w->angularVelocityY(id) : 0.0f;
+}
+
+void Rigidbody::setAngularVelocityY(float radiansPerSecond) {
+    BodyId id;
+    if (PhysicsWorld* w = bodyOf(*this, id)) w->setAngularVelocityY(id, radiansPerSecond);
+}
+
 float Rigidbody::sqrSpeed() const {
     BodyId id;
     PhysicsWorld* w = bodyOf(*this, id);

@@ -25,6 +25,10 @@ class Rigidbody : public Component {
     glm::vec3 velocity() const;
     void setVelocity(glm::vec3 velocity);
     float sqrSpeed() const;
+    // Turning speed about y, radians per second. Contacts can set a piece spinning; code that
+    // needs a piece to keep its facing (a striker waiting to shoot) stops it.
+    float angularVelocityY() const;
+    void setAngularVelocityY(float radiansPerSecond);
     void addForce(glm::vec3 force);
 
     Collider* collider() const;

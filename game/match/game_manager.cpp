@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/storage/pref_store.h"
 #include "engine/tween/tween.h"
@@ -284,6 +285,7 @@ engine::Routine GameManager::MoveToSpotStriker(int player) {
     control->transform().setRotation(s->strikerControllerRot);
     control->transform().setPosition(s->strikerControllerPos);
     auto& body = s->visualObject->transform();
+    if (auto* rb = s->strikerBody()) rb->setAngularVelocityY(0.0f);
     body.setRotation(s->strikerBaseRot);
     body.setLocalScale(s->strikerBaseScale);
     if (auto* mover = control->getComponent<StrikerBaseMover>()) mover->setSliderValue(0.0f);

@@ -25,7 +25,9 @@ void setInt(engine::Text* t, int v) {
 }
 }  // namespace
 
-int GameManager::challengeLivesShown() const { return challengeTopBar ? readInt(challengeTopBar->livesText) : 0; }
+int GameManager::challengeLivesShown() const {
+    return challengeTopBar ? readInt(challengeTopBar->livesText) : 0;
+}
 
 void GameManager::setCoinsForChallege() {
     LevelManager::loadLayouts();
@@ -34,7 +36,8 @@ void GameManager::setCoinsForChallege() {
     // empty and the first shot would win it for nothing: play the nearest level that has one.
     if (!LevelManager::hasLayoutForLevel(ls.selectedLevel) && LevelManager::layoutCount() > 1) {
         const int playable = ls.selectedLevel < 1 ? 1 : LevelManager::layoutCount() - 1;
-        engine::log::warn("challenge: level ", ls.selectedLevel, " has no layout; playing level ", playable);
+        engine::log::warn("challenge: level ", ls.selectedLevel, " has no layout; playing level ",
+                          playable);
         ls.selectedLevel = playable;
     }
     const int level = ls.selectedLevel;
@@ -71,14 +74,16 @@ void GameManager::setCoinsForChallege() {
     const int bonus = level < 3 ? 3 : level < 7 ? 2 : level < 14 ? 1 : 0;
     totalLivesInLevel = totalCoinsInLevel / 2 + bonus;
     if (challengeTopBar) setInt(challengeTopBar->livesText, totalLivesInLevel);
-    if (challengeTopBar && challengeTopBar->starbarLoader) challengeTopBar->starbarLoader->resetStarBar();
+    if (challengeTopBar && challengeTopBar->starbarLoader)
+        challengeTopBar->starbarLoader->resetStarBar();
     isGamePaused = false;
     isGameStarting = false;
 }
 
 void GameManager::processChallengeTurn() {
     if (challengeTopBar && challengeTopBar->starbarLoader)
-        challengeTopBar->starbarLoader->updateStarBar(totalCoinsLeft, totalCoinsInLevel, starsEarned);
+        challengeTopBar->starbarLoader->updateStarBar(totalCoinsLeft, totalCoinsInLevel,
+                                                      starsEarned);
     if (!challengeTopBar) return;
     if (!turnPotList.empty()) {
         setInt(challengeTopBar->targetText, totalCoinsLeft);
@@ -92,10 +97,13 @@ void GameManager::challengeLevelWon() {
     starsEarned = 1;
     const int lives = challengeLivesShown();
     const int half = static_cast<int>(static_cast<float>(totalLivesInLevel) * 0.5f);
-    if (lives > half) starsEarned = 3;
-    else if (lives >= 1) starsEarned = 2;
+    if (lives > half)
+        starsEarned = 3;
+    else if (lives >= 1)
+        starsEarned = 2;
     const int level = ls.selectedLevel;
-    ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, starsEarned * level * 10, level, starsEarned);
+    ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, starsEarned * level * 10,
+                         level, starsEarned);
     isGameWon = true;
     LevelManager::setStarsForLeve(level - 1, starsEarned);
     if (level == LevelManager::getCurrentLevelOnUI()) LevelManager::incrementCurrentLevelOn();

@@ -22,8 +22,10 @@ void GameManager::updateMovesOutput() {
     m.nextTurn = currentPlayerTurn;
     if (!isSameTurn) m.nextTurn = currentPlayerTurn == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1;
     for (std::size_t i = 0; i < m.pos.size() && i < coinList.size(); ++i) {
-        m.pos[i] = coinList[i]->transform().position();
-        m.inPlay[i] = coinList[i]->isCoinActive || coinList[i]->isResettingCoin;
+        const CoinController* c = coinList[i];
+        // A puck still on its way back from an undo is recorded where it is going.
+        m.pos[i] = c->isUndoing ? c->undoLastPos : c->transform().position();
+        m.inPlay[i] = c->isCoinActive || c->isResettingCoin || c->isUndoing;
     }
     movesOutputList.push_back(m);
 }
@@ -47,6 +49,17 @@ void GameManager::undoButtonPressed() {
     const bool waiting = s && s->isStrikerRested && !s->isMouseDown && !s->isAiFinalPhase &&
                          !isInvoking(&GameManager::changePlayerTurnPhase2);
     if (matchOver_ || isGamePaused || !waiting || s->isControllerAI) return;
+    // While the shooter waits, the newest snapshot is the board as it lies now (taken when this
+    // turn was given); the shot to take back is the one before it. Nothing to take back before
+    // the first shot.
+    if (movesOutputList.size() < 2) return;
+    movesOutputList.pop_back();
+    const TURN waitingTurn = currentPlayerTurn;
+    if (movesOutputList.back().nextTurn != waitingTurn) {
+        // The waiting striker leaves the board, or it would still take touches in the other's turn.
+        s->isStrikerRested = false;
+        toggleStriker(waitingTurn == TURN::PLAYER_1 ? 1 : 2, false);
+    }
     undoLastMove();
 }
 

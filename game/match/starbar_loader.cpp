@@ -23,13 +23,21 @@ void StarbarLoader::resetStarBar() {
 void StarbarLoader::updateStarBar(int targetsLeft, int totalTargets, int starsEarned) {
     if (totalTargets - targetsLeft <= 0) return;
     switch (starsEarned) {
-        case 1: currentVal = 0.4f; break;
-        case 2: currentVal = 0.66f; break;
-        case 3: currentVal = 1.0f; break;
-        case -1:
-            currentVal = static_cast<float>(totalTargets - targetsLeft) / static_cast<float>(totalTargets) * 0.4f;
+        case 1:
+            currentVal = 0.4f;
             break;
-        default: break;
+        case 2:
+            currentVal = 0.66f;
+            break;
+        case 3:
+            currentVal = 1.0f;
+            break;
+        case -1:
+            currentVal = static_cast<float>(totalTargets - targetsLeft) /
+                         static_cast<float>(totalTargets) * 0.4f;
+            break;
+        default:
+            break;
     }
     if (!fill_.running()) fill_ = startRoutine(incrementProgress());
 }

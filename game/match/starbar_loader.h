@@ -11,7 +11,7 @@ class Transform;
 namespace quorvel {
 
 class StarbarLoader : public engine::Component {
-public:
+  public:
     engine::Image* starbarValueBar = nullptr;
     engine::Object* starMain1 = nullptr;
     engine::Object* starMain2 = nullptr;
@@ -29,7 +29,7 @@ public:
 
     void onEnable() override;
 
-private:
+  private:
     engine::Routine incrementProgress();
     bool enabledOnce_ = false;
     // The fill routine under way, if any: it follows currentVal as it changes, so a second one

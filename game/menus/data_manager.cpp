@@ -20,6 +20,11 @@ void DataManager::awake() {
     LoadPlayerData();
 }
 
+// Scenes torn down with the program end without onDestroy; the hub must not outlive its object.
+DataManager::~DataManager() {
+    if (Instance == this) Instance = nullptr;
+}
+
 void DataManager::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }

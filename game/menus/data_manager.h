@@ -32,6 +32,7 @@ public:
     void SavePlayerData();
     std::string getAvatarImageForIndex(int index) const;
 
+    ~DataManager() override;
     void awake() override;
     void onDestroy() override;
 };

@@ -44,7 +44,8 @@ Object& badge(engine::Scene& s, Object& parent, const char* name, float centreX,
     return o;
 }
 
-engine::Image& icon(engine::Scene& s, Object& parent, const char* name, const char* art, glm::vec2 pos, float size) {
+engine::Image& icon(engine::Scene& s, Object& parent, const char* name, const char* art,
+                    glm::vec2 pos, float size) {
     Object& o = ui::element(s, &parent, name, {0.0f, 0.5f}, pos, {size, size});
     engine::Image& img = ui::image(o, art);
     img.raycastTarget = false;
@@ -52,8 +53,8 @@ engine::Image& icon(engine::Scene& s, Object& parent, const char* name, const ch
 }
 
 // A big white number with a thick outline in the backdrop colour, readable on the paper badge.
-engine::Text& number(engine::Scene& s, Object& parent, const char* name, glm::vec2 pos, glm::vec2 size,
-                     engine::Outline*& outline) {
+engine::Text& number(engine::Scene& s, Object& parent, const char* name, glm::vec2 pos,
+                     glm::vec2 size, engine::Outline*& outline) {
     Object& o = ui::element(s, &parent, name, {0.0f, 0.5f}, pos, size);
     engine::Text& t = ui::text(o, "0", 64, ui::palette::textLight);
     t.wrap = false;
@@ -65,10 +66,14 @@ engine::Text& number(engine::Scene& s, Object& parent, const char* name, glm::ve
 
 }  // namespace
 
-engine::ObjectRef ChallengeBar::ref() const { return targetCounter ? targetCounter->ref() : engine::ObjectRef(); }
+engine::ObjectRef ChallengeBar::ref() const {
+    return targetCounter ? targetCounter->ref() : engine::ObjectRef();
+}
 
-ChallengeBar buildChallengeBar(engine::Scene& s, Object& mainPanel, GameManager& gm, ColorManager& cm) {
-    Object& panel = ui::element(s, &mainPanel, "TopBarChallenges", {0.5f, 0.0f}, {0, 24}, kPanelSize, {0.5f, 0.0f});
+ChallengeBar buildChallengeBar(engine::Scene& s, Object& mainPanel, GameManager& gm,
+                               ColorManager& cm) {
+    Object& panel = ui::element(s, &mainPanel, "TopBarChallenges", {0.5f, 0.0f}, {0, 24},
+                                kPanelSize, {0.5f, 0.0f});
     ui::rounded(panel, ui::palette::panel, 48).raycastTarget = false;
     panel.addComponent<engine::Shadow>().effectDistance = {0, 6};
     panel.transform().setLocalScale(glm::vec3(0.0f));
@@ -76,7 +81,8 @@ ChallengeBar buildChallengeBar(engine::Scene& s, Object& mainPanel, GameManager&
 
     // ---- targets: a black and a white puck overlapping, then the targets left ----
     engine::Shadow* targetsShadow = nullptr;
-    Object& targets = badge(s, panel, "TargetsBase", 30 + kTargetsSize.x / 2, kTargetsSize, targetsShadow);
+    Object& targets =
+        badge(s, panel, "TargetsBase", 30 + kTargetsSize.x / 2, kTargetsSize, targetsShadow);
     engine::Image& black = icon(s, targets, "TargetBlack", "art/pucks/black_1.svg", {58, 0}, 84);
     engine::Image& white = icon(s, targets, "TargetWhite", "art/pucks/white_1.svg", {108, 0}, 84);
     engine::Outline* targetOutline = nullptr;
@@ -85,7 +91,8 @@ ChallengeBar buildChallengeBar(engine::Scene& s, Object& mainPanel, GameManager&
 
     // ---- lives: a heart and the lives left ----
     engine::Shadow* livesShadow = nullptr;
-    Object& lives = badge(s, panel, "LivesBase", kPanelSize.x - 30 - kLivesSize.x / 2, kLivesSize, livesShadow);
+    Object& lives =
+        badge(s, panel, "LivesBase", kPanelSize.x - 30 - kLivesSize.x / 2, kLivesSize, livesShadow);
     engine::Image& heart = icon(s, lives, "LivesImage", "art/ui/heart.svg", {62, 0}, 84);
     engine::Outline* livesOutline = nullptr;
     bar.livesText = &number(s, lives, "LivesText", {150, 0}, {100, 100}, livesOutline);
@@ -94,7 +101,8 @@ ChallengeBar buildChallengeBar(engine::Scene& s, Object& mainPanel, GameManager&
 
     // ---- the star bar: a track, its fill, and three stars along it ----
     engine::Shadow* starBaseShadow = nullptr;
-    const float starBaseX = 30 + kTargetsSize.x + (kPanelSize.x - 60 - kTargetsSize.x - kLivesSize.x) / 2;
+    const float starBaseX =
+        30 + kTargetsSize.x + (kPanelSize.x - 60 - kTargetsSize.x - kLivesSize.x) / 2;
     Object& starBase = badge(s, panel, "StarBarBase", starBaseX, kStarBaseSize, starBaseShadow);
     Object& track = ui::element(s, &starBase, "StarBarTrack", {0.5f, 0.5f}, {0, 0}, kTrackSize);
     ui::rounded(track, kTrack, kTrackSize.y / 2).raycastTarget = false;
@@ -117,9 +125,11 @@ ChallengeBar buildChallengeBar(engine::Scene& s, Object& mainPanel, GameManager&
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
         const glm::vec2 at{kStarAt[i] * fillSize.x, 0};
-        Object& base = ui::element(s, &fillObj, ("StarBase" + n).c_str(), {0.0f, 0.5f}, at, {kStarSize, kStarSize});
+        Object& base = ui::element(s, &fillObj, ("StarBase" + n).c_str(), {0.0f, 0.5f}, at,
+                                   {kStarSize, kStarSize});
         ui::image(base, "art/ui/star_empty.svg").raycastTarget = false;
-        Object& star = ui::element(s, &fillObj, ("StarMain" + n).c_str(), {0.0f, 0.5f}, at, {kStarSize, kStarSize});
+        Object& star = ui::element(s, &fillObj, ("StarMain" + n).c_str(), {0.0f, 0.5f}, at,
+                                   {kStarSize, kStarSize});
         ui::image(star, "art/ui/star_full.svg").raycastTarget = false;
         star.transform().setLocalScale(glm::vec3(0.0f));
         bases[i] = &base;

@@ -24,6 +24,7 @@ struct ChallengeBar {
 // Builds the bar under `mainPanel` and wires it into the match (topBarChallenges,
 // challengeTopBar, challengeTarget) and into the looks (the bar's shadows and outlines take the
 // backdrop colour; the counter's puck icons take the puck set).
-ChallengeBar buildChallengeBar(engine::Scene& scene, engine::Object& mainPanel, GameManager& gm, ColorManager& cm);
+ChallengeBar buildChallengeBar(engine::Scene& scene, engine::Object& mainPanel, GameManager& gm,
+                               ColorManager& cm);
 
 }  // namespace quorvel

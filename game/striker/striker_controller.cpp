@@ -176,7 +176,11 @@ void StrikerController::restCheck() {
     if (s < 0.001f && isRested()) {
         strikerThrusted = false;
         if (auto* c = strikerCollider()) c->setTrigger(true);
-        if (body) body->setVelocity(glm::vec3(0.0f));
+        if (body) {
+            body->setVelocity(glm::vec3(0.0f));
+            // A spin picked up from the last contacts would turn the striker away from its next aim.
+            body->setAngularVelocityY(0.0f);
+        }
         if (gameManager && gameManager->isStrikerPotted) {
             invoke(&StrikerController::changePlayerTurn, Constants::COIN_POCKET_TIME);
         } else {
@@ -387,6 +391,7 @@ void StrikerController::isAIWorkingPhase3() {
     };
     pick(pocketList);
     if (!best) pick(nonPocketList);
+    if (auto* body = strikerBody()) body->setAngularVelocityY(0.0f);
     if (best) {
         if (strikerBaseMover) strikerBaseMover->setSliderValue(best->sliderPos);
         if (visualObject) {

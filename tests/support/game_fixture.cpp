@@ -271,15 +271,26 @@ std::string GameFixture::cheerText(const std::string& name) {
 
 std::string GameFixture::comboCount() { return quorvel::DataManager::Instance->cheersManager->comboText->text; }
 
-std::string GameFixture::counterText(const std::string& counter) {
-    engine::Object* o = find(counter);
+engine::Object* GameFixture::counter(const std::string& name) {
+    quorvel::PlayerManager& p = pm();
+    if (name == "P1Black") return p.blackCoinScore1;
+    if (name == "P1White") return p.whiteCoinScore1;
+    if (name == "P1Queen") return p.queenCoinScore1;
+    if (name == "P2Black") return p.blackCoinScore2;
+    if (name == "P2White") return p.whiteCoinScore2;
+    if (name == "P2Queen") return p.queenCoinScore2;
+    return nullptr;
+}
+
+std::string GameFixture::counterText(const std::string& name) {
+    engine::Object* o = counter(name);
     engine::Object* c = o ? o->findChild("Count") : nullptr;
     auto* t = c ? c->getComponent<engine::Text>() : nullptr;
     return t ? t->text : std::string("?");
 }
 
-bool GameFixture::counterShown(const std::string& counter) {
-    engine::Object* o = find(counter);
+bool GameFixture::counterShown(const std::string& name) {
+    engine::Object* o = counter(name);
     return o && o->activeInHierarchy();
 }
 

@@ -43,7 +43,7 @@ struct AppOptions {
     int width = 540;
     int height = 960;
     std::uint64_t seed = 1;
-    bool draw = true;  // false: no drawing every frame (faster; texts are still readable)
+    bool draw = false;  // true: draw every frame (slower; texts are readable either way)
 };
 
 class GameFixture : public ::testing::Test {
@@ -121,6 +121,7 @@ class GameFixture : public ::testing::Test {
     // A player's tray counter text ("P1Black", "P2White", ...) and whether it is shown.
     std::string counterText(const std::string& counter);
     bool counterShown(const std::string& counter);
+    engine::Object* counter(const std::string& name);
 
     // ---- the board ----
     // Takes every puck out of play (hidden, not active), as a cleared board.

@@ -7,8 +7,8 @@ using coretest::CoreFixture;
 using coretest::Recorder;
 
 TEST(Object, LifecycleRunsInDocumentedOrder) {
+    std::vector<std::string> log;  // outlives the fixture: teardown still reports onDestroy
     CoreFixture f;
-    std::vector<std::string> log;
     Object& o = f.scene().create("A");
     o.addComponent<Recorder>(&log, "a");
     EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:onEnable"}));
@@ -24,8 +24,8 @@ TEST(Object, LifecycleRunsInDocumentedOrder) {
 }
 
 TEST(Object, DeactivatedObjectGetsNoUpdateAndAwakesOnFirstActivation) {
+    std::vector<std::string> log;  // outlives the fixture: teardown still reports onDestroy
     CoreFixture f;
-    std::vector<std::string> log;
     Object& parent = f.scene().create("P");
     parent.setActive(false);
     Object& child = f.scene().create("C", &parent);
@@ -41,8 +41,8 @@ TEST(Object, DeactivatedObjectGetsNoUpdateAndAwakesOnFirstActivation) {
 }
 
 TEST(Object, ComponentsRunInCreationOrderAndLateAdditionsStartNextFrame) {
+    std::vector<std::string> log;  // outlives the fixture: teardown still reports onDestroy
     CoreFixture f;
-    std::vector<std::string> log;
     struct Spawner : Component {
         std::vector<std::string>* log;
         bool done = false;
@@ -105,8 +105,8 @@ TEST(Object, StaleReferenceIsDetectedAfterDestroy) {
 }
 
 TEST(Object, DestroyTakesChildrenAndIgnoresSecondRequest) {
+    std::vector<std::string> log;  // outlives the fixture: teardown still reports onDestroy
     CoreFixture f;
-    std::vector<std::string> log;
     Object& p = f.scene().create("P");
     Object& c = f.scene().create("C", &p);
     c.addComponent<Recorder>(&log, "c");
@@ -147,5 +147,22 @@ TEST(Transform, WorldPositionFollowsParentRotationAndScale) {
         glm::quat q = Transform::fromEuler(e);
         glm::quat back = Transform::fromEuler(Transform::toEuler(q));
         EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-4) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+TEST(Object, RuntimeTeardownEndsEveryObjectLikeASceneSwitch) {
+    std::vector<std::string> log;
+    {
+        CoreFixture f;
+        f.scene().create("Board").addComponent<Recorder>(&log, "board");
+        Object& hub = f.scene().create("Hub");
+        hub.addComponent<Recorder>(&log, "hub");
+        f.runtime.dontDestroyOnLoad(hub);
+        f.step();
+        log.clear();
+    }
+    for (const char* who : {"board", "hub"}) {
+        EXPECT_NE(std::find(log.begin(), log.end(), std::string(who) + ":onDisable"), log.end()) << who;
+        EXPECT_NE(std::find(log.begin(), log.end(), std::string(who) + ":onDestroy"), log.end()) << who;
     }
 }

@@ -25,8 +25,8 @@ struct Hub : Component {
 }  // namespace
 
 TEST(Scene, LoadSwitchesAtEndOfFrameAndKeepsPersistentObjects) {
+    std::vector<std::string> log;  // outlives the fixture: teardown still reports onDestroy
     CoreFixture f;
-    std::vector<std::string> log;
     f.runtime.registerScene("Home2", [&](Scene& s) {
         s.create("HomeThing").addComponent<Recorder>(&log, "home");
         s.create("DataManager").addComponent<Hub>();
@@ -62,8 +62,8 @@ TEST(Scene, UnknownSceneIsAnErrorAndChangesNothing) {
 }
 
 TEST(Scene, BackgroundLoadHoldsAtNinetyPercentUntilActivationAllowed) {
+    std::vector<std::string> log;  // outlives the fixture: teardown still reports onDestroy
     CoreFixture f;
-    std::vector<std::string> log;
     f.runtime.registerScene("Home2", [&](Scene& s) { s.create("H").addComponent<Recorder>(&log, "h"); });
     auto load = f.runtime.loadSceneAsync("Home2");
     load->allowSceneActivation = false;

@@ -19,8 +19,8 @@ struct Caller : Component {
 }  // namespace
 
 TEST(Scheduler, DelayedCallRunsAtFirstFrameAtOrPastItsTime) {
+    std::vector<std::string> log;  // outlives the fixture: teardown still reports onDestroy
     CoreFixture f;
-    std::vector<std::string> log;
     auto& c = f.scene().create("C").addComponent<Caller>(&log);
     c.invoke(&Caller::ping, 0.5f);  // 0.5 s = 30 frames at 1/60
     f.step(29);
@@ -33,8 +33,8 @@ TEST(Scheduler, DelayedCallRunsAtFirstFrameAtOrPastItsTime) {
 }
 
 TEST(Scheduler, CancelRemovesEveryPendingCallOfThatFunctionOnThatComponentOnly) {
-    CoreFixture f;
     std::vector<std::string> logA, logB;
+    CoreFixture f;
     auto& a = f.scene().create("A").addComponent<Caller>(&logA);
     auto& b = f.scene().create("B").addComponent<Caller>(&logB);
     a.invoke(&Caller::ping, 0.1f);
@@ -52,8 +52,8 @@ TEST(Scheduler, CancelRemovesEveryPendingCallOfThatFunctionOnThatComponentOnly) 
 }
 
 TEST(Scheduler, TimeScaleZeroFreezesAndCallsAddedByACallWaitForNextFrame) {
+    std::vector<std::string> log;  // outlives the fixture: teardown still reports onDestroy
     CoreFixture f;
-    std::vector<std::string> log;
     auto& c = f.scene().create("C").addComponent<Caller>(&log);
     c.invoke(&Caller::chain, 0.0f);
     f.runtime.time().timeScale = 0.0f;
@@ -70,8 +70,8 @@ TEST(Scheduler, TimeScaleZeroFreezesAndCallsAddedByACallWaitForNextFrame) {
 }
 
 TEST(Scheduler, RepeatingCallAndCallsOnInactiveOrDestroyedObjects) {
+    std::vector<std::string> log;  // outlives the fixture: teardown still reports onDestroy
     CoreFixture f;
-    std::vector<std::string> log;
     Object& o = f.scene().create("C");
     auto& c = o.addComponent<Caller>(&log);
     c.invokeRepeating(&Caller::ping, 0.0f, 0.5f);

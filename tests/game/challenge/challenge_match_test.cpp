@@ -8,13 +8,13 @@
 // makes them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/app/app.h"
@@ -46,7 +46,9 @@ using quorvel::GameManager;
 using quorvel::LevelManager;
 using quorvel::LocalStorage;
 
-int levelBonus(int level) { return level < 3 ? 3 : level < 7 ? 2 : level < 14 ? 1 : 0; }
+int levelBonus(int level) {
+    return level < 3 ? 3 : level < 7 ? 2 : level < 14 ? 1 : 0;
+}
 
 // Targets a level places: one per layout point while pucks of that colour last.
 int targetsOf(int level) {
@@ -71,11 +73,11 @@ int asInt(const std::string& s) {
 }
 
 class ChallengeMatch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() /
-               ("quorvel-challenge-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        dir_ = fs::temp_directory_path() / ("quorvel-challenge-" + std::to_string(::getpid()) +
+                                            "-" + std::to_string(counter++));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         resetSingletons();
@@ -223,8 +225,10 @@ TEST_F(ChallengeMatch, LivesStartAtHalfTheTargetsPlusTheLevelBonus) {
         EXPECT_EQ(targets(), t);
         EXPECT_EQ(static_cast<int>(targetsOnBoard().size()), t);
         EXPECT_EQ(lives(), t / 2 + levelBonus(level));
-        EXPECT_EQ(gm_->topBarChallenges->transform().localScale().x, 1.0f) << "the challenge bar is shown";
-        EXPECT_EQ(gm_->topBarLocal->transform().localScale().x, 0.0f) << "the player panels are hidden";
+        EXPECT_EQ(gm_->topBarChallenges->transform().localScale().x, 1.0f)
+            << "the challenge bar is shown";
+        EXPECT_EQ(gm_->topBarLocal->transform().localScale().x, 0.0f)
+            << "the player panels are hidden";
     }
 }
 
@@ -242,10 +246,11 @@ TEST_F(ChallengeMatch, StarsByLivesLeftAndTheReward) {
     // later level with 4 targets starts with 2 (half is 1).
     ASSERT_EQ(targetsOf(1), 2);
     ASSERT_EQ(targetsOf(14), 8);
-    const std::vector<Case> cases = {{1, 4, 3}, {1, 3, 3}, {1, 2, 2}, {1, 1, 2},
+    const std::vector<Case> cases = {{1, 4, 3},  {1, 3, 3},  {1, 2, 2},    {1, 1, 2},
                                      {14, 3, 3}, {14, 2, 2}, {late, 2, 3}, {late, 1, 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level) + ", lives left " + std::to_string(c.livesLeft));
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", lives left " +
+                     std::to_string(c.livesLeft));
         forgetStore();
         play(c.level);
         winWithLivesLeft(c.livesLeft);
@@ -302,7 +307,6 @@ TEST_F(ChallengeMatch, EachShotLowersTargetsOrCostsALife) {
 
 TEST_F(ChallengeMatch, RunningOutOfLivesFailsTheLevel) {
     play(1);
-    LevelManager::setStarsForLeve(0, 0);
     const int startLives = lives();
     for (int shot = 1; shot <= startLives; ++shot) {
         ASSERT_FALSE(gm_->isMatchOver()) << "over after " << shot - 1 << " shots";
@@ -343,20 +347,22 @@ TEST_F(ChallengeMatch, ReplayingAnEarlierLevelKeepsProgressAndTheBestStars) {
         int starsKept;
     };
     for (const Case& c : std::vector<Case>{{3, 1, 3}, {1, 1, 2}, {2, 4, 3}}) {
-        SCOPED_TRACE("stored " + std::to_string(c.storedStars) + ", lives left " + std::to_string(c.livesLeft));
+        SCOPED_TRACE("stored " + std::to_string(c.storedStars) + ", lives left " +
+                     std::to_string(c.livesLeft));
         forgetStore();
         play(1, {{"levelOn", 5}, {"stars_0", c.storedStars}});
         winWithLivesLeft(c.livesLeft);
         EXPECT_EQ(LevelManager::getCurrentLevelOn(), 5) << "a replay does not move progress";
         EXPECT_EQ(LevelManager::getStarsForLevel(0), c.starsKept);
-        EXPECT_EQ(LocalStorage::getInstance().selectedLevel, 6) << "the first unbeaten level comes next";
+        EXPECT_EQ(LocalStorage::getInstance().selectedLevel, 6)
+            << "the first unbeaten level comes next";
     }
 }
 
 // Frames from the striker's rest check passing (it turns the striker's collider back into a
 // trigger, so the resting striker can tell when it overlaps a puck) to the match taking the shot.
-int framesFromRestToTurn(engine::App& app, GameManager& gm, quorvel::StrikerController& s, int targetsBefore,
-                         int livesBefore) {
+int framesFromRestToTurn(engine::App& app, GameManager& gm, quorvel::StrikerController& s,
+                         int targetsBefore, int livesBefore) {
     auto changed = [&] {
         return asInt(gm.challengeTopBar->targetText->text) != targetsBefore ||
                asInt(gm.challengeTopBar->livesText->text) != livesBefore;
@@ -380,7 +386,8 @@ TEST_F(ChallengeMatch, AStrikerPottedOnceWaitsHalfASecondLongerForTheRestOfTheLe
         bool potTarget;
         int frames;  // 0.5 s at 60 frames a second once the striker has been potted
     };
-    const std::vector<Case> shots = {{false, false, 0}, {true, true, 30}, {false, true, 30}, {false, false, 30}};
+    const std::vector<Case> shots = {
+        {false, false, 0}, {true, true, 30}, {false, true, 30}, {false, false, 30}};
     for (std::size_t i = 0; i < shots.size(); ++i) {
         SCOPED_TRACE("shot " + std::to_string(i + 1));
         const Case& c = shots[i];

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "engine/app/app.h"
 #include "engine/core/object.h"
@@ -18,11 +18,12 @@ namespace {
 using quorvel::StarbarLoader;
 
 class StarBar : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::AppConfig config;
         config.headless = true;
-        config.dataDir = std::filesystem::temp_directory_path() / ("quorvel-starbar-" + std::to_string(::getpid()));
+        config.dataDir = std::filesystem::temp_directory_path() /
+                         ("quorvel-starbar-" + std::to_string(::getpid()));
         config.audio = false;
         app_ = std::make_unique<engine::App>(config);
         auto& scene = app_->runtime().activeScene();
@@ -54,7 +55,8 @@ protected:
 
 TEST_F(StarBar, ResetEmptiesTheBarAndHidesTheStars) {
     EXPECT_EQ(fill_->fillAmount, 0.0f);
-    for (auto* s : {bar_->starMain1, bar_->starMain2, bar_->starMain3}) EXPECT_EQ(starScale(s), 0.0f);
+    for (auto* s : {bar_->starMain1, bar_->starMain2, bar_->starMain3})
+        EXPECT_EQ(starScale(s), 0.0f);
 }
 
 TEST_F(StarBar, NothingPottedLeavesTheBarEmpty) {

@@ -45,6 +45,7 @@ struct SearchCase {
     float distance;      // the chosen shot's distance (0: none chosen)
     float thrust;
 };
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class ComputerSearchTest : public game_test::GameFixture, public ::testing::WithParamInterface<SearchCase> {
   protected:
@@ -87,7 +88,12 @@ TEST_P(ComputerSearchTest, PicksTheShotTheRulesSay) {
     if (c.distance > 0.0f) {
         // The striker has turned to the chosen puck within half a second.
         const glm::vec3 origin = strikerBody(1).transform().position();
-        const glm::vec2 aim = glm::normalize(c.spots.front().xz - glm::vec2(origin.x, origin.z));
+        const glm::vec2 from(origin.x, origin.z);
+        glm::vec2 target = c.spots.front().xz;
+        for (const Spot& p : c.spots)
+            if (std::abs(glm::distance(p.xz, from) - c.distance) < std::abs(glm::distance(target, from) - c.distance))
+                target = p.xz;
+        const glm::vec2 aim = glm::normalize(target - from);
         const glm::vec3 f = strikerBody(1).transform().forward();
         EXPECT_NEAR(f.x, aim.x, 0.02f);
         EXPECT_NEAR(f.z, aim.y, 0.02f);

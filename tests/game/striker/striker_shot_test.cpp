@@ -120,6 +120,7 @@ struct PullCase {
     std::vector<float> pulls;  // successive finger distances from the press point
     float thrust;              // the thrust that fires
 };
+void PrintTo(const PullCase& c, std::ostream* os) { *os << c.name; }
 
 class StrikerPullTest : public StrikerShotTest, public ::testing::WithParamInterface<PullCase> {};
 

@@ -1,0 +1,63 @@
+// Whole matches played by the computer on both sides, headless and without drawing: every match
+// ends within an hour of game time, and no puck in play ever leaves the board.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/storage/pref_store.h"
+#include "game/common/board_geometry.h"
+#include "game/match/coin_controller.h"
+#include "game/match/game_manager.h"
+#include "game/match/player_manager.h"
+#include "game/player/local_storage.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+using quorvel::CoinController;
+using quorvel::GAME_MODE;
+namespace board = quorvel::board;
+
+constexpr int kMatches = 10;
+constexpr int kMaxFrames = 60 * 60 * 60;  // an hour of game time
+
+class AutoplaySoakTest : public game_test::GameFixture {};
+
+TEST_F(AutoplaySoakTest, TenComputerMatchesEndWithEveryPuckOnTheBoard) {
+    for (int m = 0; m < kMatches; ++m) {
+        const bool blackWhite = m % 2 == 1;
+        const std::uint64_t seed = 1000 + static_cast<std::uint64_t>(m);
+        SCOPED_TRACE("match " + std::to_string(m) + (blackWhite ? " black and white" : " free style") +
+                     ", seed " + std::to_string(seed));
+        launch({.mode = GAME_MODE::CPU, .blackWhite = blackWhite, .autoplay = true}, {.seed = seed});
+        int frame = 0;
+        bool offBoard = false;
+        for (; frame < kMaxFrames && !gm().isMatchOver(); ++frame) {
+            stepFrames(1);
+            for (CoinController* c : coins()) {
+                if (!c->isCoinActive) continue;
+                const glm::vec3 p = c->transform().position();
+                if (std::abs(p.x) > board::kHalf || std::abs(p.z) > board::kHalf || !std::isfinite(p.y)) {
+                    ADD_FAILURE() << c->object().name() << " in play at (" << p.x << ", " << p.z << ") at frame "
+                                  << frame;
+                    offBoard = true;
+                }
+            }
+            if (offBoard) break;
+        }
+        EXPECT_TRUE(gm().isMatchOver()) << "not over after " << frame / 60 << " s of game time";
+        EXPECT_TRUE(gm().isGameWon);
+        EXPECT_GT(gm().shotsPlayed(), 0);
+        const auto& p = pm();
+        RecordProperty("match" + std::to_string(m),
+                       std::to_string(frame / 60) + " s, " + std::to_string(gm().shotsPlayed()) + " shots");
+        std::printf("match %d (%s, seed %llu): %d s of game time, %d shots, P1 %d/%d, P2 %d/%d\n", m,
+                    blackWhite ? "black and white" : "free style", static_cast<unsigned long long>(seed),
+                    frame / 60, gm().shotsPlayed(), p.p1_blacks, p.p1_white, p.p2_blacks, p.p2_white);
+        closeApp();
+        engine::PrefStore::resetForTests();
+        quorvel::LocalStorage::resetForTests();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// Seating for two people on one phone, and keeping the board in view on any screen shape.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/render/camera.h"
+#include "engine/storage/pref_store.h"
+#include "game/common/board_geometry.h"
+#include "game/match/camera_bound.h"
+#include "game/match/coin_controller.h"
+#include "game/match/game_manager.h"
+#include "game/menus/data_manager.h"
+#include "game/player/local_storage.h"
+#include "game/striker/striker_controller.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+using quorvel::CoinController;
+using quorvel::GAME_MODE;
+using quorvel::SITTING_TYPE;
+using quorvel::TURN;
+
+// What turns when each player shoots.
+struct View {
+    bool turned;         // the picture is upside down: player 2's baseline at the bottom
+    float cameraZ;       // the camera's world z
+    float panelAngle;    // the main panel's z Euler angle
+    float slider2Angle;  // player 2's slider parent's z Euler angle
+};
+
+struct SeatCase {
+    const char* name;
+    const char* button;
+    SITTING_TYPE type;
+    View p2, p1Again;
+};
+void PrintTo(const SeatCase& c, std::ostream* os) { *os << c.name; }
+
+// Angles compared as directions, so 180 and -180 are the same turn.
+void expectAngle(float got, float want, const char* what) {
+    const float d = std::remainder(got - want, 360.0f);
+    EXPECT_NEAR(d, 0.0f, 0.01f) << what << " is " << got << ", want " << want;
+}
+
+class SeatingTest : public game_test::GameFixture, public ::testing::WithParamInterface<SeatCase> {
+  protected:
+    engine::Transform& cam() { return engine::Camera::main()->transform(); }
+    void expectView(const View& v) {
+        engine::Camera& c = *engine::Camera::main();
+        const float y1 = c.worldToScreen({0, 0, -quorvel::board::kBaselineZ}).y;
+        const float y2 = c.worldToScreen({0, 0, quorvel::board::kBaselineZ}).y;
+        EXPECT_EQ(y2 > y1, v.turned) << "player 1's baseline at y " << y1 << ", player 2's at " << y2;
+        EXPECT_NEAR(cam().position().z, v.cameraZ, 1e-3f);
+        expectAngle(gm().mainPanel->transform().localEulerAngles().z, v.panelAngle, "panel angle");
+        expectAngle(gm().slider2Parent->transform().localEulerAngles().z, v.slider2Angle, "slider 2 angle");
+    }
+};
+
+TEST_P(SeatingTest, TheViewTurnsForEachShooter) {
+    const SeatCase& c = GetParam();
+    launchLocal(c.button);
+    EXPECT_EQ(gm().sitting_type, c.type);
+    EXPECT_FALSE(gm().isGamePaused);
+    EXPECT_FALSE(gm().whichSidePopup->activeSelf() && gm().isGameStarting);
+    const std::string start = quorvel::DataManager::Instance->playerData.playerName + " will start the game";
+    EXPECT_TRUE(textVisible(start));
+    const float startZ = cam().position().z;
+    stepSeconds(0.4f);
+    const View p1{false, c.type == SITTING_TYPE::OPPOSITE_SIDE ? 0.2f : startZ, 0.0f, 0.0f};
+    expectView(p1);
+
+    shotWithPots(1, {});
+    ASSERT_TRUE(waitStrikerReady(2));
+    expectView(c.p2);
+    // Player 2 shoots through the turned view and keeps the turn with a pot: no refit.
+    shotWithPots(2, {coinsOfType(CoinController::COIN_BLACK).at(0)});
+    ASSERT_TRUE(waitStrikerReady(2));
+    ASSERT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
+    expectView(c.p2);
+    shotWithPots(2, {});
+    ASSERT_TRUE(waitStrikerReady(1));
+    expectView(c.p1Again);
+    EXPECT_EQ(striker(2).shotsFired(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seats, SeatingTest,
+    ::testing::Values(
+        SeatCase{"SameSide", "SameSideButton", SITTING_TYPE::SAME_SIDE, {true, 0.0f, 0.0f, 180.0f},
+                 {false, 0.0f, 0.0f, 180.0f}},
+        SeatCase{"OppositeSide", "OppositeSideButton", SITTING_TYPE::OPPOSITE_SIDE, {false, -0.9f, 180.0f, 0.0f},
+                 {false, 0.2f, 0.0f, 0.0f}},
+        SeatCase{"OppositeNoRotation", "OppositeNoRotationButton", SITTING_TYPE::OPPOSITE_NO_ROTATION,
+                 {false, 0.0f, 0.0f, 0.0f}, {false, 0.0f, 0.0f, 0.0f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class SeatingOutsideLocalTest : public game_test::GameFixture {};
+
+TEST_F(SeatingOutsideLocalTest, OtherModesNeverTurnTheView) {
+    for (SITTING_TYPE type : {SITTING_TYPE::SAME_SIDE, SITTING_TYPE::OPPOSITE_SIDE}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        launch({.mode = GAME_MODE::CPU});
+        gm().sitting_type = type;
+        engine::Transform& cam = engine::Camera::main()->transform();
+        const glm::vec3 angles = cam.eulerAngles(), pos = cam.position();
+        shotWithPots(1, {});
+        ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_2; }, 2.0f));
+        stepSeconds(0.5f);
+        EXPECT_NEAR(glm::distance(cam.eulerAngles(), angles), 0.0f, 1e-3f);
+        EXPECT_NEAR(glm::distance(cam.position(), pos), 0.0f, 1e-4f);
+        EXPECT_NEAR(gm().mainPanel->transform().localEulerAngles().z, 0.0f, 1e-4f);
+        closeApp();
+        engine::PrefStore::resetForTests();
+        quorvel::LocalStorage::resetForTests();
+    }
+}
+
+struct ScreenCase {
+    const char* name;
+    int width, height;
+    bool widthBound;  // the board's full width decides the view (a narrow screen)
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class CameraBoundTest : public game_test::GameFixture, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(CameraBoundTest, TheWholeBoxStaysInView) {
+    const ScreenCase& c = GetParam();
+    launch({.mode = GAME_MODE::PRACTICE}, {.width = c.width, .height = c.height});
+    engine::Camera& cam = *engine::Camera::main();
+    auto* bound = cam.object().getComponent<quorvel::CameraBound>();
+    ASSERT_NE(bound, nullptr);
+    ASSERT_EQ(cam.screenSize(), glm::ivec2(c.width, c.height));
+    const glm::vec3 box = bound->targetBounds.size;
+    const float screenRatio = static_cast<float>(c.width) / static_cast<float>(c.height);
+    const float boxRatio = box.x / box.y;
+    ASSERT_EQ(screenRatio < boxRatio, c.widthBound);
+    const float expected = c.widthBound ? box.y / 2.0f * (boxRatio / screenRatio) : box.y / 2.0f;
+    EXPECT_NEAR(cam.orthographicSize, expected, 1e-4f);
+    // The board's corners are on screen.
+    const float h = quorvel::board::kBoardArtSide / 2.0f;
+    for (glm::vec3 corner : {glm::vec3(-h, 0, -h), glm::vec3(h, 0, -h), glm::vec3(h, 0, h), glm::vec3(-h, 0, h)}) {
+        const glm::vec2 p = cam.worldToScreen(corner);
+        EXPECT_GE(p.x, -0.5f);
+        EXPECT_LE(p.x, static_cast<float>(c.width) + 0.5f);
+        EXPECT_GE(p.y, -0.5f);
+        EXPECT_LE(p.y, static_cast<float>(c.height) + 0.5f);
+    }
+    // The tight side: the box's width spans the screen's width, or its height the screen's height.
+    const float visibleWidth = 2.0f * cam.orthographicSize * screenRatio;
+    if (c.widthBound) EXPECT_NEAR(visibleWidth, box.x, 1e-3f);
+    else EXPECT_GE(visibleWidth, box.x - 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CameraBoundTest,
+                         ::testing::Values(ScreenCase{"Default", 540, 960, false},
+                                           ScreenCase{"Tall", 540, 1400, true},
+                                           ScreenCase{"VeryTall", 400, 1600, true},
+                                           ScreenCase{"Wide", 1200, 800, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
