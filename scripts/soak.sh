@@ -47,6 +47,7 @@ seq 1 "$count" | xargs -P "$jobs" -I{} bash -c 'play "$@"' _ {} "$game" "$work" 
 wall=$(($(date +%s) - start))
 
 failed=0 matches=0 shots=0 seconds=0 free=0 bw=0
+cpuShots=0 cpuPotted=0 cpuFouls=0
 failures=()
 for ((seed = 1; seed <= count; seed++)); do
   rc="$(cat "$work/$seed.rc" 2>/dev/null || echo missing)"
@@ -70,6 +71,11 @@ for ((seed = 1; seed <= count; seed++)); do
   s="$(sed -n 's/.*"shots":\([0-9]*\).*/\1/p' <<<"$line")"
   g="$(sed -n 's/.*"gameSeconds":\([0-9.eE+-]*\).*/\1/p' <<<"$line")"
   shots=$((shots + ${s:-0}))
+  # Player 2 is the computer proper (player 1 is the autoplay bot driving the same search).
+  p2="$(sed -n 's/.*"p2Shots":{\([^}]*\)}.*/\1/p' <<<"$line")"
+  cpuShots=$((cpuShots + $(sed -n 's/.*"shots":\([0-9]*\).*/\1/p' <<<"$p2")))
+  cpuPotted=$((cpuPotted + $(sed -n 's/.*"potted":\([0-9]*\).*/\1/p' <<<"$p2")))
+  cpuFouls=$((cpuFouls + $(sed -n 's/.*"fouls":\([0-9]*\).*/\1/p' <<<"$p2")))
   seconds="$(awk -v a="$seconds" -v b="${g:-0}" 'BEGIN { printf "%.3f", a + b }')"
   if [[ "$style" == "free style" ]]; then free=$((free + 1)); else bw=$((bw + 1)); fi
 done
@@ -78,6 +84,9 @@ echo "soak: $matches of $count matches ended with a result ($free free style, $b
 if ((matches > 0)); then
   awk -v n="$matches" -v s="$shots" -v g="$seconds" -v w="$wall" 'BEGIN {
     printf "soak: mean %.1f shots and %.1f game seconds a match; %.0f game seconds in all\n", s / n, g / n, g
+  }'
+  awk -v t="$cpuShots" -v p="$cpuPotted" -v f="$cpuFouls" 'BEGIN {
+    if (t > 0) printf "soak: the computer potted in %.1f %% of its %d turns and fouled in %.1f %%\n", 100 * p / t, t, 100 * f / t
   }'
 fi
 if ((failed > 0)); then

@@ -410,6 +410,15 @@ void GameManager::updateScoreCall() {
         }
     }
 
+    // Only real shots count: the launch and the clock running out score an empty list too.
+    if (auto* s = striker(currentPlayerTurn == TURN::PLAYER_2 ? 2 : 1); s && s->hasShotSinceScored()) {
+        ShotStats& st = stats_[currentPlayerTurn == TURN::PLAYER_2 ? 1 : 0];
+        ++st.shots;
+        if (!turnPotList.empty()) ++st.potted;
+        if (isStrikerPotted || isInFoul) ++st.fouls;
+        s->markShotScored();
+    }
+
     auto returnQueen = [&] {
         isQueenHolding = false;
         isCoverPotted = false;

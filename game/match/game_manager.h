@@ -139,6 +139,14 @@ public:
     void showHappyMessage(const std::string& message);
     void bounceChallengeTarget();
 
+    // Scored shots of each player (index 0: player 1), for the soak's measurements.
+    struct ShotStats {
+        int shots = 0;
+        int potted = 0;  // shots that potted at least one puck
+        int fouls = 0;   // striker potted or wrong colour
+    };
+    const ShotStats& shotStats(TURN player) const { return stats_[player == TURN::PLAYER_2 ? 1 : 0]; }
+
     StrikerController* striker(int player) const;
     // The match has ended (won, lost or finished) and is waiting for its end screens.
     bool isMatchOver() const { return matchOver_; }
@@ -159,6 +167,7 @@ private:
     DataManager* dataManager() const;
 
     bool matchOver_ = false;
+    ShotStats stats_[2];
 };
 
 }  // namespace quorvel

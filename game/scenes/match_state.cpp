@@ -125,6 +125,10 @@ json matchResult() {
         r["p2_hasQueen"] = pm->p2_hasQueen;
     }
     r["shots"] = gm->shotsPlayed();
+    for (auto [key, player] : {std::pair{"p1Shots", TURN::PLAYER_1}, std::pair{"p2Shots", TURN::PLAYER_2}}) {
+        const auto& st = gm->shotStats(player);
+        r[key] = {{"shots", st.shots}, {"potted", st.potted}, {"fouls", st.fouls}};
+    }
     r["gameSeconds"] = engine::Runtime::instance().time().time;
     return {{"result", r}};
 }

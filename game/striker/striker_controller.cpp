@@ -306,7 +306,27 @@ void StrikerController::isAIWorkingPhase1() {
 }
 
 void StrikerController::isAIWorkingPhase2() {
-    if (!isStrikerBlocked) findCandidates(scanPos_);
+    // Whether this position overlaps a puck is measured here, at the position itself. The blocked
+    // flag from the last physics step belongs to where the striker stood before the scan moved it:
+    // trusting it let a puck resting on the baseline block every position of every search, and
+    // the computer then shot blindly from the end of the baseline for the rest of the match.
+    if (!overlapsPuckHere()) findCandidates(scanPos_);
+}
+
+bool StrikerController::overlapsPuckHere() const {
+    if (!visualObject) return false;
+    float strikerRadius = 0.0f;
+    if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(strikerCollider())) strikerRadius = cap->radius();
+    const glm::vec3 at = flat(visualObject->transform().position());
+    for (auto& ref : coinList) {
+        engine::Object* o = ref.get();
+        auto* coin = o ? o->getComponent<CoinController>() : nullptr;
+        if (!coin || !coin->isCoinActive || !o->activeInHierarchy()) continue;
+        float r = 0.0f;
+        if (auto* cap = o->getComponent<engine::CapsuleCollider>()) r = cap->radius();
+        if (glm::distance(at, flat(o->transform().position())) < strikerRadius + r) return true;
+    }
+    return false;
 }
 
 engine::Object* StrikerController::hitObject(std::uint64_t owner) const {

@@ -103,6 +103,8 @@ public:
     static inline bool useGenericCasts = false;
     // Shots fired by this striker since the scene started (automation and tests).
     int shotsFired() const { return shotsFired_; }
+    bool hasShotSinceScored() const { return shotsFired_ > shotsScored_; }
+    void markShotScored() { shotsScored_ = shotsFired_; }
 
     engine::Rigidbody* strikerBody() const;
     engine::Collider* strikerCollider() const;
@@ -119,6 +121,7 @@ private:
     void indicators();
     void restCheck();
     void findCandidates(float scanPos);
+    bool overlapsPuckHere() const;
     void fire();
     engine::Object* hitObject(std::uint64_t owner) const;
 
@@ -126,6 +129,7 @@ private:
     glm::vec2 lastPointer_{-1.0f};
     float scanPos_ = 0.0f;
     int shotsFired_ = 0;
+    int shotsScored_ = 0;
 };
 
 }  // namespace quorvel

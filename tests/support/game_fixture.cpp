@@ -45,9 +45,9 @@ void GameFixture::SetUp() {
 void GameFixture::closeApp() {
     if (!app_) return;
     app_.reset();
-    // The hub is destroyed with the runtime's persistent scene, but nothing clears its class-wide
-    // pointer then (hub_lifetime_test.cpp holds that fault); clear it here, or the next App's
-    // launch would find a hub that no longer exists and make none.
+    // The hub goes with the runtime's persistent scene and must take its class-wide pointer with
+    // it (hub_lifetime_test.cpp checks that). Clear it here all the same, so that one such fault
+    // fails its own test instead of every later one.
     hubOutlivedApp_ = quorvel::DataManager::Instance != nullptr;
     quorvel::DataManager::Instance = nullptr;
 }

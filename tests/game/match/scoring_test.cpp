@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/object.h"
+#include "engine/render/camera.h"
+#include "engine/storage/pref_store.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/match/toast_controller.h"
 #include "game/menus/data_manager.h"
+#include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
 
@@ -252,5 +256,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 #undef L
 #undef P
+
+// Where a credited puck flies: in free style to the shooter's tray for its colour, in black and
+// white to the tray of the colour's owner, whoever potted it.
+struct TrayCase {
+    const char* name;
+    bool blackWhite;
+    int shooter;
+    int kind;
+    const char* tray;
+};
+
+class TrayTest : public ScoringTest {};
+
+TEST_F(TrayTest, ACreditedPuckFliesToItsTrayAndIsHidden) {
+    const TrayCase cases[] = {
+        {"FreeStyleBlackToPlayerOne", false, 1, B, "P1Black"},
+        {"FreeStyleWhiteToPlayerTwo", false, 2, W, "P2White"},
+        {"BlackAndWhiteOwnColour", true, 1, W, "P1White"},
+        {"BlackAndWhitePlayerOnesBlackGoesToPlayerTwo", true, 1, B, "P2Black"},
+        {"BlackAndWhitePlayerTwosWhiteGoesToPlayerOne", true, 2, W, "P1White"},
+    };
+    for (const TrayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        launchLocal("OppositeNoRotationButton", c.blackWhite);
+        if (c.shooter == 2) shotWithPots(1, {});
+        CoinController* p = take(c.kind);
+        shotWithPots(c.shooter, {p});
+        stepSeconds(1.6f);
+        EXPECT_FALSE(p->object().activeSelf());
+        auto* rt = counter(c.tray)->getComponent<engine::RectTransform>();
+        const glm::vec3 tray = engine::Camera::main()->screenToNearPlane(rt->position());
+        EXPECT_NEAR(glm::distance(p->transform().position(), tray), 0.0f, 1e-3f);
+        EXPECT_EQ(counterText(c.tray), "1");
+        used_.clear();
+        closeApp();
+        engine::PrefStore::resetForTests();
+        quorvel::LocalStorage::resetForTests();
+    }
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
 #include "game/match/coin_controller.h"
+#include "game/match/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/striker/striker_controller.h"
@@ -102,6 +103,17 @@ TEST_F(ClockShotTest, AReleaseWithHalfASecondLeftStopsTheClock) {
     EXPECT_NE(bannerText(), "Time's up! Turn Skipped");
     EXPECT_EQ(pm().p1_white, 1);
     EXPECT_TRUE(waitStrikerReady(1, 1.5f));
+}
+
+TEST_F(ClockShotTest, ATimeOutWhileABannerIsShownStillSkipsTheTurn) {
+    launch({.mode = GAME_MODE::CPU});
+    ASSERT_TRUE(waitStrikerReady(1));
+    ASSERT_TRUE(stepUntil([&] { return pm().timeLeft < 1.0f; }, 31.0f));
+    ASSERT_FALSE(bannerShown());
+    gm().gameInfoBanner->showInfoBannerWithText("Something else", 5.0f);
+    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_2; }, 3.0f));
+    EXPECT_EQ(bannerText(), "Something else") << "the time-out's banner is dropped";
+    EXPECT_FALSE(textVisible("Time's up! Turn Skipped"));
 }
 
 TEST_F(ClockShotTest, TimeRunningOutSendsAWaitingQueenHome) {

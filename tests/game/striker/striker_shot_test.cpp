@@ -119,6 +119,7 @@ struct PullCase {
     const char* name;
     std::vector<float> pulls;  // successive finger distances from the press point
     float thrust;              // the thrust that fires
+    float circle;              // the power circle's scale then (0: not checked)
 };
 void PrintTo(const PullCase& c, std::ostream* os) { *os << c.name; }
 
@@ -133,6 +134,11 @@ TEST_P(StrikerPullTest, FiresWithTheLastThrustMeasuredInsideTheBand) {
     for (float d : c.pulls) last = pullTo(1, press, d);
     EXPECT_NEAR(striker(1).thrust, c.thrust, c.thrust * 1e-3f);
     EXPECT_TRUE(striker(1).powerCircleObject->activeSelf());
+    const float circle = striker(1).powerCircleObject->transform().localScale().x;
+    EXPECT_LT(circle, striker(1).maxScaleFactor) << "the circle never reaches its limit";
+    if (c.circle > 0.0f) {
+        EXPECT_NEAR(circle, c.circle, 1e-4f);
+    }
     pointerUp(last);
     EXPECT_EQ(striker(1).shotsFired(), 1);
     EXPECT_TRUE(pm().isTimerPaused) << "a human release stops the clock";
@@ -149,9 +155,10 @@ TEST_P(StrikerPullTest, FiresWithTheLastThrustMeasuredInsideTheBand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pulls, StrikerPullTest,
-    ::testing::Values(PullCase{"OneThenBackToATenth", {0.5f, 1.0f, 0.1f}, 9600.0f},
-                      PullCase{"BeyondMaxDistKeepsTheLastInBandValue", {0.6f, 1.2f, 1.8f, 2.4f}, 11520.0f},
-                      PullCase{"JustPastMinDist", {0.35f}, 3360.0f}),
+    ::testing::Values(PullCase{"OneThenBackToATenth", {0.5f, 1.0f, 0.1f}, 9600.0f, 0.0f},
+                      PullCase{"BeyondMaxDistKeepsTheLastInBandValue", {0.6f, 1.2f, 1.8f, 2.4f}, 11520.0f, 0.0f},
+                      PullCase{"JustPastMinDist", {0.35f}, 3360.0f, 2.3f},
+                      PullCase{"TheCircleStopsGrowingAtItsLimit", {0.35f, 0.39f, 0.8f}, 7680.0f, 2.46f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StrikerShotTest, AMovingPuckThatReachesAPocketLeavesPlayGlidesAndShrinks) {
