@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/storage/pref_store.h"
-#include "game/levels/level_keys.h"
+#include "game/player/constants.h"
 
 namespace quorvel {
 namespace {
@@ -19,7 +19,7 @@ Tables& tables() {
 }
 
 const std::string& levelOnKey() {
-    static const std::string key(LevelKeys::LEVEL_ON_KEY);
+    static const std::string key(Constants::LEVEL_ON_KEY);
     return key;
 }
 
@@ -29,7 +29,7 @@ void LevelManager::loadLayouts() {
     Tables& t = tables();
     if (t.loaded) return;
     t.loaded = true;
-    const std::string_view name = LevelKeys::LAYOUT_RESOURCE;
+    const std::string_view name = Constants::LAYOUT_RESOURCE;
     const auto text = engine::resources::loadText(name);
     if (!text) {
         engine::log::warn("levels: layout resource '", name,
@@ -84,12 +84,12 @@ void LevelManager::incrementCurrentLevelOn() {
 }
 
 int LevelManager::getStarsForLevel(int level) {
-    return engine::PrefStore::instance().getInt(LevelKeys::starsKey(level), 0);
+    return engine::PrefStore::instance().getInt(Constants::starsKey(level), 0);
 }
 
 void LevelManager::setStarsForLeve(int level, int starsEarned) {
     if (starsEarned > getStarsForLevel(level)) {
-        engine::PrefStore::instance().setInt(LevelKeys::starsKey(level), starsEarned);
+        engine::PrefStore::instance().setInt(Constants::starsKey(level), starsEarned);
     }
 }
 

@@ -91,6 +91,10 @@ struct Constants {
         "King",   "Sunburn", "Templer",    "Giant",    "Falcon",  "Dragon",    "Mustang",
         "Thunder", "Sun",    "Cayman",     "Hammer",   "Bandit",  "Swordfish", "Lizard"};
 
+    // The challenge layouts, looked up with or without their ".txt" extension.
+    static constexpr const char* LAYOUT_RESOURCE = "layouts/D11AUG2019_CARROM";
+
+    // "stars_" + the level index (level number - 1) in decimal, no leading zeros.
     static std::string starsKey(int levelIndex) { return KEY_STARS_PREFIX + std::to_string(levelIndex); }
 };
 

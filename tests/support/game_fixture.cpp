@@ -62,7 +62,8 @@ void GameFixture::TearDown() {
 
 void GameFixture::makeApp(const AppOptions& o) {
     ASSERT_FALSE(app_) << "one App per test";
-    ASSERT_EQ(quorvel::DataManager::Instance, nullptr) << "a menu hub left over from before this App";
+    ASSERT_EQ(quorvel::DataManager::Instance, nullptr)
+        << "a menu hub left over from before this App";
     engine::AppConfig cfg;
     cfg.headless = true;
     cfg.width = o.width;
@@ -93,7 +94,9 @@ void GameFixture::launchLocal(const std::string& seatButton, bool blackWhite, co
     ASSERT_FALSE(gm().isGameStarting) << "the seat choice was not taken";
 }
 
-void GameFixture::stepFrames(int frames) { app_->step(frames); }
+void GameFixture::stepFrames(int frames) {
+    app_->step(frames);
+}
 
 void GameFixture::stepSeconds(float seconds) {
     stepFrames(static_cast<int>(seconds * 60.0f + 0.5f));
@@ -108,15 +111,20 @@ bool GameFixture::stepUntil(const std::function<bool()>& done, float maxSeconds)
     return false;
 }
 
-engine::Object* GameFixture::find(const std::string& name) { return engine::Runtime::instance().find(name); }
+engine::Object* GameFixture::find(const std::string& name) {
+    return engine::Runtime::instance().find(name);
+}
 
 GameManager& GameFixture::gm() {
     engine::Object* o = find("GameManager");
-    if (!o || !o->getComponent<GameManager>()) throw std::runtime_error("no GameManager in the scene");
+    if (!o || !o->getComponent<GameManager>())
+        throw std::runtime_error("no GameManager in the scene");
     return *o->getComponent<GameManager>();
 }
 
-quorvel::PlayerManager& GameFixture::pm() { return *gm().playerManager; }
+quorvel::PlayerManager& GameFixture::pm() {
+    return *gm().playerManager;
+}
 
 StrikerController& GameFixture::striker(int player) {
     StrikerController* s = gm().striker(player);
@@ -124,9 +132,13 @@ StrikerController& GameFixture::striker(int player) {
     return *s;
 }
 
-engine::Object& GameFixture::strikerBody(int player) { return *striker(player).visualObject; }
+engine::Object& GameFixture::strikerBody(int player) {
+    return *striker(player).visualObject;
+}
 
-std::vector<CoinController*> GameFixture::coins() { return gm().coinList; }
+std::vector<CoinController*> GameFixture::coins() {
+    return gm().coinList;
+}
 
 std::vector<CoinController*> GameFixture::coinsOfType(int type) {
     std::vector<CoinController*> out;
@@ -135,14 +147,18 @@ std::vector<CoinController*> GameFixture::coinsOfType(int type) {
     return out;
 }
 
-CoinController& GameFixture::queen() { return *coinsOfType(CoinController::COIN_QUEEN).at(0); }
+CoinController& GameFixture::queen() {
+    return *coinsOfType(CoinController::COIN_QUEEN).at(0);
+}
 
 bool GameFixture::strikerReady(int player) {
     StrikerController& s = striker(player);
     engine::Object* sliderObj = player == 1 ? gm().slider1 : gm().slider2;
     auto* slider = sliderObj ? sliderObj->getComponent<engine::Slider>() : nullptr;
-    const bool sliderReady = s.isControllerAI || (slider && sliderObj->activeInHierarchy() && slider->interactable);
-    return s.isStrikerRested && s.object().activeSelf() && !s.isMouseDown && !s.isAiFinalPhase && sliderReady;
+    const bool sliderReady =
+        s.isControllerAI || (slider && sliderObj->activeInHierarchy() && slider->interactable);
+    return s.isStrikerRested && s.object().activeSelf() && !s.isMouseDown && !s.isAiFinalPhase &&
+           sliderReady;
 }
 
 bool GameFixture::waitStrikerReady(int player, float maxSeconds) {
@@ -154,7 +170,8 @@ bool GameFixture::waitShotOver(int player, float maxSeconds) {
     return stepUntil(
         [&] {
             StrikerController& s = striker(player);
-            return !s.isStrikerRested && !s.strikerThrusted && !s.isInvoking(&StrikerController::setThrustedTrue) &&
+            return !s.isStrikerRested && !s.strikerThrusted &&
+                   !s.isInvoking(&StrikerController::setThrustedTrue) &&
                    !s.isInvoking(&StrikerController::changePlayerTurn);
         },
         maxSeconds);
@@ -162,7 +179,9 @@ bool GameFixture::waitShotOver(int player, float maxSeconds) {
 
 // ------------------------------------------------------------------ hands
 
-glm::vec2 GameFixture::screenOf(glm::vec3 world) { return engine::Camera::main()->worldToScreen(world); }
+glm::vec2 GameFixture::screenOf(glm::vec3 world) {
+    return engine::Camera::main()->worldToScreen(world);
+}
 
 void GameFixture::pointerDown(glm::vec2 p) {
     app_->input().pointerDown(p.x, p.y);
@@ -195,8 +214,9 @@ glm::vec2 GameFixture::pullTo(int player, glm::vec2 pressPoint, float pull, floa
 void GameFixture::shoot(int player, float pull, float sideways) {
     const glm::vec2 press = pressStriker(player);
     glm::vec2 last = press;
-    for (int i = 1; i <= 4; ++i) last = pullTo(player, press, pull * static_cast<float>(i) / 4.0f,
-                                               sideways * static_cast<float>(i) / 4.0f);
+    for (int i = 1; i <= 4; ++i)
+        last = pullTo(player, press, pull * static_cast<float>(i) / 4.0f,
+                      sideways * static_cast<float>(i) / 4.0f);
     pointerUp(last);
 }
 
@@ -209,14 +229,17 @@ void GameFixture::dragSlider(int player, float value) {
     const glm::vec2 handle = {r.x + r.w * slider->normalizedValue(), r.y + r.h / 2.0f};
     const glm::vec2 target = {r.x + r.w * share, r.y + r.h / 2.0f};
     pointerDown(handle);
-    for (int i = 1; i <= 4; ++i) pointerMove(handle + (target - handle) * (static_cast<float>(i) / 4.0f));
+    for (int i = 1; i <= 4; ++i)
+        pointerMove(handle + (target - handle) * (static_cast<float>(i) / 4.0f));
     pointerUp(target);
 }
 
 void GameFixture::tap(engine::Object& element) {
     glm::vec2 p;
-    if (auto* rt = element.getComponent<engine::RectTransform>()) p = rt->center();
-    else p = screenOf(element.transform().position());
+    if (auto* rt = element.getComponent<engine::RectTransform>())
+        p = rt->center();
+    else
+        p = screenOf(element.transform().position());
     pointerDown(p);
     pointerUp(p);
 }
@@ -235,15 +258,23 @@ bool GameFixture::textVisible(const std::string& text) {
     return false;
 }
 
-bool GameFixture::toastShown() { return gm().toastController->isShown(); }
-std::string GameFixture::toastText() { return gm().toastController->textValue->text; }
-engine::Color GameFixture::toastColor() { return gm().toastController->textValue->color; }
+bool GameFixture::toastShown() {
+    return gm().toastController->isShown();
+}
+std::string GameFixture::toastText() {
+    return gm().toastController->textValue->text;
+}
+engine::Color GameFixture::toastColor() {
+    return gm().toastController->textValue->color;
+}
 
 bool GameFixture::bannerShown() {
     auto* b = gm().gameInfoBanner;
     return b->banner->activeInHierarchy();
 }
-std::string GameFixture::bannerText() { return gm().gameInfoBanner->msgText->text; }
+std::string GameFixture::bannerText() {
+    return gm().gameInfoBanner->msgText->text;
+}
 
 namespace {
 engine::Object* callout(const std::string& name) {
@@ -269,7 +300,9 @@ std::string GameFixture::cheerText(const std::string& name) {
     return text ? text->text : std::string();
 }
 
-std::string GameFixture::comboCount() { return quorvel::DataManager::Instance->cheersManager->comboText->text; }
+std::string GameFixture::comboCount() {
+    return quorvel::DataManager::Instance->cheersManager->comboText->text;
+}
 
 engine::Object* GameFixture::counter(const std::string& name) {
     quorvel::PlayerManager& p = pm();
@@ -332,7 +365,8 @@ void GameFixture::dropStrikerInPocket(int player, int pocket) {
     body.transform().setPosition({p.x, body.transform().position().y, p.z});
 }
 
-void GameFixture::shotWithPots(int player, const std::vector<CoinController*>& pots, bool strikerToo) {
+void GameFixture::shotWithPots(int player, const std::vector<CoinController*>& pots,
+                               bool strikerToo) {
     ASSERT_TRUE(waitStrikerReady(player)) << "striker " << player << " never became ready";
     // Along the baseline toward the left rim: the striker meets no puck on the way.
     const glm::vec2 press = pressStriker(player);

@@ -55,7 +55,8 @@ class GameFixture : public ::testing::Test {
     void launch(const quorvel::LaunchOptions& options, const AppOptions& app = {});
     // A LOCAL match with the seat chosen by tapping the popup's button ("SameSideButton",
     // "OppositeSideButton", "OppositeNoRotationButton").
-    void launchLocal(const std::string& seatButton, bool blackWhite = false, const AppOptions& app = {});
+    void launchLocal(const std::string& seatButton, bool blackWhite = false,
+                     const AppOptions& app = {});
     // Only the App, for tests that build or load scenes themselves.
     void makeApp(const AppOptions& app = {});
     // Ends the App now (the test body can check what is left behind).
@@ -69,7 +70,8 @@ class GameFixture : public ::testing::Test {
     // ---- time ----
     void stepFrames(int frames);
     void stepSeconds(float seconds);
-    // Steps until `done` holds (checked after each frame); false if it never did within `maxSeconds`.
+    // Steps until `done` holds (checked after each frame); false if it never did within
+    // `maxSeconds`.
     bool stepUntil(const std::function<bool()>& done, float maxSeconds);
 
     // ---- the match ----
@@ -138,7 +140,8 @@ class GameFixture : public ::testing::Test {
     // A full shot of `player` in which the given pucks fall (they are dropped into pocket 1 right
     // after the release, before anything can reach them), optionally with the striker too.
     // Returns after the hand-over of that shot has run.
-    void shotWithPots(int player, const std::vector<quorvel::CoinController*>& pots, bool strikerToo = false);
+    void shotWithPots(int player, const std::vector<quorvel::CoinController*>& pots,
+                      bool strikerToo = false);
 
   private:
     std::filesystem::path dataDir_;

@@ -27,9 +27,11 @@ TEST_F(AutoplaySoakTest, TenComputerMatchesEndWithEveryPuckOnTheBoard) {
     for (int m = 0; m < kMatches; ++m) {
         const bool blackWhite = m % 2 == 1;
         const std::uint64_t seed = 1000 + static_cast<std::uint64_t>(m);
-        SCOPED_TRACE("match " + std::to_string(m) + (blackWhite ? " black and white" : " free style") +
-                     ", seed " + std::to_string(seed));
-        launch({.mode = GAME_MODE::CPU, .blackWhite = blackWhite, .autoplay = true}, {.seed = seed});
+        SCOPED_TRACE("match " + std::to_string(m) +
+                     (blackWhite ? " black and white" : " free style") + ", seed " +
+                     std::to_string(seed));
+        launch({.mode = GAME_MODE::CPU, .blackWhite = blackWhite, .autoplay = true},
+               {.seed = seed});
         int frame = 0;
         bool offBoard = false;
         for (; frame < kMaxFrames && !gm().isMatchOver(); ++frame) {
@@ -37,9 +39,10 @@ TEST_F(AutoplaySoakTest, TenComputerMatchesEndWithEveryPuckOnTheBoard) {
             for (CoinController* c : coins()) {
                 if (!c->isCoinActive) continue;
                 const glm::vec3 p = c->transform().position();
-                if (std::abs(p.x) > board::kHalf || std::abs(p.z) > board::kHalf || !std::isfinite(p.y)) {
-                    ADD_FAILURE() << c->object().name() << " in play at (" << p.x << ", " << p.z << ") at frame "
-                                  << frame;
+                if (std::abs(p.x) > board::kHalf || std::abs(p.z) > board::kHalf ||
+                    !std::isfinite(p.y)) {
+                    ADD_FAILURE() << c->object().name() << " in play at (" << p.x << ", " << p.z
+                                  << ") at frame " << frame;
                     offBoard = true;
                 }
             }
@@ -49,11 +52,13 @@ TEST_F(AutoplaySoakTest, TenComputerMatchesEndWithEveryPuckOnTheBoard) {
         EXPECT_TRUE(gm().isGameWon);
         EXPECT_GT(gm().shotsPlayed(), 0);
         const auto& p = pm();
-        RecordProperty("match" + std::to_string(m),
-                       std::to_string(frame / 60) + " s, " + std::to_string(gm().shotsPlayed()) + " shots");
-        std::printf("match %d (%s, seed %llu): %d s of game time, %d shots, P1 %d/%d, P2 %d/%d\n", m,
-                    blackWhite ? "black and white" : "free style", static_cast<unsigned long long>(seed),
-                    frame / 60, gm().shotsPlayed(), p.p1_blacks, p.p1_white, p.p2_blacks, p.p2_white);
+        RecordProperty(
+            "match" + std::to_string(m),
+            std::to_string(frame / 60) + " s, " + std::to_string(gm().shotsPlayed()) + " shots");
+        std::printf("match %d (%s, seed %llu): %d s of game time, %d shots, P1 %d/%d, P2 %d/%d\n",
+                    m, blackWhite ? "black and white" : "free style",
+                    static_cast<unsigned long long>(seed), frame / 60, gm().shotsPlayed(),
+                    p.p1_blacks, p.p1_white, p.p2_blacks, p.p2_white);
         closeApp();
         engine::PrefStore::resetForTests();
         quorvel::LocalStorage::resetForTests();

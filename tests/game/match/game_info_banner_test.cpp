@@ -39,8 +39,10 @@ TEST_F(GameInfoBannerTest, ShowsForTheDurationLessOneSecondWithAThreeSecondFloor
     GameInfoBanner& b = *gm().gameInfoBanner;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
-        if (c.asked == 0.0f) b.showInfoBannerWithText("plain");
-        else b.showInfoBannerWithText("asked", c.asked);
+        if (c.asked == 0.0f)
+            b.showInfoBannerWithText("plain");
+        else
+            b.showInfoBannerWithText("asked", c.asked);
         stepFrames(1);
         EXPECT_TRUE(textVisible(c.asked == 0.0f ? "plain" : "asked"));
         EXPECT_NEAR(framesShown(b) + 1, c.frames, 1);

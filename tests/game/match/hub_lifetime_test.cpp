@@ -16,9 +16,11 @@ class HubLifetimeTest : public game_test::GameFixture {};
 TEST_F(HubLifetimeTest, TheHubsPointerGoesWithItsRun) {
     launch({.mode = GAME_MODE::CPU});
     ASSERT_NE(DataManager::Instance, nullptr);
-    EXPECT_EQ(engine::Runtime::instance().find("DataManager")->getComponent<DataManager>(), DataManager::Instance);
+    EXPECT_EQ(engine::Runtime::instance().find("DataManager")->getComponent<DataManager>(),
+              DataManager::Instance);
     closeApp();
-    EXPECT_FALSE(hubOutlivedApp()) << "DataManager::Instance still points at the hub of a runtime that is gone";
+    EXPECT_FALSE(hubOutlivedApp())
+        << "DataManager::Instance still points at the hub of a runtime that is gone";
 }
 
 TEST_F(HubLifetimeTest, ASecondRunMakesAFreshHub) {

@@ -34,9 +34,12 @@ struct EndCase {
     TURN winner;
     bool queenOwned;
 };
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class MatchEndTest : public game_test::GameFixture, public ::testing::WithParamInterface<EndCase> {};
+class MatchEndTest : public game_test::GameFixture,
+                     public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(MatchEndTest, EndsWhenTheRulesSayAndNamesTheWinner) {
     const EndCase& c = GetParam();
@@ -76,7 +79,8 @@ TEST_P(MatchEndTest, EndsWhenTheRulesSayAndNamesTheWinner) {
         EXPECT_EQ(gm().winnerIndex, c.winner);
         EXPECT_TRUE(textVisible("Game Completed...")) << "toast reads " << toastText();
         const engine::Color green = gm().toastController->color_green, got = toastColor();
-        EXPECT_TRUE(green.r == got.r && green.g == got.g && green.b == got.b) << "a won match's toast is green";
+        EXPECT_TRUE(green.r == got.r && green.g == got.g && green.b == got.b)
+            << "a won match's toast is green";
         ASSERT_TRUE(ls.lastGameInfo);
         EXPECT_EQ(ls.lastGameInfo->wonIndex, c.winner);
         EXPECT_EQ(ls.lastGameInfo->gameMode, GAME_MODE::LOCAL);
@@ -96,6 +100,7 @@ TEST_P(MatchEndTest, EndsWhenTheRulesSayAndNamesTheWinner) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Boards, MatchEndTest,
     ::testing::Values(
@@ -121,5 +126,20 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"BlackWhiteBothColoursLeftGoesOn", true, {W, W, B}, 0, 0, 0, 0, 1, {W}, false, false, TURN::NONE,
                 false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+class LaunchEndTest : public game_test::GameFixture {};
+
+TEST_F(LaunchEndTest, AnEmptyBoardCannotEndTheMatchAtLaunchOnlyAfterAShot) {
+    launch({.mode = GAME_MODE::CPU});
+    clearBoard();
+    ASSERT_TRUE(waitStrikerReady(1));
+    EXPECT_FALSE(gm().isMatchOver());
+    EXPECT_FALSE(textVisible("Game Completed..."));
+    shotWithPots(1, {});
+    EXPECT_TRUE(gm().isMatchOver());
+    EXPECT_EQ(gm().winnerIndex, TURN::PLAYER_2) << "0 to 0 is a tie";
+    EXPECT_TRUE(textVisible("Game Completed..."));
+}
 
 }  // namespace

@@ -51,23 +51,31 @@ struct ScoringCase {
     std::string combo;  // the combo count after scoring
     int returnedHome;   // pucks of the last shot sent home (queen included)
     Tally tally;
-    int queenOwner;     // 0 none, 1, 2
+    int queenOwner;  // 0 none, 1, 2
     bool queenWaiting;
-    TURN next;          // who shoots next
-    std::string banner; // "%1" player 1's name, "%2" player 2's, "" none
+    TURN next;           // who shoots next
+    std::string banner;  // "%1" player 1's name, "%2" player 2's, "" none
 };
-void PrintTo(const ScoringCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScoringCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class ScoringTest : public game_test::GameFixture, public ::testing::WithParamInterface<ScoringCase> {
+class ScoringTest : public game_test::GameFixture,
+                    public ::testing::WithParamInterface<ScoringCase> {
   protected:
     engine::Color colorOf(Col c) {
         auto* t = gm().toastController;
         switch (c) {
-            case Col::Red: return t->color_red;
-            case Col::Yellow: return t->color_yellow;
-            case Col::White: return t->color_white;
-            case Col::Green: return t->color_green;
-            case Col::None: break;
+            case Col::Red:
+                return t->color_red;
+            case Col::Yellow:
+                return t->color_yellow;
+            case Col::White:
+                return t->color_white;
+            case Col::Green:
+                return t->color_green;
+            case Col::None:
+                break;
         }
         return {};
     }
@@ -101,7 +109,8 @@ TEST_P(ScoringTest, ScoresTheShotAsAPlayerSeesIt) {
     for (std::size_t i = 0; i < c.shots.size(); ++i) {
         const Shot& shot = c.shots[i];
         SCOPED_TRACE("shot " + std::to_string(i + 1));
-        ASSERT_TRUE(waitStrikerReady(shot.shooter, 5.0f)) << "player " << shot.shooter << " never got the turn";
+        ASSERT_TRUE(waitStrikerReady(shot.shooter, 5.0f))
+            << "player " << shot.shooter << " never got the turn";
         ASSERT_EQ(gm().currentPlayerTurn, shot.shooter == 1 ? TURN::PLAYER_1 : TURN::PLAYER_2);
         // Let earlier toasts and banners run out so that what follows is this shot's.
         stepSeconds(2.1f);
@@ -126,8 +135,8 @@ TEST_P(ScoringTest, ScoresTheShotAsAPlayerSeesIt) {
     EXPECT_EQ(cheerShown("HappyWord"), c.happyWord);
     if (c.happyWord) {
         const std::string w = cheerText("HappyWord");
-        EXPECT_TRUE(w == "GREAT" || w == "AWESOME" || w == "AMAZING" || w == "WELL DONE" || w == "SPLENDID" ||
-                    w == "LUCKY SHOT!!")
+        EXPECT_TRUE(w == "GREAT" || w == "AWESOME" || w == "AMAZING" || w == "WELL DONE" ||
+                    w == "SPLENDID" || w == "LUCKY SHOT!!")
             << w;
     }
     EXPECT_EQ(comboCount(), c.combo);
@@ -140,7 +149,8 @@ TEST_P(ScoringTest, ScoresTheShotAsAPlayerSeesIt) {
     EXPECT_EQ(home, c.returnedHome) << "pucks of the shot sent home";
     EXPECT_EQ(gm().isQueenHolding, c.queenWaiting);
     if (c.queenOwner == 0 && !c.queenWaiting) {
-        EXPECT_TRUE(queen().isCoinActive || queen().isResettingCoin) << "an unowned queen is back on the board";
+        EXPECT_TRUE(queen().isCoinActive || queen().isResettingCoin)
+            << "an unowned queen is back on the board";
         EXPECT_TRUE(queen().object().activeSelf());
     }
 
@@ -171,7 +181,8 @@ TEST_P(ScoringTest, ScoresTheShotAsAPlayerSeesIt) {
         if (p->isResettingCoin || p->isCoinActive) {
             EXPECT_TRUE(p->object().activeSelf());
         } else if (p->coinType != Q || !c.queenWaiting) {
-            EXPECT_FALSE(p->object().activeSelf()) << p->object().name() << " should have left the board";
+            EXPECT_FALSE(p->object().activeSelf())
+                << p->object().name() << " should have left the board";
         }
     }
     stepSeconds(1.0f);
@@ -196,6 +207,7 @@ const Tally none{};
 #define L GAME_MODE::LOCAL
 #define P GAME_MODE::PRACTICE
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Shots, ScoringTest,
     ::testing::Values(
@@ -253,6 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScoringCase{"PracticeBlackAndWhiteWrongColour", true, P, {{1, {B}}}, "Wrong Color Potted", Col::Red, true,
                     false, "0", 0, {0, 0, 1, 0}, 0, false, TURN::PLAYER_1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 #undef L
 #undef P

@@ -35,7 +35,9 @@ struct SeatCase {
     SITTING_TYPE type;
     View p2, p1Again;
 };
-void PrintTo(const SeatCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SeatCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Angles compared as directions, so 180 and -180 are the same turn.
 void expectAngle(float got, float want, const char* what) {
@@ -50,10 +52,12 @@ class SeatingTest : public game_test::GameFixture, public ::testing::WithParamIn
         engine::Camera& c = *engine::Camera::main();
         const float y1 = c.worldToScreen({0, 0, -quorvel::board::kBaselineZ}).y;
         const float y2 = c.worldToScreen({0, 0, quorvel::board::kBaselineZ}).y;
-        EXPECT_EQ(y2 > y1, v.turned) << "player 1's baseline at y " << y1 << ", player 2's at " << y2;
+        EXPECT_EQ(y2 > y1, v.turned)
+            << "player 1's baseline at y " << y1 << ", player 2's at " << y2;
         EXPECT_NEAR(cam().position().z, v.cameraZ, 1e-3f);
         expectAngle(gm().mainPanel->transform().localEulerAngles().z, v.panelAngle, "panel angle");
-        expectAngle(gm().slider2Parent->transform().localEulerAngles().z, v.slider2Angle, "slider 2 angle");
+        expectAngle(gm().slider2Parent->transform().localEulerAngles().z, v.slider2Angle,
+                    "slider 2 angle");
     }
 };
 
@@ -63,7 +67,8 @@ TEST_P(SeatingTest, TheViewTurnsForEachShooter) {
     EXPECT_EQ(gm().sitting_type, c.type);
     EXPECT_FALSE(gm().isGamePaused);
     EXPECT_FALSE(gm().whichSidePopup->activeSelf() && gm().isGameStarting);
-    const std::string start = quorvel::DataManager::Instance->playerData.playerName + " will start the game";
+    const std::string start =
+        quorvel::DataManager::Instance->playerData.playerName + " will start the game";
     EXPECT_TRUE(textVisible(start));
     const float startZ = cam().position().z;
     stepSeconds(0.4f);
@@ -84,16 +89,23 @@ TEST_P(SeatingTest, TheViewTurnsForEachShooter) {
     EXPECT_EQ(striker(2).shotsFired(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Seats, SeatingTest,
-    ::testing::Values(
-        SeatCase{"SameSide", "SameSideButton", SITTING_TYPE::SAME_SIDE, {true, 0.0f, 0.0f, 180.0f},
-                 {false, 0.0f, 0.0f, 180.0f}},
-        SeatCase{"OppositeSide", "OppositeSideButton", SITTING_TYPE::OPPOSITE_SIDE, {false, -0.9f, 180.0f, 0.0f},
-                 {false, 0.2f, 0.0f, 0.0f}},
-        SeatCase{"OppositeNoRotation", "OppositeNoRotationButton", SITTING_TYPE::OPPOSITE_NO_ROTATION,
-                 {false, 0.0f, 0.0f, 0.0f}, {false, 0.0f, 0.0f, 0.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Seats, SeatingTest,
+                         ::testing::Values(SeatCase{"SameSide",
+                                                    "SameSideButton",
+                                                    SITTING_TYPE::SAME_SIDE,
+                                                    {true, 0.0f, 0.0f, 180.0f},
+                                                    {false, 0.0f, 0.0f, 180.0f}},
+                                           SeatCase{"OppositeSide",
+                                                    "OppositeSideButton",
+                                                    SITTING_TYPE::OPPOSITE_SIDE,
+                                                    {false, -0.9f, 180.0f, 0.0f},
+                                                    {false, 0.2f, 0.0f, 0.0f}},
+                                           SeatCase{"OppositeNoRotation",
+                                                    "OppositeNoRotationButton",
+                                                    SITTING_TYPE::OPPOSITE_NO_ROTATION,
+                                                    {false, 0.0f, 0.0f, 0.0f},
+                                                    {false, 0.0f, 0.0f, 0.0f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class SeatingOutsideLocalTest : public game_test::GameFixture {};
 
@@ -121,9 +133,12 @@ struct ScreenCase {
     int width, height;
     bool widthBound;  // the board's full width decides the view (a narrow screen)
 };
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class CameraBoundTest : public game_test::GameFixture, public ::testing::WithParamInterface<ScreenCase> {};
+class CameraBoundTest : public game_test::GameFixture,
+                        public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(CameraBoundTest, TheWholeBoxStaysInView) {
     const ScreenCase& c = GetParam();
@@ -140,7 +155,8 @@ TEST_P(CameraBoundTest, TheWholeBoxStaysInView) {
     EXPECT_NEAR(cam.orthographicSize, expected, 1e-4f);
     // The board's corners are on screen.
     const float h = quorvel::board::kBoardArtSide / 2.0f;
-    for (glm::vec3 corner : {glm::vec3(-h, 0, -h), glm::vec3(h, 0, -h), glm::vec3(h, 0, h), glm::vec3(-h, 0, h)}) {
+    for (glm::vec3 corner :
+         {glm::vec3(-h, 0, -h), glm::vec3(h, 0, -h), glm::vec3(h, 0, h), glm::vec3(-h, 0, h)}) {
         const glm::vec2 p = cam.worldToScreen(corner);
         EXPECT_GE(p.x, -0.5f);
         EXPECT_LE(p.x, static_cast<float>(c.width) + 0.5f);
@@ -149,8 +165,10 @@ TEST_P(CameraBoundTest, TheWholeBoxStaysInView) {
     }
     // The tight side: the box's width spans the screen's width, or its height the screen's height.
     const float visibleWidth = 2.0f * cam.orthographicSize * screenRatio;
-    if (c.widthBound) EXPECT_NEAR(visibleWidth, box.x, 1e-3f);
-    else EXPECT_GE(visibleWidth, box.x - 1e-3f);
+    if (c.widthBound)
+        EXPECT_NEAR(visibleWidth, box.x, 1e-3f);
+    else
+        EXPECT_GE(visibleWidth, box.x - 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraBoundTest,

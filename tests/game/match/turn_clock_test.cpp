@@ -21,13 +21,18 @@ struct ClockMode {
     GAME_MODE mode;
     bool blackWhite;
 };
-void PrintTo(const ClockMode& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClockMode& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class TurnClockTest : public game_test::GameFixture, public ::testing::WithParamInterface<ClockMode> {
+class TurnClockTest : public game_test::GameFixture,
+                      public ::testing::WithParamInterface<ClockMode> {
   protected:
     void start(const ClockMode& m) {
-        if (m.mode == GAME_MODE::LOCAL) launchLocal("OppositeNoRotationButton", m.blackWhite);
-        else launch({.mode = m.mode, .blackWhite = m.blackWhite});
+        if (m.mode == GAME_MODE::LOCAL)
+            launchLocal("OppositeNoRotationButton", m.blackWhite);
+        else
+            launch({.mode = m.mode, .blackWhite = m.blackWhite});
     }
 };
 
@@ -36,9 +41,11 @@ TEST_P(TurnClockTest, ATurnWithoutAShotIsSkippedAfterThirtySeconds) {
     ASSERT_TRUE(waitStrikerReady(1));
     EXPECT_NEAR(pm().timeLeft, 30.0f, 1.1f);
     stepSeconds(15.0f);
-    EXPECT_NEAR(pm().profileProgress1->fillAmount, pm().timeLeft / 30.0f, 1e-3f) << "the ring shows the time left";
+    EXPECT_NEAR(pm().profileProgress1->fillAmount, pm().timeLeft / 30.0f, 1e-3f)
+        << "the ring shows the time left";
     EXPECT_EQ(pm().profileProgress2->fillAmount, 0.0f);
-    ASSERT_TRUE(stepUntil([&] { return bannerShown() && bannerText() == "Time's up! Turn Skipped"; }, 16.0f));
+    ASSERT_TRUE(stepUntil(
+        [&] { return bannerShown() && bannerText() == "Time's up! Turn Skipped"; }, 16.0f));
     EXPECT_TRUE(textVisible("Time's up! Turn Skipped"));
     EXPECT_TRUE(pm().isTimerPaused) << "the turn change stops the clock";
     EXPECT_EQ(striker(1).shotsFired(), 0);
@@ -132,7 +139,8 @@ TEST_F(ClockShotTest, TheTimedOutSkipShowsFailedToCoverQueen) {
     launchLocal("OppositeNoRotationButton");
     shotWithPots(1, {&queen()});
     ASSERT_TRUE(waitStrikerReady(1));
-    ASSERT_TRUE(stepUntil([&] { return toastShown() && toastText() == "Failed to Cover Queen"; }, 32.0f));
+    ASSERT_TRUE(
+        stepUntil([&] { return toastShown() && toastText() == "Failed to Cover Queen"; }, 32.0f));
     EXPECT_TRUE(textVisible("Time's up! Turn Skipped"));
 }
 

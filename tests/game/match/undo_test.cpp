@@ -54,7 +54,8 @@ TEST_F(UndoTest, AfterAShotThePucksReturnAndItsShooterShootsAgain) {
     ASSERT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
     tapUndo();
     stepSeconds(1.5f);
-    EXPECT_NEAR(glm::distance(moved.transform().position(), from), 0.0f, 1e-3f) << "the moved puck is back";
+    EXPECT_NEAR(glm::distance(moved.transform().position(), from), 0.0f, 1e-3f)
+        << "the moved puck is back";
     const auto after = positions();
     for (std::size_t i = 0; i < after.size(); ++i)
         EXPECT_NEAR(glm::distance(after[i], before[i]), 0.0f, 1e-3f) << coins()[i]->object().name();
@@ -118,7 +119,8 @@ TEST_F(UndoTest, ASecondUndoFindsThePuckTheFirstBroughtBack) {
     ASSERT_TRUE(waitShotOver(1));
     ASSERT_TRUE(waitStrikerReady(2));
     tapUndo();
-    ASSERT_TRUE(stepUntil([&] { return w.isCoinActive && !w.isUndoing; }, 4.0f)) << "the puck never came back";
+    ASSERT_TRUE(stepUntil([&] { return w.isCoinActive && !w.isUndoing; }, 4.0f))
+        << "the puck never came back";
     EXPECT_NEAR(glm::distance(w.transform().position(), home), 0.0f, 1e-3f);
     EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1);
 }

@@ -40,14 +40,17 @@ constexpr glm::vec2 kNoPocketLine{0.2f, -1.0f};            // farthest from -1.3
 struct SearchCase {
     const char* name;
     std::vector<Spot> spots;
-    bool blockStriker;   // a black puck lies on the striker's settle point
-    float slider;        // where the chosen shot is taken
-    float distance;      // the chosen shot's distance (0: none chosen)
+    bool blockStriker;  // a black puck lies on the striker's settle point
+    float slider;       // where the chosen shot is taken
+    float distance;     // the chosen shot's distance (0: none chosen)
     float thrust;
 };
-void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class ComputerSearchTest : public game_test::GameFixture, public ::testing::WithParamInterface<SearchCase> {
+class ComputerSearchTest : public game_test::GameFixture,
+                           public ::testing::WithParamInterface<SearchCase> {
   protected:
     float sliderValue(int player) {
         return (player == 1 ? gm().slider1 : gm().slider2)->getComponent<engine::Slider>()->value();
@@ -73,17 +76,20 @@ TEST_P(ComputerSearchTest, PicksTheShotTheRulesSay) {
     StrikerController& s = striker(1);
     ASSERT_TRUE(stepUntil([&] { return s.isAiFinalPhase; }, 4.0f)) << "the search never chose";
     if (c.blockStriker) {
-        EXPECT_EQ(s.pocketList.size() + s.nonPocketList.size(), 0u) << "a blocked scan records nothing";
+        EXPECT_EQ(s.pocketList.size() + s.nonPocketList.size(), 0u)
+            << "a blocked scan records nothing";
     }
     EXPECT_NEAR(sliderValue(1), c.slider, 1e-4f);
     EXPECT_NEAR(s.thrust, c.thrust, 1.0f);
     const std::string log = engine::log::recent(50);
     const auto at = log.rfind("DISTANCE : ");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_NEAR(std::stof(log.substr(at + 11)), c.distance, 2e-3f) << "the log names the chosen distance";
+    EXPECT_NEAR(std::stof(log.substr(at + 11)), c.distance, 2e-3f)
+        << "the log names the chosen distance";
     // The striker's glide onto the baseline ends with the search: it must land at the shot.
     stepSeconds(0.6f);
-    EXPECT_NEAR(strikerBody(1).transform().position().x, c.slider, 1e-4f) << "the striker stands at the shot";
+    EXPECT_NEAR(strikerBody(1).transform().position().x, c.slider, 1e-4f)
+        << "the striker stands at the shot";
     EXPECT_NEAR(striker(1).transform().position().x, c.slider, 1e-4f);
     if (c.distance > 0.0f) {
         // The striker has turned to the chosen puck within half a second.
@@ -91,7 +97,8 @@ TEST_P(ComputerSearchTest, PicksTheShotTheRulesSay) {
         const glm::vec2 from(origin.x, origin.z);
         glm::vec2 target = c.spots.front().xz;
         for (const Spot& p : c.spots)
-            if (std::abs(glm::distance(p.xz, from) - c.distance) < std::abs(glm::distance(target, from) - c.distance))
+            if (std::abs(glm::distance(p.xz, from) - c.distance) <
+                std::abs(glm::distance(target, from) - c.distance))
                 target = p.xz;
         const glm::vec2 aim = glm::normalize(target - from);
         const glm::vec3 f = strikerBody(1).transform().forward();
@@ -108,19 +115,44 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, ComputerSearchTest,
     ::testing::Values(
         // 2.8222 is beyond 1.5 × maxDist: the power falls back to maxDist, 1.5 × 9600.
-        SearchCase{"APuckBetweenAScanPositionAndAPocket", {{W, kFrom005ToPocket3}}, false, 0.05f, 2.8222f, 14400.0f},
+        SearchCase{"APuckBetweenAScanPositionAndAPocket",
+                   {{W, kFrom005ToPocket3}},
+                   false,
+                   0.05f,
+                   2.8222f,
+                   14400.0f},
         SearchCase{"TheFarthestPocketShotWins",
-                   {{W, kFrom005ToPocket3}, {W, kFromM075ToPocket3}}, false, -0.75f, 3.0355f, 14400.0f},
+                   {{W, kFrom005ToPocket3}, {W, kFromM075ToPocket3}},
+                   false,
+                   -0.75f,
+                   3.0355f,
+                   14400.0f},
         // A farther black puck on a pocket line is not player 1's to play in black and white.
         SearchCase{"OnlyTheShootersColourCounts",
-                   {{W, kFrom005ToPocket3}, {B, kFromM075ToPocket3}}, false, 0.05f, 2.8222f, 14400.0f},
-        SearchCase{"NoPocketShotTakesTheFarthestFallback", {{W, kNoPocketLine}}, false, -1.35f, 1.9434f,
+                   {{W, kFrom005ToPocket3}, {B, kFromM075ToPocket3}},
+                   false,
+                   0.05f,
+                   2.8222f,
+                   14400.0f},
+        SearchCase{"NoPocketShotTakesTheFarthestFallback",
+                   {{W, kNoPocketLine}},
+                   false,
+                   -1.35f,
+                   1.9434f,
                    1.9434f * 9600.0f},
         // Only the other colour on the board: no candidate; shoots from the last scan position.
-        SearchCase{"NoLegalPuckShootsFromTheLastPositionWithHalfPower", {{B, kFrom005ToPocket3}}, false, 1.25f,
-                   0.0f, 0.75f * 9600.0f},
+        SearchCase{"NoLegalPuckShootsFromTheLastPositionWithHalfPower",
+                   {{B, kFrom005ToPocket3}},
+                   false,
+                   1.25f,
+                   0.0f,
+                   0.75f * 9600.0f},
         // The blocked flag is the one reported before the scan, so every position is skipped.
-        SearchCase{"ABlockedStrikerSkipsEveryPosition", {{W, kFrom005ToPocket3}}, true, 1.25f, 0.0f,
+        SearchCase{"ABlockedStrikerSkipsEveryPosition",
+                   {{W, kFrom005ToPocket3}},
+                   true,
+                   1.25f,
+                   0.0f,
                    0.75f * 9600.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -173,8 +205,10 @@ TEST_F(ComputerChoiceTest, ChoosesByDistanceTiesToTheEarlierAndAppliesThePowerRu
         SCOPED_TRACE(c.name);
         s.pocketList.clear();
         s.nonPocketList.clear();
-        for (auto [slider, d] : c.pocket) s.addToAI_ShotList({0, 0, -1}, d, slider, true, false, glm::vec3(0.0f));
-        for (auto [slider, d] : c.nonPocket) s.addToAI_ShotList({0, 0, -1}, d, slider, false, false, glm::vec3(0.0f));
+        for (auto [slider, d] : c.pocket)
+            s.addToAI_ShotList({0, 0, -1}, d, slider, true, false, glm::vec3(0.0f));
+        for (auto [slider, d] : c.nonPocket)
+            s.addToAI_ShotList({0, 0, -1}, d, slider, false, false, glm::vec3(0.0f));
         s.isAIWorkingPhase3();
         EXPECT_NEAR(sliderValue(2), c.slider, 1e-5f);
         EXPECT_NEAR(s.thrust, c.thrust, 0.5f);

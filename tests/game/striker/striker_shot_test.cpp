@@ -35,7 +35,8 @@ class StrikerShotTest : public game_test::GameFixture {
 
 class StrikerGlideTest : public game_test::GameFixture {};
 
-TEST_F(StrikerGlideTest, OnAChangeOfHandsTheStrikerGlidesInFromItsSpawnPointInOneSecondUntouchable) {
+TEST_F(StrikerGlideTest,
+       OnAChangeOfHandsTheStrikerGlidesInFromItsSpawnPointInOneSecondUntouchable) {
     launchLocal("OppositeNoRotationButton");
     ASSERT_TRUE(waitStrikerReady(1));
     shotWithPots(1, {});
@@ -64,7 +65,8 @@ TEST_F(StrikerGlideTest, OnAChangeOfHandsTheStrikerGlidesInFromItsSpawnPointInOn
         },
         2.0f));
     EXPECT_NEAR(frames, 60, 2) << "the glide lasts one second";
-    EXPECT_NEAR(glm::distance(strikerBody(2).transform().position(), s.strikerBasePos), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(strikerBody(2).transform().position(), s.strikerBasePos), 0.0f,
+                1e-5f);
     stepFrames(1);
     EXPECT_TRUE(s.glowCircleObject->activeSelf()) << "a ready striker glows";
     EXPECT_TRUE(strikerReady(2));
@@ -77,7 +79,8 @@ TEST_F(StrikerGlideTest, OnAnExtraTurnTheStrikerGlidesBackFromWhereItStopped) {
     ASSERT_TRUE(waitStrikerReady(1));
     shotWithPots(1, {coinsOfType(CoinController::COIN_WHITE).at(0)});
     const glm::vec3 stopped = strikerBody(1).transform().position();
-    ASSERT_GT(glm::distance(stopped, striker(1).strikerBasePos), 0.3f) << "the shot should have moved it";
+    ASSERT_GT(glm::distance(stopped, striker(1).strikerBasePos), 0.3f)
+        << "the shot should have moved it";
     ASSERT_TRUE(stepUntil([&] { return !striker(1).object().activeSelf(); }, 3.0f));
     EXPECT_NEAR(glm::distance(strikerBody(1).transform().position(), stopped), 0.0f, 1e-4f);
     EXPECT_TRUE(waitStrikerReady(1, 1.2f));
@@ -121,7 +124,9 @@ struct PullCase {
     float thrust;              // the thrust that fires
     float circle;              // the power circle's scale then (0: not checked)
 };
-void PrintTo(const PullCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PullCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StrikerPullTest : public StrikerShotTest, public ::testing::WithParamInterface<PullCase> {};
 
@@ -155,10 +160,11 @@ TEST_P(StrikerPullTest, FiresWithTheLastThrustMeasuredInsideTheBand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pulls, StrikerPullTest,
-    ::testing::Values(PullCase{"OneThenBackToATenth", {0.5f, 1.0f, 0.1f}, 9600.0f, 0.0f},
-                      PullCase{"BeyondMaxDistKeepsTheLastInBandValue", {0.6f, 1.2f, 1.8f, 2.4f}, 11520.0f, 0.0f},
-                      PullCase{"JustPastMinDist", {0.35f}, 3360.0f, 2.3f},
-                      PullCase{"TheCircleStopsGrowingAtItsLimit", {0.35f, 0.39f, 0.8f}, 7680.0f, 2.46f}),
+    ::testing::Values(
+        PullCase{"OneThenBackToATenth", {0.5f, 1.0f, 0.1f}, 9600.0f, 0.0f},
+        PullCase{"BeyondMaxDistKeepsTheLastInBandValue", {0.6f, 1.2f, 1.8f, 2.4f}, 11520.0f, 0.0f},
+        PullCase{"JustPastMinDist", {0.35f}, 3360.0f, 2.3f},
+        PullCase{"TheCircleStopsGrowingAtItsLimit", {0.35f, 0.39f, 0.8f}, 7680.0f, 2.46f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StrikerShotTest, AMovingPuckThatReachesAPocketLeavesPlayGlidesAndShrinks) {
@@ -210,9 +216,12 @@ TEST_F(StrikerShotTest, AStrikerThatSettlesOntoAPuckIsBlocked) {
     // A puck lying on player 1's baseline centre before the turn is given.
     CoinController& c = *coinsOfType(CoinController::COIN_WHITE).at(0);
     placePuck(c, {0.0f, -board::kBaselineZ});
-    ASSERT_TRUE(stepUntil([&] { return striker(1).object().activeSelf() && striker(1).isStrikerRested &&
-                                       gm().slider1->activeSelf(); },
-                          5.0f));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            return striker(1).object().activeSelf() && striker(1).isStrikerRested &&
+                   gm().slider1->activeSelf();
+        },
+        5.0f));
     stepFrames(3);
     EXPECT_TRUE(striker(1).isStrikerBlocked);
 }
@@ -228,7 +237,8 @@ TEST_F(StrikerShotTest, TheHandOverWaitsUntilEveryPieceIsStill) {
     for (int i = 0; i < 240; ++i) {
         creeper.body()->setVelocity({0.5f, 0.0f, 0.0f});
         stepFrames(1);
-        ASSERT_FALSE(gm().isInvoking(&GameManager::changePlayerTurnPhase2)) << "handed over at frame " << i;
+        ASSERT_FALSE(gm().isInvoking(&GameManager::changePlayerTurnPhase2))
+            << "handed over at frame " << i;
         ASSERT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1);
     }
     creeper.body()->setVelocity(glm::vec3(0.0f));
@@ -240,16 +250,19 @@ TEST_F(StrikerShotTest, AfterAShotWithoutPotsTheOtherStrikerGetsTheTurn) {
     ASSERT_TRUE(waitStrikerReady(1));
     stepSeconds(2.5f);  // let the start banner go
     shotWithPots(1, {});
-    EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1) << "the turn passes at the hand-over, 1 s later";
+    EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1)
+        << "the turn passes at the hand-over, 1 s later";
     stepSeconds(1.05f);
     EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
     EXPECT_TRUE(gm().player2Complete->activeSelf());
     EXPECT_FALSE(gm().player1Complete->activeSelf());
     EXPECT_TRUE(bannerShown());
-    EXPECT_EQ(bannerText(), quorvel::DataManager::Instance->playerData.guestName + " is playing now");
+    EXPECT_EQ(bannerText(),
+              quorvel::DataManager::Instance->playerData.guestName + " is playing now");
     EXPECT_TRUE(textVisible("CPU is playing now"));
     // The computer's striker glides in from its own spawn point.
-    EXPECT_NEAR(strikerBody(2).transform().position().z, striker(2).spawnOuterRef->transform().position().z, 0.5f);
+    EXPECT_NEAR(strikerBody(2).transform().position().z,
+                striker(2).spawnOuterRef->transform().position().z, 0.5f);
     EXPECT_FALSE(striker(2).object().activeSelf());
     EXPECT_FALSE(gm().slider2->activeSelf()) << "the computer's slider is never shown";
     EXPECT_NEAR(pm().timeLeft, 30.0f, 0.1f);
@@ -258,7 +271,8 @@ TEST_F(StrikerShotTest, AfterAShotWithoutPotsTheOtherStrikerGetsTheTurn) {
 TEST_F(StrikerShotTest, APressOnTheComputersStrikerDoesNothing) {
     ASSERT_TRUE(waitStrikerReady(1));
     shotWithPots(1, {});
-    ASSERT_TRUE(stepUntil([&] { return striker(2).object().activeSelf() && striker(2).isStrikerRested; }, 3.0f));
+    ASSERT_TRUE(stepUntil(
+        [&] { return striker(2).object().activeSelf() && striker(2).isStrikerRested; }, 3.0f));
     const glm::vec2 p = pressStriker(2);
     EXPECT_FALSE(striker(2).isMouseDown);
     pointerUp(p);
@@ -271,9 +285,12 @@ TEST_F(StrikerShotTest, APottedStrikerWaitsHalfASecondLongerBeforeHandingOver) {
     dropStrikerInPocket(1, 1);
     stepFrames(1);
     EXPECT_TRUE(gm().isStrikerPotted);
-    ASSERT_TRUE(stepUntil([&] { return !striker(1).strikerThrusted &&
-                                       striker(1).isInvoking(&StrikerController::changePlayerTurn); },
-                          5.0f));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            return !striker(1).strikerThrusted &&
+                   striker(1).isInvoking(&StrikerController::changePlayerTurn);
+        },
+        5.0f));
     int frames = 0;
     ASSERT_TRUE(stepUntil(
         [&] {
