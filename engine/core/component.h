@@ -82,6 +82,8 @@ public:
     virtual void onTriggerStay(Collider& /*other*/) {}
     virtual void onTriggerExit(Collider& /*other*/) {}
     virtual void onCollisionEnter(const Collision& /*collision*/) {}
+    // Two solid colliders stopped touching (speeds and point are not set).
+    virtual void onCollisionExit(const Collision& /*collision*/) {}
     virtual void onPointerDown(const PointerEvent& /*e*/) {}
     virtual void onPointerUp(const PointerEvent& /*e*/) {}
     virtual void onApplicationFocus(bool /*focused*/) {}

@@ -145,15 +145,19 @@ void PhysicsSystem::deliver() {
         if (colliderOf(e.a) == a && colliderOf(e.b) == b) send(*b, *a);
     }
     for (const ContactEvent& e : contacts) {
-        if (e.phase != ContactPhase::Enter) continue;
         Collider* a = colliderOf(e.a);
         Collider* b = colliderOf(e.b);
         if (!a || !b) continue;
+        const bool enter = e.phase == ContactPhase::Enter;
         Collision forA{b->object().id(), b, e.speedA, e.speedB, e.point, e.normal};
-        forEachComponent(a->object(), [&](Component& c) { c.onCollisionEnter(forA); });
+        forEachComponent(a->object(), [&](Component& c) {
+            enter ? c.onCollisionEnter(forA) : c.onCollisionExit(forA);
+        });
         if (colliderOf(e.a) != a || colliderOf(e.b) != b) continue;
         Collision forB{a->object().id(), a, e.speedB, e.speedA, e.point, -e.normal};
-        forEachComponent(b->object(), [&](Component& c) { c.onCollisionEnter(forB); });
+        forEachComponent(b->object(), [&](Component& c) {
+            enter ? c.onCollisionEnter(forB) : c.onCollisionExit(forB);
+        });
     }
 }
 

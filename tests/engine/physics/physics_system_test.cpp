@@ -47,6 +47,9 @@ class Recorder : public Component {
         hits.push_back(c);
         log.push_back(line("hit", c.other() ? c.other()->name() : std::string("?")));
     }
+    void onCollisionExit(const Collision& c) override {
+        log.push_back(line("apart", c.other() ? c.other()->name() : std::string("?")));
+    }
     int count(const std::string& line) const {
         return int(std::count(log.begin(), log.end(), line));
     }
@@ -127,6 +130,16 @@ TEST_F(PhysicsScene, CollisionTellsEachSideItsOwnAndTheOthersSpeed) {
     EXPECT_NEAR(cr.hits[0].otherSpeed, 4.0f, 1e-3f);
     EXPECT_GT(cr.hits[0].normal.z, 0.0f) << "points from the striker to the puck";
     EXPECT_GT(coin.getComponent<Rigidbody>()->sqrSpeed(), 1.0f);
+    // Without bounce they slide on together, touching; stopping the striker parts them, and each
+    // side hears that once, after the hit.
+    EXPECT_EQ(sr.count("apart Coin1"), 0);
+    striker.getComponent<Rigidbody>()->setVelocity(glm::vec3(0.0f));
+    frames(10);
+    EXPECT_EQ(sr.count("apart Coin1"), 1);
+    EXPECT_EQ(cr.count("apart Striker"), 1);
+    const auto hit = std::find(cr.log.begin(), cr.log.end(), "hit Striker");
+    const auto apart = std::find(cr.log.begin(), cr.log.end(), "apart Striker");
+    EXPECT_LT(hit, apart);
 }
 
 TEST_F(PhysicsScene, CastsSeeTransformsMovedThisFrameAndNameTheObject) {
