@@ -93,11 +93,14 @@ json AutomationDriver::describe(Object& o) const {
 json AutomationDriver::visibleTexts() const {
     json out = json::array();
     if (!app_.runtime().canvas) return out;
-    app_.canvas().walk([&](const Canvas::Node& n) {
-        if (n.alpha <= 0.0f) return;
-        if (auto* t = n.object->getComponent<Text>(); t && !t->text.empty() && t->color.a > 0.0f)
-            out.push_back({{"object", n.object->name()}, {"text", t->text}});
-    });
+    const glm::vec2 screen = Canvas::frame().screen;
+    for (const auto& t : app_.canvas().visibleTexts()) {
+        // What a player can see: not shrunk to nothing, not parked off screen.
+        const PixelRect& r = t.rect;
+        if (r.w < 1.0f || r.h < 1.0f) continue;
+        if (r.x + r.w <= 0.0f || r.y + r.h <= 0.0f || r.x >= screen.x || r.y >= screen.y) continue;
+        out.push_back({{"object", t.object->name()}, {"text", t.text}});
+    }
     return out;
 }
 

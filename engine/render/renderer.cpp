@@ -323,11 +323,16 @@ void Renderer::fillRoundedRect(const PixelRect& r, float radius, Color color) {
     if (radius < 1.0f || color.a <= 0.0f) return fillRect(r, color);
     // Three bands of plain fill and four anti-aliased corners cut from one disc, none overlapping
     // (so a translucent colour stays even).
-    const float rad = std::round(std::min(radius, 512.0f));
+    // Rounded to whole pixels, but never past half the short side: a band of negative height
+    // would otherwise be drawn as a stray line across a pill's caps.
+    const float rad = std::min({std::round(std::min(radius, 512.0f)), std::floor(r.w * 0.5f), std::floor(r.h * 0.5f)});
+    if (rad < 1.0f) return fillRect(r, color);
     const Texture* t = disc(static_cast<int>(rad));
-    fillRect({r.x + rad, r.y, r.w - 2 * rad, r.h}, color);
-    fillRect({r.x, r.y + rad, rad, r.h - 2 * rad}, color);
-    fillRect({r.x + r.w - rad, r.y + rad, rad, r.h - 2 * rad}, color);
+    if (r.w - 2 * rad > 0.0f) fillRect({r.x + rad, r.y, r.w - 2 * rad, r.h}, color);
+    if (r.h - 2 * rad > 0.0f) {
+        fillRect({r.x, r.y + rad, rad, r.h - 2 * rad}, color);
+        fillRect({r.x + r.w - rad, r.y + rad, rad, r.h - 2 * rad}, color);
+    }
     const glm::vec2 o[4] = {{r.x, r.y},
                             {r.x + r.w - rad, r.y},
                             {r.x + r.w - rad, r.y + r.h - rad},

@@ -52,10 +52,14 @@ void GameFixture::closeApp() {
     quorvel::DataManager::Instance = nullptr;
 }
 
-void GameFixture::TearDown() {
+void GameFixture::endRun() {
     closeApp();
     engine::PrefStore::resetForTests();
     quorvel::LocalStorage::resetForTests();
+}
+
+void GameFixture::TearDown() {
+    endRun();
     std::error_code ec;
     fs::remove_all(dataDir_, ec);
 }

@@ -8,7 +8,7 @@
 //       launch({.mode = quorvel::GAME_MODE::CPU});
 //       ASSERT_TRUE(waitStrikerReady(1));
 //       shoot(1, 1.0f);                       // pull 1.0 board units straight back, release
-//       ASSERT_TRUE(waitShotOver());
+//       ASSERT_TRUE(waitShotOver(1));          // the shot's hand-over has run
 //   }
 //
 // Every test gets its own data folder, an empty preference store, a new cross-scene state and
@@ -51,7 +51,8 @@ class GameFixture : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the App (once per test) and launches the match; steps one frame so the scene is live.
+    // Makes the App and launches the match; steps two frames so that the scene is loaded and its
+    // components have started. One App at a time: endRun() before a second match in one test.
     void launch(const quorvel::LaunchOptions& options, const AppOptions& app = {});
     // A LOCAL match with the seat chosen by tapping the popup's button ("SameSideButton",
     // "OppositeSideButton", "OppositeNoRotationButton").
@@ -61,6 +62,9 @@ class GameFixture : public ::testing::Test {
     void makeApp(const AppOptions& app = {});
     // Ends the App now (the test body can check what is left behind).
     void closeApp();
+    // Ends the App and forgets the stored preferences and the cross-scene state, as a fresh
+    // install does, so the next launch() starts like the test's first.
+    void endRun();
     // After closeApp: whether the hub's class-wide pointer still pointed at the destroyed hub.
     bool hubOutlivedApp() const { return hubOutlivedApp_; }
 
@@ -102,7 +106,7 @@ class GameFixture : public ::testing::Test {
     // Move the finger to `pull` board units from the press point, straight back from the board's
     // centre line for this player (player 1 pulls toward -z, player 2 toward +z), plus `sideways`.
     glm::vec2 pullTo(int player, glm::vec2 pressPoint, float pull, float sideways = 0.0f);
-    // Press, pull in `steps` moves to `pull`, release.
+    // Press, pull in four moves to `pull` (and `sideways`), release where the pull ended.
     void shoot(int player, float pull, float sideways = 0.0f);
     // Drags the player's baseline slider so that its value becomes `value` (a world x).
     void dragSlider(int player, float value);

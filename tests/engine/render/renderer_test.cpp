@@ -62,6 +62,25 @@ TEST(Renderer, PrimitivesLandWhereAsked) {
     }
 }
 
+TEST(Renderer, TranslucentPillsAreEvenAcrossTheirCaps) {
+    // Pills whose radius rounds to more than half their height once drew a stray line across
+    // both caps (a band of negative height); a translucent fill shows any overlap as a brighter row.
+    Renderer r;
+    ASSERT_TRUE(r.openHeadless(200, 100));
+    for (float h : {45.0f, 44.0f, 45.5f}) {
+        SCOPED_TRACE(h);
+        r.beginFrame(Color::black());
+        r.fillRoundedRect({20, 20, 160, h}, h / 2.0f, Color::white().withAlpha(0.5f));
+        r.present();
+        const int mid = 20 + static_cast<int>(h / 2.0f);
+        for (int x : {30, 100, 170}) {
+            SCOPED_TRACE(x);
+            EXPECT_TRUE(near(r.readPixel(x, mid), Color(0.5f, 0.5f, 0.5f), 0.03f));
+            EXPECT_TRUE(near(r.readPixel(x, mid - 3), Color(0.5f, 0.5f, 0.5f), 0.03f));
+        }
+    }
+}
+
 TEST(Renderer, ScreenshotWritesAValidPng) {
     Renderer r;
     ASSERT_TRUE(r.openHeadless(120, 80));

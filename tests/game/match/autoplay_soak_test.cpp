@@ -5,12 +5,10 @@
 #include <cmath>
 
 #include "engine/core/object.h"
-#include "engine/storage/pref_store.h"
 #include "game/common/board_geometry.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
-#include "game/player/local_storage.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -59,9 +57,7 @@ TEST_F(AutoplaySoakTest, TenComputerMatchesEndWithEveryPuckOnTheBoard) {
                     m, blackWhite ? "black and white" : "free style",
                     static_cast<unsigned long long>(seed), frame / 60, gm().shotsPlayed(),
                     p.p1_blacks, p.p1_white, p.p2_blacks, p.p2_white);
-        closeApp();
-        engine::PrefStore::resetForTests();
-        quorvel::LocalStorage::resetForTests();
+        endRun();
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
-#include "engine/storage/pref_store.h"
+#include "engine/render/particle_burst.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/match/coin_controller.h"
@@ -13,7 +13,6 @@
 #include "game/match/player_manager.h"
 #include "game/match/toast_controller.h"
 #include "game/menus/data_manager.h"
-#include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
 
@@ -270,6 +269,21 @@ INSTANTIATE_TEST_SUITE_P(
 #undef L
 #undef P
 
+// Two toasts in one scoring step: the last text stays, the first one's sound and confetti still
+// play.
+class ToastStackTest : public game_test::GameFixture {};
+
+TEST_F(ToastStackTest, QueenPottedThenStrikerPottedReadsStrikerPottedWithTheQueensConfetti) {
+    launchLocal("OppositeNoRotationButton");
+    auto* confetti = gm().toastController->confettiePlaced;
+    ASSERT_NE(confetti, nullptr);
+    ASSERT_FALSE(confetti->isPlaying());
+    shotWithPots(1, {&queen()}, true);
+    EXPECT_TRUE(textVisible("Striker Potted"));
+    EXPECT_FALSE(textVisible("Queen Potted, Needs Cover"));
+    EXPECT_TRUE(confetti->isPlaying()) << "the queen's toast played its confetti";
+}
+
 // Where a credited puck flies: in free style to the shooter's tray for its colour, in black and
 // white to the tray of the colour's owner, whoever potted it.
 struct TrayCase {
@@ -303,9 +317,7 @@ TEST_F(TrayTest, ACreditedPuckFliesToItsTrayAndIsHidden) {
         EXPECT_NEAR(glm::distance(p->transform().position(), tray), 0.0f, 1e-3f);
         EXPECT_EQ(counterText(c.tray), "1");
         used_.clear();
-        closeApp();
-        engine::PrefStore::resetForTests();
-        quorvel::LocalStorage::resetForTests();
+        endRun();
     }
 }
 

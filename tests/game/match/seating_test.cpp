@@ -5,13 +5,11 @@
 
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
-#include "engine/storage/pref_store.h"
 #include "game/common/board_geometry.h"
 #include "game/match/camera_bound.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/menus/data_manager.h"
-#include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
 
@@ -122,9 +120,7 @@ TEST_F(SeatingOutsideLocalTest, OtherModesNeverTurnTheView) {
         EXPECT_NEAR(glm::distance(cam.eulerAngles(), angles), 0.0f, 1e-3f);
         EXPECT_NEAR(glm::distance(cam.position(), pos), 0.0f, 1e-4f);
         EXPECT_NEAR(gm().mainPanel->transform().localEulerAngles().z, 0.0f, 1e-4f);
-        closeApp();
-        engine::PrefStore::resetForTests();
-        quorvel::LocalStorage::resetForTests();
+        endRun();
     }
 }
 

@@ -40,9 +40,9 @@ constexpr glm::vec2 kNoPocketLine{0.2f, -1.0f};            // farthest from -1.3
 struct SearchCase {
     const char* name;
     std::vector<Spot> spots;
-    bool blockStriker;  // a black puck lies on the striker's settle point
-    float slider;       // where the chosen shot is taken
-    float distance;     // the chosen shot's distance (0: none chosen)
+    bool block;      // a black puck lies on the baseline at 0.05: -0.15, 0.05, 0.25 overlap it
+    float slider;    // where the chosen shot is taken
+    float distance;  // the chosen shot's distance (0: none chosen)
     float thrust;
 };
 void PrintTo(const SearchCase& c, std::ostream* os) {
@@ -70,14 +70,18 @@ TEST_P(ComputerSearchTest, PicksTheShotTheRulesSay) {
     const SearchCase& c = GetParam();
     launch({.mode = GAME_MODE::CPU, .blackWhite = true, .autoplay = true});
     std::vector<Spot> spots = c.spots;
-    if (c.blockStriker) spots.push_back({B, {0.0f, -board::kBaselineZ}});
+    if (c.block) spots.push_back({B, {0.05f, -board::kBaselineZ}});
     setBoard(spots);
     engine::log::clearRecent();
     StrikerController& s = striker(1);
     ASSERT_TRUE(stepUntil([&] { return s.isAiFinalPhase; }, 4.0f)) << "the search never chose";
-    if (c.blockStriker) {
-        EXPECT_EQ(s.pocketList.size() + s.nonPocketList.size(), 0u)
-            << "a blocked scan records nothing";
+    if (c.block) {
+        EXPECT_TRUE(s.pocketList.empty()) << "the only pocket shot's position is blocked";
+        EXPECT_EQ(s.nonPocketList.size(), 11u) << "one fallback for each free position";
+        for (const auto& shot : s.nonPocketList) {
+            EXPECT_GT(std::abs(shot.sliderPos - 0.05f), 0.3f)
+                << "a blocked position recorded a shot";
+        }
     }
     EXPECT_NEAR(sliderValue(1), c.slider, 1e-4f);
     EXPECT_NEAR(s.thrust, c.thrust, 1.0f);
@@ -147,14 +151,39 @@ INSTANTIATE_TEST_SUITE_P(
                    1.25f,
                    0.0f,
                    0.75f * 9600.0f},
-        // The blocked flag is the one reported before the scan, so every position is skipped.
-        SearchCase{"ABlockedStrikerSkipsEveryPosition",
+        // Each position's overlap is measured where the scan puts the striker: the three positions
+        // over the puck are skipped, taking the pocket shot with them, and the farthest fallback
+        // wins.
+        SearchCase{"BlockedPositionsAreSkipped",
                    {{W, kFrom005ToPocket3}},
                    true,
-                   1.25f,
-                   0.0f,
-                   0.75f * 9600.0f}),
+                   -1.35f,
+                   3.7063f,
+                   14400.0f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class FreeStyleSearchTest : public ComputerSearchTest {};
+
+// In free style the casts are spheres the size of the pieces, so a puck a little off the line
+// still runs into the pocket: from 0.25 the struck puck's path passes 0.18 from pocket 3's centre,
+// within a puck's radius of its mouth. From -0.15 it would pass as close, but the puck meets the
+// right rim first. The farther of the two, 0.05, is taken. Every puck is legal, whatever its colour.
+TEST_F(FreeStyleSearchTest, SphereCastsFindTheWiderPocketShotsForAnyColour) {
+    for (int kind : {B, W}) {
+        SCOPED_TRACE(kind);
+        launch({.mode = GAME_MODE::CPU, .autoplay = true});
+        setBoard({{kind, kFrom005ToPocket3}});
+        StrikerController& s = striker(1);
+        ASSERT_TRUE(stepUntil([&] { return s.isAiFinalPhase; }, 4.0f));
+        ASSERT_EQ(s.pocketList.size(), 2u);
+        EXPECT_NEAR(s.pocketList[0].sliderPos, 0.05f, 1e-4f);
+        EXPECT_NEAR(s.pocketList[1].sliderPos, 0.25f, 1e-4f);
+        EXPECT_NEAR(s.pocketList[1].distance, 2.7314f, 1e-3f);
+        EXPECT_NEAR(sliderValue(1), 0.05f, 1e-4f);
+        EXPECT_NEAR(s.thrust, 14400.0f, 1.0f);
+        endRun();
+    }
+}
 
 class ComputerOpponentTest : public ComputerSearchTest {};
 
@@ -170,6 +199,8 @@ TEST_F(ComputerOpponentTest, TheComputerTakesAPocketShotForItsOwnColourAndTheBal
     ASSERT_TRUE(stepUntil([&] { return s.isAiFinalPhase; }, 4.0f));
     EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
     EXPECT_NEAR(sliderValue(2), 0.05f, 1e-4f);
+    stepSeconds(0.6f);
+    EXPECT_NEAR(strikerBody(2).transform().position().x, 0.05f, 1e-4f) << "it stands at its shot";
     EXPECT_NEAR(s.aiDist, 1.5f, 1e-4f) << "2.8467 is beyond the limit: the power of maxDist";
     EXPECT_EQ(s.pocketList.size(), 1u);
     EXPECT_EQ(s.nonPocketList.size(), 13u) << "one fallback for each of the other positions";

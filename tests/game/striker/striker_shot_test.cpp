@@ -167,6 +167,24 @@ INSTANTIATE_TEST_SUITE_P(
         PullCase{"TheCircleStopsGrowingAtItsLimit", {0.35f, 0.39f, 0.8f}, 7680.0f, 2.46f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(StrikerShotTest, AReleaseWhileThePauseIsOpenIsIgnoredAndThePressGoesOn) {
+    ASSERT_TRUE(waitStrikerReady(1));
+    const glm::vec2 press = pressStriker(1);
+    const glm::vec2 pulled = pullTo(1, press, 1.0f);
+    gm().isGamePaused = true;  // what the pause popup does
+    pointerUp(pulled);
+    EXPECT_EQ(striker(1).shotsFired(), 0);
+    EXPECT_TRUE(striker(1).isMouseDown) << "the press is still in progress";
+    gm().isGamePaused = false;
+    // The thrust keeps following the finger, measured from the old press point.
+    pullTo(1, press, 0.5f);
+    EXPECT_NEAR(striker(1).thrust, 4800.0f, 5.0f);
+    // The next press and release on the striker fires it.
+    pressStriker(1);
+    pointerUp(screenOf(strikerBody(1).transform().position()));
+    EXPECT_EQ(striker(1).shotsFired(), 1);
+}
+
 TEST_F(StrikerShotTest, AMovingPuckThatReachesAPocketLeavesPlayGlidesAndShrinks) {
     ASSERT_TRUE(waitStrikerReady(1));
     CoinController& c = *coinsOfType(CoinController::COIN_WHITE).at(0);
