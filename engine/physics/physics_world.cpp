@@ -24,6 +24,20 @@ namespace {
 // keeps touching while its closest points stay within this gap, so resting contacts do not
 // flicker between enter and exit.
 constexpr float kContactRelease = 0.005f;
+
+// A closest-hit callback of Bullet's that leaves out the bodies listed in `skip` (the colliders a
+// cast starts inside).
+template <typename Base>
+struct Skipping : Base {
+    using Base::Base;
+    const std::vector<std::uint32_t>* skip = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (skip && std::find(skip->begin(), skip->end(), std::uint32_t(obj->getUserIndex())) != skip->end())
+            return false;
+        return Base::needsCollision(proxy);
+    }
+};
 // Bullet rounds box edges by their margin; kept small so boxes have nearly sharp edges.
 constexpr float kBoxMargin = 0.0001f;
 
@@ -509,18 +523,7 @@ struct PhysicsWorld::Impl {
 
     std::optional<CastHit> genericRay(glm::vec3 origin, glm::vec3 dir, float maxDistance,
                                       GenericCast how = {}) const {
-        struct Closest : btCollisionWorld::ClosestRayResultCallback {
-            using ClosestRayResultCallback::ClosestRayResultCallback;
-            const std::vector<std::uint32_t>* skip = nullptr;
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (std::find(skip->begin(), skip->end(), std::uint32_t(obj->getUserIndex())) !=
-                    skip->end()) {
-                    return false;
-                }
-                return ClosestRayResultCallback::needsCollision(proxy);
-            }
-        };
+        using Closest = Skipping<btCollisionWorld::ClosestRayResultCallback>;
         const float reach = std::min(maxDistance, kGenericReach);
         const std::vector<std::uint32_t> skip =
             how.skipStartOverlaps ? overlapping(origin, 0.0f) : std::vector<std::uint32_t>{};
@@ -538,18 +541,7 @@ struct PhysicsWorld::Impl {
 
     std::optional<CastHit> genericSphere(glm::vec3 origin, float radius, glm::vec3 dir,
                                          float maxDistance, GenericCast how = {}) const {
-        struct Closest : btCollisionWorld::ClosestConvexResultCallback {
-            using ClosestConvexResultCallback::ClosestConvexResultCallback;
-            const std::vector<std::uint32_t>* skip = nullptr;
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (std::find(skip->begin(), skip->end(), std::uint32_t(obj->getUserIndex())) !=
-                    skip->end()) {
-                    return false;
-                }
-                return ClosestConvexResultCallback::needsCollision(proxy);
-            }
-        };
+        using Closest = Skipping<btCollisionWorld::ClosestConvexResultCallback>;
         const float reach = std::min(maxDistance, kGenericReach);
         const std::vector<std::uint32_t> skip =
             how.skipStartOverlaps ? overlapping(origin, radius) : std::vector<std::uint32_t>{};

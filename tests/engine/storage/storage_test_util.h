@@ -1,5 +1,7 @@
 #pragma once
 // Scratch folders and direct looks into prefs.db for the storage tests.
+#include "support/scratch.h"
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -13,45 +15,16 @@
 namespace storage_test {
 namespace fs = std::filesystem;
 
-// A fresh folder under the system temp folder, removed with everything in it at the end.
-class TempDir {
+// Scratch folders named after this suite, so a left-over folder says where it came from.
+class TempDir : public scratch::TempDir {
   public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() /
-                ("quorvel-storage-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        // A test may have taken write access away.
-        for (auto it = fs::recursive_directory_iterator(path_, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        }
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path db() const { return path_ / "prefs.db"; }
-
-  private:
-    fs::path path_;
+    TempDir() : scratch::TempDir("storage") {}
+    fs::path db() const { return path() / "prefs.db"; }
 };
 
-inline void writeFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using scratch::writeFile;
 
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using scratch::readFile;
 
 // Entries of `dir` whose names start with `prefix`, sorted.
 inline std::vector<fs::path> entriesStartingWith(const fs::path& dir, const std::string& prefix) {
