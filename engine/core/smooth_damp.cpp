@@ -2,33 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/type_precision.hpp>
 
 namespace engine {
 
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
-                 float maxSpeed) {
-    // Critically damped spring, integrated exactly for constant target (a Padé approximation of
-    // the exponential keeps it stable at any frame length).
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    const float originalTo = target;
-    const float maxChange = maxSpeed * smoothTime;
-    change = std::clamp(change, -maxChange, maxChange);
-    target = current - change;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    float output = target + (change + temp) * decay;
-    if ((originalTo - current > 0.0f) == (output > originalTo)) {
-        output = originalTo;
-        velocity = dt > 0.0f ? (output - originalTo) / dt : 0.0f;
-    }
-    return output;
-}
-
 namespace {
+// Critically damped spring, integrated exactly for a constant target (a Padé approximation of
+// the exponential keeps it stable at any frame length).
 template <typename V>
 V smoothDampVec(V current, V target, V& velocity, float smoothTime, float dt, float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
@@ -51,6 +31,13 @@ V smoothDampVec(V current, V target, V& velocity, float smoothTime, float dt, fl
     return output;
 }
 }  // namespace
+
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed) {
+    glm::vec1 v(velocity);
+    const float out = smoothDampVec(glm::vec1(current), glm::vec1(target), v, smoothTime, dt, maxSpeed).x;
+    velocity = v.x;
+    return out;
+}
 
 glm::vec3 smoothDamp(glm::vec3 c, glm::vec3 t, glm::vec3& v, float st, float dt, float ms) {
     return smoothDampVec(c, t, v, st, dt, ms);

@@ -16,13 +16,22 @@ void PopupManager::awake() {
     audioSource_ = &object().addComponent<engine::AudioSource>();
 }
 
-void PopupManager::animatePopupTowardsScreen(engine::Object* popup) {
-    if (!popup) return;
+namespace {
+// Shows the panel and readies its card ("Bg") to grow from nothing; null without a card.
+engine::Object* showWithFoldedCard(engine::Object* popup) {
+    if (!popup) return nullptr;
     popup->setActive(true);
     engine::Object* bg = popup->findChild("Bg");
-    if (!bg) return;
+    if (!bg) return nullptr;
     engine::killTweens(bg->ref());
     bg->transform().setLocalScale(glm::vec3(0.0f));
+    return bg;
+}
+}  // namespace
+
+void PopupManager::animatePopupTowardsScreen(engine::Object* popup) {
+    engine::Object* bg = showWithFoldedCard(popup);
+    if (!bg) return;
     engine::tweenScale(bg->transform(), glm::vec3(1.0f), 0.3f).setEase(engine::Ease::InOutBack);
     playOneShotAudio(audioSource_, sfx_ShowPopup, 1.0f);
 }
@@ -44,12 +53,8 @@ void PopupManager::animatePopupAwayFromScreen(engine::Object* popup) {
 }
 
 void PopupManager::animateGameInfoTowardsScreen(engine::Object* popup) {
-    if (!popup) return;
-    popup->setActive(true);
-    engine::Object* bg = popup->findChild("Bg");
+    engine::Object* bg = showWithFoldedCard(popup);
     if (!bg) return;
-    engine::killTweens(bg->ref());
-    bg->transform().setLocalScale(glm::vec3(0.0f));
     engine::Sequence::create()
         .appendInterval(0.5f)
         .appendCallback([this] { hideLoading(); })
