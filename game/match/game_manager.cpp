@@ -132,6 +132,11 @@ void GameManager::start() {
         }
     }
 
+    // Player 2 never shoots in a challenge or in practice: their striker is put away rather than
+    // left glowing on a baseline nobody uses.
+    if (!ls.isOnlineMatch && (ls.game_Mode == GAME_MODE::CHALLENGE || ls.game_Mode == GAME_MODE::PRACTICE)) {
+        if (StrikerController* s2 = striker(2); s2 && s2->visualObject) s2->visualObject->setActive(false);
+    }
     // Undo belongs to the casual modes: a challenge or an online room cannot be taken back.
     if (undoButton) undoButton->setActive(!ls.isOnlineMatch && ls.game_Mode != GAME_MODE::CHALLENGE);
     invoke(&GameManager::changePlayerTurnLaunch, 0.5f);
