@@ -56,6 +56,10 @@ void GameFixture::endRun() {
     closeApp();
     engine::PrefStore::resetForTests();
     quorvel::LocalStorage::resetForTests();
+    // A fresh install has an empty data folder too: the store's file goes with it.
+    std::error_code ec;
+    fs::remove_all(dataDir_, ec);
+    fs::create_directories(dataDir_, ec);
 }
 
 void GameFixture::TearDown() {
