@@ -14,6 +14,7 @@
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
+#include "support/scratch.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -22,9 +23,8 @@ using nlohmann::json;
 class AutomationSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("quorvel_driver_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        scratch_ = std::make_unique<scratch::TempDir>("driver");
+        dir_ = scratch_->path();
         quorvel::LocalStorage::resetForTests();
         engine::PrefStore::resetForTests();
         engine::AppConfig config;
@@ -43,10 +43,11 @@ protected:
         app_.reset();
         quorvel::LocalStorage::resetForTests();
         engine::PrefStore::resetForTests();
-        fs::remove_all(dir_);
+        scratch_.reset();
     }
     json send(const json& command) { return json::parse(driver_->handle(command.dump())); }
 
+    std::unique_ptr<scratch::TempDir> scratch_;
     fs::path dir_;
     std::unique_ptr<engine::App> app_;
     std::unique_ptr<engine::AutomationDriver> driver_;
