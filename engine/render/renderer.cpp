@@ -318,7 +318,11 @@ const Texture* Renderer::disc(int radius, int inner) {
     return (discs_[key] = createTexture(d, d, px.data())).get();
 }
 
-void Renderer::fillRoundedRect(const PixelRect& r, float radius, Color color) {
+void Renderer::fillRoundedRect(const PixelRect& rect, float radius, Color color) {
+    // Whole pixels throughout: with fractional edges the bands and the corner pieces round
+    // differently and leave a hairline gap where they meet.
+    const float x0 = std::round(rect.x), y0 = std::round(rect.y);
+    const PixelRect r{x0, y0, std::round(rect.x + rect.w) - x0, std::round(rect.y + rect.h) - y0};
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
     if (radius < 1.0f || color.a <= 0.0f) return fillRect(r, color);
     // Three bands of plain fill and four anti-aliased corners cut from one disc, none overlapping

@@ -146,15 +146,16 @@ void Canvas::draw() {
             if (shadow && shadow->enabled()) {
                 Color sc = shadow->effectColor;
                 sc.a *= tint.a;
-                g->render(ctx, sc, shadow->effectDistance * scale);
+                // The offset turns and scales with the element, so a turned panel's shadow stays
+                // on its lower side as seen by its reader.
+                g->render(ctx, sc, glm::vec2(n.toScreen * glm::vec3(shadow->effectDistance, 0.0f)));
             }
             if (outline && outline->enabled()) {
                 Color oc = outline->effectColor;
                 oc.a *= tint.a;
-                const glm::vec2 d = outline->effectDistance * scale;
                 for (glm::vec2 s :
                      {glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(-1, -1)})
-                    g->render(ctx, oc, d * s);
+                    g->render(ctx, oc, glm::vec2(n.toScreen * glm::vec3(outline->effectDistance * s, 0.0f)));
             }
             g->render(ctx, tint, {0, 0});
         }

@@ -154,11 +154,11 @@ struct Panel {
 
 Object& counter(Scene& s, Object& parent, const std::string& name, glm::vec2 pos, const std::string& art,
                 engine::Image*& icon) {
-    Object& o = ui::element(s, &parent, name, {0.0f, 0.5f}, pos, {96, 96});
+    Object& o = ui::element(s, &parent, name, {0.0f, 0.5f}, pos, {84, 84});
     icon = &ui::image(o, art);
     icon->raycastTarget = false;
-    Object& count = ui::element(s, &o, "Count", {0.5f, 0.5f}, {0, 0}, {96, 96});
-    ui::text(count, "0", 44, ui::palette::textLight);
+    Object& count = ui::element(s, &o, "Count", {0.5f, 0.5f}, {0, 0}, {84, 84});
+    ui::text(count, "0", 40, ui::palette::textLight);
     auto& outline = count.addComponent<engine::Outline>();
     outline.effectColor = Color(0, 0, 0, 0.8f);
     return o;
@@ -167,26 +167,26 @@ Object& counter(Scene& s, Object& parent, const std::string& name, glm::vec2 pos
 Panel playerPanel(Scene& s, Object& bar, int player, float y) {
     Panel p{};
     const std::string id = "P" + std::to_string(player);
-    Object& panel = ui::element(s, &bar, id + "Panel", {0.5f, 0.0f}, {0, y}, {1000, 132}, {0.5f, 0.0f});
+    Object& panel = ui::element(s, &bar, id + "Panel", {0.5f, 0.0f}, {0, y}, {1000, 112}, {0.5f, 0.0f});
     ui::rounded(panel, ui::palette::panel, 40).raycastTarget = false;
     panel.addComponent<engine::Shadow>().effectDistance = {0, 6};
 
-    Object& av = ui::element(s, &panel, id + "Avatar", {0.0f, 0.5f}, {78, 0}, {108, 108});
+    Object& av = ui::element(s, &panel, id + "Avatar", {0.0f, 0.5f}, {70, 0}, {92, 92});
     p.avatar = &ui::image(av, "art/ui/avatar_1.svg");
-    Object& ring = ui::element(s, &av, "Ring", {0.5f, 0.5f}, {0, 0}, {128, 128});
+    Object& ring = ui::element(s, &av, "Ring", {0.5f, 0.5f}, {0, 0}, {110, 110});
     p.ring = &ui::image(ring, "art/ui/clock_ring.svg", ui::palette::primary);
     p.ring->fillMethod = engine::FillMethod::Radial360;
     p.ring->fillAmount = 0.0f;
     p.ring->raycastTarget = false;
 
-    Object& nm = ui::element(s, &panel, id + "Name", {0.0f, 0.5f}, {160, 0}, {430, 80}, {0.0f, 0.5f});
-    p.name = &ui::text(nm, "", 40, ui::palette::textDark, engine::FontStyle::Bold, engine::TextAlign::Left);
+    Object& nm = ui::element(s, &panel, id + "Name", {0.0f, 0.5f}, {140, 0}, {450, 72}, {0.0f, 0.5f});
+    p.name = &ui::text(nm, "", 38, ui::palette::textDark, engine::FontStyle::Bold, engine::TextAlign::Left);
     p.name->wrap = false;
     p.name->shrinkToFit = true;
 
     p.black = &counter(s, panel, id + "Black", {660, 0}, "art/pucks/black_1.svg", p.blackIcon);
     p.white = &counter(s, panel, id + "White", {780, 0}, "art/pucks/white_1.svg", p.whiteIcon);
-    p.queen = &ui::element(s, &panel, id + "Queen", {0.0f, 0.5f}, {910, 0}, {84, 84});
+    p.queen = &ui::element(s, &panel, id + "Queen", {0.0f, 0.5f}, {910, 0}, {76, 76});
     p.queenIcon = &ui::image(*p.queen, "art/pucks/queen_1.svg");
     p.queen->setActive(false);
 
@@ -304,9 +304,9 @@ void buildGameScene(Scene& s) {
     // ---- interface ----
     Object& mainPanel = ui::fill(s, nullptr, "MainPanel");
     gm.mainPanel = &mainPanel;
-    Object& topBar = ui::element(s, &mainPanel, "TopBarLocal", {0.5f, 0.0f}, {0, 24}, {1080, 300}, {0.5f, 0.0f});
+    Object& topBar = ui::element(s, &mainPanel, "TopBarLocal", {0.5f, 0.0f}, {0, 20}, {1080, 236}, {0.5f, 0.0f});
     Panel p1 = playerPanel(s, topBar, 1, 0);
-    Panel p2 = playerPanel(s, topBar, 2, 150);
+    Panel p2 = playerPanel(s, topBar, 2, 122);
     gm.topBarLocal = &topBar;
     const ChallengeBar challengeBar = buildChallengeBar(s, mainPanel, gm, cm);
 
@@ -332,12 +332,14 @@ void buildGameScene(Scene& s) {
 
     // Baseline sliders, one under each player's baseline; the track spans the striker's range.
     const glm::vec2 sliderSize{560, 64};
-    // Each parent covers the screen, so turning it half round (seating) carries its slider to the
-    // other edge, mirrored like the turned board.
-    Object& s1Parent = ui::fill(s, &mainPanel, "Slider1Parent");
-    Object& s2Parent = ui::fill(s, &mainPanel, "Slider2Parent");
+    // Each parent covers the screen, so turning it half round (seating, same side) carries its
+    // slider to the other edge, mirrored like the turned board. They are not part of the main
+    // panel: when players sit face to face the panel turns to the shooter, and each slider stays
+    // by its own player's baseline.
+    Object& s1Parent = ui::fill(s, nullptr, "Slider1Parent");
+    Object& s2Parent = ui::fill(s, nullptr, "Slider2Parent");
     auto& slider1 = ui::slider(s, &s1Parent, "Slider1", {0.5f, 1.0f}, {0, -250}, sliderSize, kSliderMin, kSliderMax);
-    auto& slider2 = ui::slider(s, &s2Parent, "Slider2", {0.5f, 0.0f}, {0, 290}, sliderSize, kSliderMin, kSliderMax);
+    auto& slider2 = ui::slider(s, &s2Parent, "Slider2", {0.5f, 0.0f}, {0, 296}, sliderSize, kSliderMin, kSliderMax);
     slider1.setValueWithoutNotify(0.0f);
     slider2.setValueWithoutNotify(0.0f);
     gm.slider1 = &slider1.object();

@@ -79,6 +79,15 @@ TEST(Renderer, TranslucentPillsAreEvenAcrossTheirCaps) {
             EXPECT_TRUE(near(r.readPixel(x, mid - 3), Color(0.5f, 0.5f, 0.5f), 0.03f));
         }
     }
+    // A panel at fractional pixels: no hairline where the side bands meet the corners.
+    r.beginFrame(Color::black());
+    r.fillRoundedRect({20.4f, 20.6f, 160.3f, 56.2f}, 20.0f, Color::white());
+    r.present();
+    for (int y = 38; y <= 44; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_TRUE(near(r.readPixel(25, y), Color::white()));
+        EXPECT_TRUE(near(r.readPixel(176, y), Color::white()));
+    }
 }
 
 TEST(Renderer, ScreenshotWritesAValidPng) {
