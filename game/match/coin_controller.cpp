@@ -69,10 +69,7 @@ void CoinController::onTriggerEnter(engine::Collider& other) {
     isCoinActive = false;
     if (body_) body_->setVelocity(glm::vec3(0.0f));
     setTrigger(true);
-    if (o.name() == "PT1" && pt1Pos) pocketGoto = pt1Pos->transform().position();
-    else if (o.name() == "PT2" && pt2Pos) pocketGoto = pt2Pos->transform().position();
-    else if (o.name() == "PT3" && pt3Pos) pocketGoto = pt3Pos->transform().position();
-    else if (o.name() == "PT4" && pt4Pos) pocketGoto = pt4Pos->transform().position();
+    pocketGoto = pocketPointFor(o.name(), pt1Pos, pt2Pos, pt3Pos, pt4Pos, pocketGoto);
     disappearCoin();
     playOneShotAudio(audioSource_, sfx_puck_pot, 1.0f);
 }

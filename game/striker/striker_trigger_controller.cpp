@@ -47,10 +47,7 @@ void StrikerTriggerController::onTriggerEnter(engine::Collider& other) {
     playOneShotAudio(audioSource_, sfx_puck_pot, 1.0f);
     if (body_) body_->setVelocity(glm::vec3(0.0f));
     if (gameManager) gameManager->isStrikerPotted = true;
-    if (o.name() == "PT1" && pt1Pos) pocketGoto = pt1Pos->transform().position();
-    else if (o.name() == "PT2" && pt2Pos) pocketGoto = pt2Pos->transform().position();
-    else if (o.name() == "PT3" && pt3Pos) pocketGoto = pt3Pos->transform().position();
-    else if (o.name() == "PT4" && pt4Pos) pocketGoto = pt4Pos->transform().position();
+    pocketGoto = pocketPointFor(o.name(), pt1Pos, pt2Pos, pt3Pos, pt4Pos, pocketGoto);
     startPocketGlide();
 }
 

@@ -65,24 +65,23 @@ INSTANTIATE_TEST_SUITE_P(Modes, TurnClockTest,
 
 class NoClockTest : public game_test::GameFixture {};
 
-TEST_F(NoClockTest, PracticeHasNoClock) {
-    launch({.mode = GAME_MODE::PRACTICE});
-    ASSERT_TRUE(waitStrikerReady(1));
-    const float t = pm().timeLeft;
-    stepSeconds(40.0f);
-    EXPECT_EQ(pm().timeLeft, t);
-    EXPECT_FALSE(textVisible("Time's up! Turn Skipped"));
-    EXPECT_TRUE(strikerReady(1));
-}
-
-TEST_F(NoClockTest, AChallengeLevelHasNoClock) {
-    launch({.mode = GAME_MODE::CHALLENGE, .level = 1});
-    ASSERT_TRUE(waitStrikerReady(1));
-    const float t = pm().timeLeft;
-    stepSeconds(40.0f);
-    EXPECT_EQ(pm().timeLeft, t);
-    EXPECT_FALSE(textVisible("Time's up! Turn Skipped"));
-    EXPECT_TRUE(strikerReady(1));
+TEST_F(NoClockTest, PracticeAndChallengeLevelsHaveNoClock) {
+    struct Case {
+        const char* name;
+        quorvel::LaunchOptions options;
+    };
+    for (const Case& c : {Case{"practice", {.mode = GAME_MODE::PRACTICE}},
+                          Case{"challenge level 1", {.mode = GAME_MODE::CHALLENGE, .level = 1}}}) {
+        SCOPED_TRACE(c.name);
+        launch(c.options);
+        ASSERT_TRUE(waitStrikerReady(1));
+        const float t = pm().timeLeft;
+        stepSeconds(40.0f);
+        EXPECT_EQ(pm().timeLeft, t);
+        EXPECT_FALSE(textVisible("Time's up! Turn Skipped"));
+        EXPECT_TRUE(strikerReady(1));
+        endRun();
+    }
 }
 
 TEST_F(NoClockTest, TheClockWaitsForTheSeatChoice) {
