@@ -106,6 +106,13 @@ bool SimulatedAdService::isShowing(AdKind kind) const {
     return slot(kind).showing;
 }
 
+void SimulatedAdService::close(AdKind kind) {
+    Slot& s = slot(kind);
+    if (!simulate_ || isBanner(kind) || !s.showing) return;
+    s.showing = false;
+    s.closing = true;
+}
+
 void SimulatedAdService::update(float seconds) {
     if (!simulate_) return;
     // Collect first and send after: a listener may load or show again.
@@ -121,6 +128,10 @@ void SimulatedAdService::update(float seconds) {
                 if (isBanner(kind) && s.wantShown) s.showing = true;
                 events.emplace_back(kind, AdEvent::Loaded);
             }
+        }
+        if (s.closing) {
+            s.closing = false;
+            events.emplace_back(kind, AdEvent::Closed);
         }
         if (s.showing && !isBanner(kind)) {
             if (!s.opened) {
@@ -195,6 +206,14 @@ void ScriptedAdService::finishShow(AdKind kind, bool rewarded) {
     s.showing = false;
     if (rewarded) emit(kind, AdEvent::Rewarded);
     emit(kind, AdEvent::Closed);
+}
+
+void ScriptedAdService::close(AdKind kind) {
+    Slot& s = slot(kind);
+    ++s.closeRequests;
+    if (!s.showing || isBanner(kind)) return;
+    s.showing = false;
+    queued_.emplace_back(kind, AdEvent::Closed);
 }
 
 void ScriptedAdService::failShow(AdKind kind) {

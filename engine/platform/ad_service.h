@@ -60,6 +60,10 @@ class AdService {
     virtual void hide(AdKind kind) = 0;
     // A banner on screen, or a full-screen ad between Opened and Closed.
     virtual bool isShowing(AdKind kind) const = 0;
+    // The viewer's close button on a full-screen ad that is showing: Closed follows at the next
+    // update(), with no Rewarded (a rewarded ad closed this way was not watched to its end).
+    // Nothing happens for a banner or an ad that is not showing.
+    virtual void close(AdKind /*kind*/) {}
     // Main thread, once per frame, with unscaled frame time (ads run while the game is paused).
     virtual void update(float /*seconds*/) {}
 
@@ -87,11 +91,13 @@ class SimulatedAdService : public AdService {
     bool show(AdKind kind) override;
     void hide(AdKind kind) override;
     bool isShowing(AdKind kind) const override;
+    void close(AdKind kind) override;
     void update(float seconds) override;
 
   private:
     struct Slot {
         bool loading = false;
+        bool closing = false;    // the viewer closed it; Closed goes out at the next update
         bool loaded = false;
         bool showing = false;
         bool wantShown = false;  // a banner asked to show before it loaded
@@ -136,11 +142,14 @@ class ScriptedAdService : public AdService {
     bool show(AdKind kind) override;
     void hide(AdKind kind) override;
     bool isShowing(AdKind kind) const override { return slot(kind).showing; }
+    void close(AdKind kind) override;
+    int closeRequests(AdKind kind) const { return slot(kind).closeRequests; }
     void update(float seconds) override;
 
   private:
     struct Slot {
         bool loading = false, loaded = false, showing = false, wantShown = false;
+        int closeRequests = 0;
         int loadRequests = 0, showRequests = 0;
     };
     Slot& slot(AdKind k) { return slots_[static_cast<std::size_t>(k)]; }

@@ -11,6 +11,7 @@
 #include "game/match/game_manager.h"
 #include "game/match/starbar_loader.h"
 #include "game/player/local_storage.h"
+#include "game/services/app_controller.h"
 
 namespace quorvel {
 namespace {
@@ -78,6 +79,7 @@ void GameManager::setCoinsForChallege() {
         challengeTopBar->starbarLoader->resetStarBar();
     isGamePaused = false;
     isGameStarting = false;
+    if (auto* app = AppController::Instance) app->logLevelStart(level);
 }
 
 void GameManager::processChallengeTurn() {
@@ -89,6 +91,9 @@ void GameManager::processChallengeTurn() {
         setInt(challengeTopBar->targetText, totalCoinsLeft);
     } else {
         setInt(challengeTopBar->livesText, challengeLivesShown() - 1);
+        // The last life gone ends the level.
+        if (challengeLivesShown() == 0 && !isGameWon)
+            if (auto* app = AppController::Instance) app->logLevelEnd(LocalStorage::getInstance().selectedLevel);
     }
 }
 
@@ -108,6 +113,7 @@ void GameManager::challengeLevelWon() {
     LevelManager::setStarsForLeve(level - 1, starsEarned);
     if (level == LevelManager::getCurrentLevelOnUI()) LevelManager::incrementCurrentLevelOn();
     ls.selectedLevel = LevelManager::getCurrentLevelOnUI();
+    if (auto* app = AppController::Instance) app->logLevelEnd(level);  // the level played
     showToast("Level Completed...", TOAST_TYPE::GAME_WON);
     processChallengeTurn();
 }

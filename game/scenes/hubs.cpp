@@ -11,6 +11,9 @@
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/scenes/ui_kit.h"
+#include "game/services/ads_controller.h"
+#include "game/services/app_controller.h"
+#include "game/services/service_hubs.h"
 
 namespace quorvel {
 namespace {
@@ -33,9 +36,12 @@ engine::Object& callout(engine::Scene& s, engine::Object* parent, const char* na
 }  // namespace
 
 void ensureHubs() {
-    if (DataManager::Instance) return;
     auto& rt = engine::Runtime::instance();
     engine::Scene& s = rt.activeScene();
+    // The services hub first: the advertising hub reads its remote values.
+    if (!AppController::Instance) createAppControllerHub(s);
+    if (!AdsController::Instance) createAdsControllerHub(s);
+    if (DataManager::Instance) return;
     engine::Object& hub = s.create("DataManager");
     hub.addComponent<engine::RectTransform>().stretch();
 
