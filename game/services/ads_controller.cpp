@@ -87,8 +87,8 @@ int AdsController::turnLimit(bool onlineMatch) const {
     return onlineMatch ? remote().ad_Turns_Online : remote().ad_Turns;
 }
 
-void AdsController::onHumanTurn(bool onlineMatch) {
-    if (!adSdkPresent() || !fullAds) return;
+void AdsController::onTurnGiven(bool humanShooter, bool onlineMatch) {
+    if (!humanShooter || !adSdkPresent() || !fullAds) return;
     auto& ls = LocalStorage::getInstance();
     // An unready ad leaves the counter where it is: the next human turn tries again.
     if (ls.showAdInGameCounter >= turnLimit(onlineMatch))

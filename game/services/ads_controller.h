@@ -3,12 +3,13 @@
 // "AdsController". It starts the SDK, requests every ad kind and offers the placements that the
 // match and the menus call.
 //
-//   if (auto* ads = AdsController::Instance) ads->onHumanTurn(ls.isOnlineMatch);
+//   if (auto* ads = AdsController::Instance) ads->onTurnGiven(!striker->isControllerAI, online);
 //   ads->rewardedAds->ShowAd([this](AD_STATUS s) { ... }, &object());
 //
 // Placements (interstitials only on a phone with its SDK; see ad_sdk.h):
 //   onMatchStart(n)   n matches started before this one: n > 2 and ad_Start "1" → interstitial
-//   onHumanTurn(o)    the turn cadence: counter ≥ limit → interstitial, else counter + 1
+//   onTurnGiven(h, o) the turn cadence, human shooters only: counter ≥ limit → interstitial,
+//                     else counter + 1 (the counter lives across matches in LocalStorage)
 //   onMatchEnd()      ad_End "1" → interstitial
 //   onLeaveMatch()    always an interstitial
 //   showExitPopupAds / hideExitPopupAds: the square banner (and an interstitial) with the exit popup
@@ -50,7 +51,8 @@ public:
     // ---- placements ----
     // Whether an interstitial was asked for.
     bool onMatchStart(int matchesStartedBefore);
-    void onHumanTurn(bool onlineMatch);
+    // Every time a striker is given the turn; the computer's turns do not count.
+    void onTurnGiven(bool humanShooter, bool onlineMatch);
     bool onMatchEnd();
     void onLeaveMatch();
     void showExitPopupAds();
