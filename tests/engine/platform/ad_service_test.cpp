@@ -154,3 +154,24 @@ TEST(ScriptedAdService, TheTestDecidesEveryOutcome) {
     EXPECT_FALSE(ads.show(AdKind::Interstitial));
     EXPECT_TRUE(log.events.empty());
 }
+
+TEST(SimulatedAdService, AFullScreenAdClosedByTheViewerEndsWithoutItsReward) {
+    SimulatedAdService ads(true, 0.5f, 3.0f);
+    EventLog log(ads);
+    ads.load(AdKind::Rewarded);
+    frames(ads, 40);
+    ASSERT_TRUE(ads.show(AdKind::Rewarded));
+    frames(ads, 120);
+    log.take();
+    ads.close(AdKind::Rewarded);
+    EXPECT_FALSE(ads.isShowing(AdKind::Rewarded));
+    EXPECT_TRUE(log.events.empty()) << "never inside the call";
+    frames(ads, 1);
+    EXPECT_EQ(log.take(), Lines{"rewarded closed"});
+    frames(ads, 300);
+    EXPECT_TRUE(log.events.empty());
+    ads.close(AdKind::Banner);  // banners are hidden, not closed
+    ads.close(AdKind::Interstitial);  // not showing
+    frames(ads, 2);
+    EXPECT_TRUE(log.events.empty());
+}

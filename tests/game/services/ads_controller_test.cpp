@@ -3,6 +3,7 @@
 #include "game/services/ads_controller.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,6 +213,24 @@ TEST_F(AdsControllerTest, TheTurnCadenceCountsHumanTurnsOnlyAndRetriesAnUnreadyA
     turns(1);
     EXPECT_TRUE(ads_->isShowing(AdKind::Interstitial));
     EXPECT_EQ(counter(), 0);
+}
+
+TEST_F(AdsControllerTest, ARemoteCadenceOfThreeShowsAnAdEveryFourthHumanTurn) {
+    std::ofstream(dataDir() / "remote_config.json") << R"({"cf3": "3"})";
+    startRun(true);
+    stepSeconds(1.5f);  // the remote values have arrived
+    ads_->setAutoLoad(true);
+    ads_->finishLoad(AdKind::Interstitial, true);
+    std::vector<int> adTurns;
+    for (int turn = 1; turn <= 12; ++turn) {
+        hub().onTurnGiven(true, false);
+        if (ads_->isShowing(AdKind::Interstitial)) {
+            adTurns.push_back(turn);
+            ads_->finishShow(AdKind::Interstitial, false);
+        }
+        stepFrames(2);  // closed, and the next one loaded
+    }
+    EXPECT_EQ(adTurns, (std::vector<int>{4, 8, 12}));
 }
 
 TEST_F(AdsControllerTest, AnInterstitialOfAnyPlacementRestartsTheCadence) {
