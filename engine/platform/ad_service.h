@@ -97,11 +97,11 @@ class SimulatedAdService : public AdService {
   private:
     struct Slot {
         bool loading = false;
-        bool closing = false;    // the viewer closed it; Closed goes out at the next update
         bool loaded = false;
         bool showing = false;
         bool wantShown = false;  // a banner asked to show before it loaded
         bool opened = false;     // Opened sent for the current showing
+        bool closing = false;    // closed by the viewer: Closed goes out at the next update
         float timer = 0.0f;
     };
     Slot& slot(AdKind k) { return slots_[static_cast<std::size_t>(k)]; }

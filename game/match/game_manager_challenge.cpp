@@ -92,8 +92,9 @@ void GameManager::processChallengeTurn() {
     } else {
         setInt(challengeTopBar->livesText, challengeLivesShown() - 1);
         // The last life gone ends the level.
-        if (challengeLivesShown() == 0 && !isGameWon)
-            if (auto* app = AppController::Instance) app->logLevelEnd(LocalStorage::getInstance().selectedLevel);
+        const int level = LocalStorage::getInstance().selectedLevel;
+        auto* app = AppController::Instance;
+        if (app && challengeLivesShown() == 0 && !isGameWon) app->logLevelEnd(level);
     }
 }
 

@@ -34,7 +34,8 @@ void AdPlaceholderView::lateUpdate() {
         shownFor_ = 0.0f;
         if (cardKindText && kind >= 0) {
             const bool rewarded = static_cast<AdKind>(kind) != AdKind::Interstitial;
-            cardKindText->text = rewarded ? "Watch to the end for your reward" : "Simulated interstitial";
+            cardKindText->text =
+                rewarded ? "Watch to the end for your reward" : "Simulated interstitial";
         }
     } else if (kind >= 0) {
         shownFor_ += engine::Runtime::instance().time().unscaledDeltaTime;

@@ -17,7 +17,7 @@ class Text;
 namespace quorvel {
 
 class AdPlaceholderView : public engine::Component {
-public:
+  public:
     static constexpr float CLOSE_BUTTON_DELAY = 2.0f;
 
     engine::Object* bannerStrip = nullptr;
@@ -32,7 +32,7 @@ public:
 
     void lateUpdate() override;
 
-private:
+  private:
     int showingKind_ = -1;  // the full-screen AdKind on the card, or -1
     float shownFor_ = 0.0f;
 };

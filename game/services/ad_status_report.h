@@ -16,7 +16,7 @@ namespace quorvel {
 using AdCallback = std::function<void(AD_STATUS)>;
 
 class AdStatusReport {
-public:
+  public:
     // Starts waiting for the result of a new showing. With an `owner`, the report is dropped
     // when that object is gone by then (a scene load during the ad ends the board that asked).
     void begin(AdCallback callback, const engine::Object* owner);
@@ -25,7 +25,7 @@ public:
     // A callback that throws is logged and ignored: an ad must never take the game down.
     bool report(AD_STATUS status);
 
-private:
+  private:
     AdCallback callback_;
     engine::ObjectRef owner_;
     bool hasOwner_ = false;

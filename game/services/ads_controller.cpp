@@ -78,7 +78,8 @@ void AdsController::requestConfiguration() {
 }
 
 bool AdsController::onMatchStart(int matchesStartedBefore) {
-    if (matchesStartedBefore <= 2 || remote().ad_Start != Constants::TRUE_INT || !fullAds) return false;
+    if (matchesStartedBefore <= 2 || remote().ad_Start != Constants::TRUE_INT || !fullAds)
+        return false;
     fullAds->ShowAd();
     return true;
 }

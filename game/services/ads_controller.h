@@ -12,7 +12,8 @@
 //                     else counter + 1 (the counter lives across matches in LocalStorage)
 //   onMatchEnd()      ad_End "1" → interstitial
 //   onLeaveMatch()    always an interstitial
-//   showExitPopupAds / hideExitPopupAds: the square banner (and an interstitial) with the exit popup
+//   showExitPopupAds / hideExitPopupAds: the square banner (and an interstitial) with the exit
+//   popup
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ class RewardedAds;
 class SquareBanner;
 
 class AdsController : public engine::Component {
-public:
+  public:
     static AdsController* Instance;
 
     Ads_Config ads_Config_Android = Ads_Config::android();
@@ -64,7 +65,7 @@ public:
     void awake() override;
     void onDestroy() override;
 
-private:
+  private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the SDK's completion
 };
 

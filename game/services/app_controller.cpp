@@ -110,7 +110,8 @@ void AppController::analytics_logEvent(const std::string& eventName) {
 void AppController::analytics_logStringEvent(const std::string& eventName,
                                              const std::string& parameterName,
                                              const std::string& value) {
-    if (engine::Platform* p = platform()) p->analytics().logEvent(eventName, {{parameterName, value}});
+    if (engine::Platform* p = platform())
+        p->analytics().logEvent(eventName, {{parameterName, value}});
 }
 
 void AppController::analytics_LogCustomEvent(const std::string& eventName, const std::string& p1,

@@ -34,7 +34,7 @@ struct RemoteAdSettings {
 };
 
 class AppController : public engine::Component {
-public:
+  public:
     static AppController* Instance;
 
     std::string ad_Start = RemoteAdSettings{}.ad_Start;
@@ -77,12 +77,12 @@ public:
     void update() override;
     void onDestroy() override;
 
-private:
+  private:
     void startServices();
     void warnOnce(const std::string& key, const std::string& why);
 
-    bool fetchDue_ = false;      // the defaults are registered: fetch on the next update
-    bool valuesReady_ = false;   // a fetch succeeded: apply on the next update
+    bool fetchDue_ = false;     // the defaults are registered: fetch on the next update
+    bool valuesReady_ = false;  // a fetch succeeded: apply on the next update
     std::set<std::string> warned_;
     engine::Subscription pushToken_;
     engine::Subscription pushMessage_;

@@ -8,7 +8,7 @@
 namespace quorvel {
 
 class BannerAd : public engine::Component {
-public:
+  public:
     std::string unitId;  // from the hub's Ads_Config
 
     void RequestAd();

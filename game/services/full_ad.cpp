@@ -12,7 +12,8 @@ void FullAd::awake() {
         events_ = ads->onEvent([this](engine::AdKind kind, engine::AdEvent event) {
             if (kind != engine::AdKind::Interstitial) return;
             // A failed load is not retried here: the next ShowAd's reload does that.
-            if (event == engine::AdEvent::Closed || event == engine::AdEvent::FailedToShow) LoadAd();
+            if (event == engine::AdEvent::Closed || event == engine::AdEvent::FailedToShow)
+                LoadAd();
         });
 }
 

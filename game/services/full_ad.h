@@ -13,7 +13,7 @@
 namespace quorvel {
 
 class FullAd : public engine::Component {
-public:
+  public:
     std::string unitId;  // from the hub's Ads_Config
 
     void RequestAd();
@@ -26,7 +26,7 @@ public:
 
     void awake() override;
 
-private:
+  private:
     void showReady();
 
     bool created_ = false;  // RequestAd ran: the SDK's interstitial exists

@@ -14,7 +14,7 @@ enum class AdEvent;
 namespace quorvel {
 
 class FullAd_Reward : public engine::Component {
-public:
+  public:
     std::string unitId;  // from the hub's Ads_Config
 
     void RequestAd();
@@ -22,7 +22,7 @@ public:
 
     void awake() override;
 
-private:
+  private:
     void onAdEvent(engine::AdEvent event);
 
     AdStatusReport action;

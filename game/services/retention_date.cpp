@@ -32,7 +32,11 @@ Civil civilFromSeconds(CivilSeconds t) {
     const unsigned d = doy - (153 * mp + 2) / 5 + 1;
     const unsigned m = mp < 10 ? mp + 3 : mp - 9;
     const long long y = static_cast<long long>(yoe) + era * 400 + (m <= 2);
-    return {y, m, d, static_cast<unsigned>(secs / 3600), static_cast<unsigned>(secs / 60 % 60),
+    return {y,
+            m,
+            d,
+            static_cast<unsigned>(secs / 3600),
+            static_cast<unsigned>(secs / 60 % 60),
             static_cast<unsigned>(secs % 60)};
 }
 }  // namespace
@@ -64,7 +68,8 @@ std::optional<CivilSeconds> parseStartDate(const std::string& text) {
     }
     auto num = [&](std::size_t at, std::size_t len) {
         unsigned v = 0;
-        for (std::size_t i = at; i < at + len; ++i) v = v * 10 + static_cast<unsigned>(text[i] - '0');
+        for (std::size_t i = at; i < at + len; ++i)
+            v = v * 10 + static_cast<unsigned>(text[i] - '0');
         return v;
     };
     const unsigned y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2),

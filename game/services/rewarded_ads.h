@@ -21,7 +21,7 @@ enum class AdEvent;
 namespace quorvel {
 
 class RewardedAds : public engine::Component {
-public:
+  public:
     std::string unitId;  // from the hub's Ads_Config
 
     void RequestAd();
@@ -33,7 +33,7 @@ public:
 
     void awake() override;
 
-private:
+  private:
     void onAdEvent(engine::AdEvent event);
 
     AdStatusReport action;

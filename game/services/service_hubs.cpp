@@ -33,11 +33,13 @@ void adMark(engine::Scene& s, engine::Object& parent) {
 }
 
 engine::Object& buildBannerStrip(engine::Scene& s, engine::Object& hub) {
-    engine::Object& strip = ui::element(s, &hub, "AdBanner", {0.5f, 1.0f}, {0, 0}, {0, 160}, {0.5f, 1.0f});
+    engine::Object& strip =
+        ui::element(s, &hub, "AdBanner", {0.5f, 1.0f}, {0, 0}, {0, 160}, {0.5f, 1.0f});
     auto* rt = strip.getComponent<engine::RectTransform>();
     rt->anchorMin = {0.0f, 1.0f};
     rt->anchorMax = {1.0f, 1.0f};
-    ui::rounded(strip, kAdGrey, 0).raycastTarget = true;  // a banner takes its own taps
+    // Drawn over the bottom of the game but never in the way of a tap on it.
+    ui::rounded(strip, kAdGrey, 0).raycastTarget = false;
     ui::label(s, strip, "Text", "Advertisement", 48, ui::palette::textLight);
     adMark(s, strip);
     strip.setActive(false);
@@ -46,7 +48,8 @@ engine::Object& buildBannerStrip(engine::Scene& s, engine::Object& hub) {
 
 engine::Object& buildSquareBanner(engine::Scene& s, engine::Object& hub) {
     // 300 × 250 on a 360-wide phone screen.
-    engine::Object& sq = ui::element(s, &hub, "AdSquareBanner", {0.5f, 0.0f}, {0, 60}, {900, 750}, {0.5f, 0.0f});
+    engine::Object& sq =
+        ui::element(s, &hub, "AdSquareBanner", {0.5f, 0.0f}, {0, 60}, {900, 750}, {0.5f, 0.0f});
     ui::rounded(sq, kAdGrey, 24);
     engine::Object& inner = ui::element(s, &sq, "Body", {0.5f, 0.5f}, {0, 0}, {900, 300});
     ui::label(s, inner, "Text", "Advertisement", 72, ui::palette::textLight);
@@ -63,7 +66,8 @@ void buildFullScreenCard(engine::Scene& s, engine::Object& hub, AdPlaceholderVie
     engine::Object& kind = ui::element(s, &card, "Kind", {0.5f, 0.50f}, {0, 0}, {1000, 90});
     view.cardKindText = &ui::label(s, kind, "Text", "", 46, engine::Color::rgb(0xC9D1D9),
                                    engine::FontStyle::Regular);
-    engine::Object& timer = ui::element(s, &card, "Timer", {1.0f, 0.0f}, {-60, 80}, {360, 80}, {1.0f, 0.0f});
+    engine::Object& timer =
+        ui::element(s, &card, "Timer", {1.0f, 0.0f}, {-60, 80}, {360, 80}, {1.0f, 0.0f});
     view.cardTimerText = &ui::label(s, timer, "Text", "", 40, engine::Color::rgb(0x9AA4AE),
                                     engine::FontStyle::Regular, engine::TextAlign::Right);
     adMark(s, card);
@@ -88,7 +92,8 @@ void createAppControllerHub(engine::Scene& s) {
     engine::Object& body = ui::element(s, &toast, "Body", {0.5f, 0.4f}, {0, 0}, {820, 160});
     engine::Text& text = ui::label(s, body, "Text", "", 44, ui::palette::textDark);
 
-    engine::Button& ok = ui::button(s, &toast, "ToastClose", "OK", {0.5f, 1.0f}, {0, -70}, {260, 100});
+    engine::Button& ok =
+        ui::button(s, &toast, "ToastClose", "OK", {0.5f, 1.0f}, {0, -70}, {260, 100});
     toast.setActive(false);
     // The hub's own component last: its awake moves the whole tree to the persistent scene.
     auto& app = hub.addComponent<AppController>();

@@ -7,7 +7,7 @@
 namespace quorvel {
 
 class SquareBanner : public engine::Component {
-public:
+  public:
     std::string unitId;  // from the hub's Ads_Config
 
     // Loads it off screen: it waits for ShowAd.

@@ -16,6 +16,7 @@
 #include "game/scenes/hubs.h"
 #include "game/services/app_controller.h"
 #include "game/services/full_ad.h"
+#include "game/services/full_ad_reward.h"
 #include "game/services/rewarded_ads.h"
 #include "game/services/square_banner.h"
 #include "tests/support/game_fixture.h"
@@ -43,7 +44,8 @@ class AdsControllerTest : public game_test::GameFixture {
     }
     AdsController& hub() { return *AdsController::Instance; }
     void loadAll() {
-        for (AdKind k : {AdKind::Banner, AdKind::SquareBanner, AdKind::Interstitial, AdKind::Rewarded})
+        for (AdKind k :
+             {AdKind::Banner, AdKind::SquareBanner, AdKind::Interstitial, AdKind::Rewarded})
             if (ads_->isLoading(k)) ads_->finishLoad(k, true);
     }
     bool visible(const std::string& name) {
@@ -82,7 +84,8 @@ TEST_F(AdsControllerTest, WithoutAnSdkInterstitialsAreSkippedAndRewardsSucceedAt
         const char* name;
         bool phone, sdk;
     };
-    for (const Case c : {Case{"desktop", false, true}, Case{"phone without its SDK", true, false}}) {
+    for (const Case c :
+         {Case{"desktop", false, true}, Case{"phone without its SDK", true, false}}) {
         SCOPED_TRACE(c.name);
         startRun(c.phone, c.sdk);
         for (int turn = 0; turn < 20; ++turn) hub().onTurnGiven(true, false);
@@ -117,37 +120,50 @@ TEST_F(AdsControllerTest, ARewardedShowingReportsOnceToItsRequester) {
         {"failed to show", End::FailedToShow, {AD_STATUS::FALIED}},
         {"a failed load while the showing waits", End::LoadFailedWhileWaiting, {AD_STATUS::FALIED}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        startRun(true);
-        loadAll();
-        ASSERT_TRUE(hub().rewardedAds->CheckLoaded());
-        std::vector<AD_STATUS> reports;
-        hub().rewardedAds->ShowAd([&](AD_STATUS s) { reports.push_back(s); });
-        stepFrames(1);
-        EXPECT_TRUE(visible("AdFullScreen"));
-        EXPECT_TRUE(reports.empty());
-        const int loadsBefore = ads_->loadRequests(AdKind::Rewarded);
-        switch (c.end) {
-            case End::WatchedToTheEnd:
-                ads_->finishShow(AdKind::Rewarded, true);
-                break;
-            case End::ClosedEarly:
-                ads_->finishShow(AdKind::Rewarded, false);
-                break;
-            case End::FailedToShow:
-                ads_->failShow(AdKind::Rewarded);
-                break;
-            case End::LoadFailedWhileWaiting:
-                ads_->finishLoad(AdKind::Rewarded, false);
-                break;
+    // The rewarded ad and the rewarded interstitial answer by the same rule.
+    for (AdKind kind : {AdKind::Rewarded, AdKind::RewardedInterstitial}) {
+        for (const Case& c : cases) {
+            if (kind == AdKind::RewardedInterstitial && c.end == End::LoadFailedWhileWaiting)
+                continue;
+            SCOPED_TRACE(std::string(engine::toString(kind)) + ": " + c.name);
+            startRun(true);
+            loadAll();
+            if (kind == AdKind::RewardedInterstitial) {
+                hub().fullAds_Reward->RequestAd();
+                ads_->finishLoad(kind, true);
+            }
+            ASSERT_TRUE(ads_->isLoaded(kind));
+            std::vector<AD_STATUS> reports;
+            auto record = [&](AD_STATUS s) { reports.push_back(s); };
+            if (kind == AdKind::Rewarded)
+                hub().rewardedAds->ShowAd(record);
+            else
+                hub().fullAds_Reward->ShowAd(record);
+            stepFrames(1);
+            EXPECT_TRUE(visible("AdFullScreen"));
+            EXPECT_TRUE(reports.empty());
+            const int loadsBefore = ads_->loadRequests(kind);
+            switch (c.end) {
+                case End::WatchedToTheEnd:
+                    ads_->finishShow(kind, true);
+                    break;
+                case End::ClosedEarly:
+                    ads_->finishShow(kind, false);
+                    break;
+                case End::FailedToShow:
+                    ads_->failShow(kind);
+                    break;
+                case End::LoadFailedWhileWaiting:
+                    ads_->finishLoad(kind, false);
+                    break;
+            }
+            stepSeconds(3.0f);
+            EXPECT_EQ(reports, c.expected);
+            if (c.end == End::WatchedToTheEnd || c.end == End::ClosedEarly) {
+                EXPECT_GT(ads_->loadRequests(kind), loadsBefore) << "the next ad loads";
+            }
+            endRun();
         }
-        stepSeconds(3.0f);
-        EXPECT_EQ(reports, c.expected);
-        if (c.end != End::LoadFailedWhileWaiting) {
-            EXPECT_GT(ads_->loadRequests(AdKind::Rewarded), loadsBefore) << "the next ad loads";
-        }
-        endRun();
     }
 }
 
@@ -166,6 +182,14 @@ TEST_F(AdsControllerTest, NoRewardedAdReadyLeavesTheRequesterWithoutAReportAndLo
     stepSeconds(1.0f);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(ads_->showRequests(AdKind::Rewarded), 0);
+}
+
+TEST_F(AdsControllerTest, TheHubsTakeTheirClassWidePointersWithThemAtTheEndOfARun) {
+    startRun(true);
+    ASSERT_NE(quorvel::AppController::Instance, nullptr);
+    closeApp();
+    EXPECT_EQ(AdsController::Instance, nullptr);
+    EXPECT_EQ(quorvel::AppController::Instance, nullptr);
 }
 
 TEST_F(AdsControllerTest, AReportForABoardThatIsGoneIsDropped) {
@@ -309,7 +333,8 @@ TEST_F(AdsControllerTest, SimulatedCardsShowTheirCloseButtonAfterTwoSeconds) {
         if (c.kind == AdKind::Interstitial)
             AdsController::Instance->onLeaveMatch();
         else
-            AdsController::Instance->rewardedAds->ShowAd([&](AD_STATUS s) { reports.push_back(s); });
+            AdsController::Instance->rewardedAds->ShowAd(
+                [&](AD_STATUS s) { reports.push_back(s); });
         stepSeconds(1.0f);
         EXPECT_TRUE(visible("AdFullScreen"));
         EXPECT_TRUE(textVisible("Advertisement"));

@@ -3,8 +3,8 @@
 // events written by a real challenge match.
 #include "game/services/app_controller.h"
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "engine/storage/json.h"
@@ -86,7 +87,13 @@ TEST_F(AppControllerTest, TheFirstLaunchSendsDayZeroAndTheFirstOpenCount) {
     EXPECT_EQ(first[1].params, R"({"OC_":"1"})");
     EXPECT_EQ(engine::PrefStore::instance().getInt("D_0", -1), 1);
     const std::string stored = engine::PrefStore::instance().getString("START_DATE", "");
-    EXPECT_TRUE(std::regex_match(stored, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << stored;
+    // One fixed form, whatever the language or date settings: "2026-12-24 03:05:09".
+    const std::string form = "dddd-dd-dd dd:dd:dd";
+    bool matches = stored.size() == form.size();
+    for (std::size_t i = 0; matches && i < form.size(); ++i)
+        matches = form[i] == 'd' ? std::isdigit(static_cast<unsigned char>(stored[i])) != 0
+                                 : stored[i] == form[i];
+    EXPECT_TRUE(matches) << stored;
 
     launchApp();
     const auto second = events();
@@ -100,8 +107,8 @@ TEST_F(AppControllerTest, RetentionEventsOnTheirDaysOnlyAndOnceEach) {
         double day;
         std::vector<std::string> expected;  // day events of that launch
     };
-    const Case cases[] = {{1, {"D_1"}}, {7, {"D_7"}}, {8, {}}, {15, {"D_15"}}, {30, {"D_30"}},
-                          {31, {}}, {2, {}}};
+    const Case cases[] = {{1, {"D_1"}},   {7, {"D_7"}}, {8, {}}, {15, {"D_15"}},
+                          {30, {"D_30"}}, {31, {}},     {2, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE("day " + std::to_string(static_cast<int>(c.day)));
         launchApp();  // the first launch
@@ -118,6 +125,17 @@ TEST_F(AppControllerTest, RetentionEventsOnTheirDaysOnlyAndOnceEach) {
         EXPECT_EQ(again, expected.size());
         endRun();
     }
+}
+
+TEST_F(AppControllerTest, APhoneWithoutItsServicesQuitsBeforeLoggingAnything) {
+    makeApp();
+    app().platform().setPhone(true);
+    app().platform().setServicesAvailable(false);
+    quorvel::ensureHubs();
+    stepFrames(2);
+    EXPECT_TRUE(app().platform().quitRequested());
+    EXPECT_TRUE(events().empty());
+    EXPECT_NE(engine::log::recent().find("services"), std::string::npos);
 }
 
 TEST_F(AppControllerTest, ADamagedStartDateIsReportedAndTheLaunchGoesOn) {
@@ -204,7 +222,8 @@ class LevelEventsTest : public AppControllerTest {
         stepFrames(2);
         const char* pockets[] = {"PT1", "PT2", "PT3", "PT4"};
         int k = 0;
-        for (auto* c : pot) c->transform().setPosition(find(pockets[k++ % 4])->transform().position());
+        for (auto* c : pot)
+            c->transform().setPosition(find(pockets[k++ % 4])->transform().position());
         ASSERT_TRUE(waitReady());
     }
     std::vector<quorvel::CoinController*> targets() {
