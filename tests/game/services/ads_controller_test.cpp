@@ -339,6 +339,8 @@ TEST_F(AdsControllerTest, SimulatedCardsShowTheirCloseButtonAfterTwoSeconds) {
         EXPECT_TRUE(visible("AdFullScreen"));
         EXPECT_TRUE(textVisible("Advertisement"));
         EXPECT_FALSE(visible("AdCloseButton"));
+        EXPECT_TRUE(textVisible("Close in 1") || textVisible("Close in 2")) << "the countdown";
+        if (shots) app().screenshot(std::string(shots) + "/" + c.name + "_before_close.png");
         stepSeconds(1.2f);
         ASSERT_TRUE(visible("AdCloseButton"));
         if (shots) app().screenshot(std::string(shots) + "/" + c.name + ".png");
