@@ -244,11 +244,11 @@ StrikerParts buildStriker(Scene& s, int player, GameManager& gm, engine::Slider&
     guide.start = kStrikerRadius * 1.35f;
     guide.minLength = 0.3f;
     guide.maxLength = 1.35f;
-    guide.headLength = 0.2f;
-    guide.shaft = sprite(s, &aim, "AimShaft" + id, "art/fx/aim_shaft.svg", {0.13f, 1.0f}, 7)
+    guide.headLength = 0.3f;
+    guide.shaft = sprite(s, &aim, "AimShaft" + id, "art/fx/aim_shaft.svg", {0.12f, 1.0f}, 7)
                       .getComponent<engine::SpriteRenderer>();
     guide.shaft->color = Color(1, 1, 1, 0.9f);
-    guide.head = &sprite(s, &aim, "AimHead" + id, "art/fx/aim_head.svg", {0.24f, guide.headLength}, 7);
+    guide.head = &sprite(s, &aim, "AimHead" + id, "art/fx/aim_head.svg", {0.34f, guide.headLength}, 7);
     guide.setPower(0.0f);
     aim.setActive(false);
 
@@ -265,11 +265,11 @@ StrikerParts buildStriker(Scene& s, int player, GameManager& gm, engine::Slider&
     Object& gaugeObj = s.create("PowerGauge" + id, &control);
     auto& gauge = gaugeObj.addComponent<PowerGauge>();
     constexpr int kSegments = 10;
-    constexpr float kSegmentPitch = 0.085f;
+    constexpr float kSegmentPitch = 0.095f;
     const float inward = player == 1 ? 1.0f : -1.0f;
     const float gaugeLength = kSegmentPitch * kSegments;
-    gauge.offset = 0.66f;
-    sprite(s, &gaugeObj, "GaugeTrack" + id, "art/fx/gauge_track.svg", {0.19f, gaugeLength + 0.07f}, 8)
+    gauge.offset = 0.68f;
+    sprite(s, &gaugeObj, "GaugeTrack" + id, "art/fx/gauge_track.svg", {0.24f, gaugeLength + 0.08f}, 8)
         .transform()
         .setLocalEulerAngles({0, player == 1 ? 0.0f : 180.0f, 0});
     for (int i = 0; i < kSegments; ++i) {
@@ -279,7 +279,7 @@ StrikerParts buildStriker(Scene& s, int player, GameManager& gm, engine::Slider&
                                  : mix(ui::palette::gold, ui::palette::danger, t * 2.0f - 1.0f);
         const float along = (static_cast<float>(i) + 0.5f) * kSegmentPitch - gaugeLength * 0.5f;
         Object& seg = sprite(s, &gaugeObj, "GaugeSegment" + id + "_" + std::to_string(i + 1),
-                             "art/fx/gauge_segment.svg", {0.13f, kSegmentPitch * 0.78f}, 9,
+                             "art/fx/gauge_segment.svg", {0.15f, kSegmentPitch * 0.72f}, 9,
                              {0.0f, 0.0f, inward * along});
         auto* r = seg.getComponent<engine::SpriteRenderer>();
         r->color = c;
