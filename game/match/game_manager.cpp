@@ -239,7 +239,8 @@ void GameManager::changePlayerTurnPhase2() {
         if (engine::Object* old = currentPlayerTurn == TURN::PLAYER_2 ? slider2 : slider1) old->setActive(false);
         // And so does its striker: left where it stopped it would be drawn over the next
         // shooter's (same side), in a pocket or on a puck, a ghost the pieces pass through.
-        if (StrikerController* old = striker(currentPlayerTurn == TURN::PLAYER_2 ? 2 : 1)) old->putAway();
+        if (StrikerController* old = striker(currentPlayerTurn == TURN::PLAYER_2 ? 2 : 1))
+            old->putAway();
         if (currentPlayerTurn == TURN::PLAYER_2) {
             currentPlayerTurn = TURN::PLAYER_1;
             toggleStriker1Value(true);

@@ -58,7 +58,8 @@ constexpr float kPuckImageScale = 0.5f;
 const char* kBoards[] = {"art/boards/board_1.svg", "art/boards/board_2.svg", "art/boards/board_3.svg"};
 
 Color mix(Color a, Color b, float t) {
-    return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+    return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                 a.a + (b.a - a.a) * t);
 }
 
 struct PuckSpot {
@@ -248,7 +249,8 @@ StrikerParts buildStriker(Scene& s, int player, GameManager& gm, engine::Slider&
     guide.shaft = sprite(s, &aim, "AimShaft" + id, "art/fx/aim_shaft.svg", {0.12f, 1.0f}, 7)
                       .getComponent<engine::SpriteRenderer>();
     guide.shaft->color = Color(1, 1, 1, 0.9f);
-    guide.head = &sprite(s, &aim, "AimHead" + id, "art/fx/aim_head.svg", {0.34f, guide.headLength}, 7);
+    guide.head =
+        &sprite(s, &aim, "AimHead" + id, "art/fx/aim_head.svg", {0.34f, guide.headLength}, 7);
     guide.setPower(0.0f);
     aim.setActive(false);
 
@@ -269,7 +271,8 @@ StrikerParts buildStriker(Scene& s, int player, GameManager& gm, engine::Slider&
     const float inward = player == 1 ? 1.0f : -1.0f;
     const float gaugeLength = kSegmentPitch * kSegments;
     gauge.offset = 0.68f;
-    sprite(s, &gaugeObj, "GaugeTrack" + id, "art/fx/gauge_track.svg", {0.24f, gaugeLength + 0.08f}, 8)
+    sprite(s, &gaugeObj, "GaugeTrack" + id, "art/fx/gauge_track.svg", {0.24f, gaugeLength + 0.08f},
+           8)
         .transform()
         .setLocalEulerAngles({0, player == 1 ? 0.0f : 180.0f, 0});
     for (int i = 0; i < kSegments; ++i) {

@@ -181,7 +181,8 @@ void StrikerController::indicators() {
 }
 
 float StrikerController::powerShare() const {
-    const float perUnit = static_cast<float>(scaleMultiplyer) * static_cast<float>(thrustMultiplyer);
+    const float perUnit =
+        static_cast<float>(scaleMultiplyer) * static_cast<float>(thrustMultiplyer);
     if (perUnit <= 0.0f || maxDist <= minDist) return 0.0f;
     return std::clamp((thrust / perUnit - minDist) / (maxDist - minDist), 0.0f, 1.0f);
 }

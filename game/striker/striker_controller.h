@@ -10,14 +10,14 @@
 //
 // Press, pull and release, frame by frame (defaults: minDist 0.3, maxDist 1.5, thrust = 9600 × d):
 //
-//   frame  pointer                     thrust   ring, gauge and aim guide      on release
-//   0      down on the striker         0        hidden, glow shown             -
-//   1..n   pull d ≤ 0.3                0        hidden, glow shown             "Not Enough Thrust", ready
-//   k      pull 0.3 < d < 1.5          9600·d   ring 4·d + 0.9 (<2.5),         shot fires with 9600·d
-//                                               gauge (d − 0.3) / 1.2
-//   k      pull d ≥ 1.5                14400    ring kept, gauge full          shot fires with 14400
-//   k+1    back to d ≤ 0.3             kept     kept                           shot fires with kept thrust
-//   any    the turn ends while held    0        hidden                         nothing (press cancelled)
+//   frame  pointer                   thrust  ring, gauge, aim guide    on release
+//   0      down on the striker       0       hidden, glow shown        -
+//   1..n   pull d ≤ 0.3              0       hidden, glow shown        "Not Enough Thrust", ready
+//   k      pull 0.3 < d < 1.5        9600·d  ring 4·d + 0.9 (< 2.5),   fires with 9600·d
+//                                            gauge (d − 0.3) / 1.2
+//   k      pull d ≥ 1.5              14400   ring kept, gauge full     fires with 14400
+//   k+1    back to d ≤ 0.3           kept    kept                      fires with the kept thrust
+//   any    the turn ends while held  0       hidden                    nothing: the press is gone
 //
 // The striker faces away from the pull (toward the press point) while the thrust exceeds 200;
 // the aim guide points that way, as long as the gauge says.

@@ -61,8 +61,7 @@ struct Result {
     }
 };
 
-class TurnSoakTest : public game_test::GameFixture,
-                     public ::testing::WithParamInterface<SoakCase> {
+class TurnSoakTest : public game_test::GameFixture, public ::testing::WithParamInterface<SoakCase> {
   protected:
     struct Gesture {
         bool active = false;
@@ -179,8 +178,10 @@ class TurnSoakTest : public game_test::GameFixture,
             return;
         }
         const int shooter = gm().currentPlayerTurn == TURN::PLAYER_2 ? 2 : 1;
-        const bool mine = endFrame_ < 0 && strikerReady(shooter) && !striker(shooter).isControllerAI;
-        if (mine && (striker(shooter).isStrikerBlocked || chance(1.0f / 400.0f)) && chance(1.0f / 20.0f)) {
+        const bool mine =
+            endFrame_ < 0 && strikerReady(shooter) && !striker(shooter).isControllerAI;
+        if (mine && (striker(shooter).isStrikerBlocked || chance(1.0f / 400.0f)) &&
+            chance(1.0f / 20.0f)) {
             startSlide(shooter);
         } else if (mine && chance(1.0f / 40.0f)) {
             startGesture(shooter, true);
@@ -225,8 +226,8 @@ class TurnSoakTest : public game_test::GameFixture,
         ++frame_;
         for (int p : {1, 2}) {
             if (shots(p) == before[p - 1]) continue;
-            const bool owns = turn == (p == 1 ? TURN::PLAYER_1 : TURN::PLAYER_2) &&
-                              !handingOver && !over && !(solo_ && p == 2);
+            const bool owns = turn == (p == 1 ? TURN::PLAYER_1 : TURN::PLAYER_2) && !handingOver &&
+                              !over && !(solo_ && p == 2);
             if (!owns)
                 ADD_FAILURE() << "frame " << frame_ << ": striker " << p
                               << " fired without the turn (player " << static_cast<int>(turn)

@@ -169,8 +169,9 @@ TEST_P(StrikerPullTest, FiresWithTheLastThrustMeasuredInsideTheBand) {
     ASSERT_TRUE(guide.object().activeInHierarchy());
     EXPECT_NEAR(gauge.power(), c.gauge, 1e-3f);
     EXPECT_EQ(gauge.litSegments(), static_cast<int>(c.gauge * 10.0f + 1e-3f));
-    EXPECT_NEAR(guide.reach(), guide.start + guide.minLength + guide.headLength +
-                                   (guide.maxLength - guide.minLength) * c.gauge,
+    EXPECT_NEAR(guide.reach(),
+                guide.start + guide.minLength + guide.headLength +
+                    (guide.maxLength - guide.minLength) * c.gauge,
                 1e-3f);
     pointerUp(last);
     EXPECT_EQ(striker(1).shotsFired(), 1);
@@ -195,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         PullCase{"FullThenBackInsideMinDistKeepsFull", {1.7f, 0.2f}, 14400.0f, 0.0f, 1.0f},
         PullCase{"JustPastMinDist", {0.35f}, 3360.0f, 2.3f, 0.05f / 1.2f},
         PullCase{"TwoThirdsOfTheBand", {0.5f, 1.1f}, 10560.0f, 0.0f, 0.8f / 1.2f},
-        PullCase{"TheCircleStopsGrowingAtItsLimit", {0.35f, 0.39f, 0.8f}, 7680.0f, 2.46f,
-                 0.5f / 1.2f}),
+        PullCase{
+            "TheCircleStopsGrowingAtItsLimit", {0.35f, 0.39f, 0.8f}, 7680.0f, 2.46f, 0.5f / 1.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StrikerShotTest, AReleaseWhileThePauseIsOpenIsIgnoredAndThePressGoesOn) {

@@ -55,7 +55,8 @@ class StrikerTurnTest : public game_test::GameFixture {
         const glm::vec2 press = screenOf(fingerSpot(player));
         pointerDown(press);
         glm::vec2 last = press;
-        for (int i = 1; i <= 4; ++i) last = pullTo(player, press, pull * static_cast<float>(i) / 4.0f);
+        for (int i = 1; i <= 4; ++i)
+            last = pullTo(player, press, pull * static_cast<float>(i) / 4.0f);
         pointerUp(last);
     }
     // Steps frame by frame; fails when a striker fires while its player does not hold the turn
@@ -71,8 +72,8 @@ class StrikerTurnTest : public game_test::GameFixture {
             for (int p : {1, 2}) {
                 if (shots(p) == before[p - 1]) continue;
                 EXPECT_TRUE(turn == turnOf(p) && !handingOver && !over)
-                    << "striker " << p << " fired in player " << static_cast<int>(turn)
-                    << "'s turn" << (handingOver ? " during the hand-over" : "")
+                    << "striker " << p << " fired in player " << static_cast<int>(turn) << "'s turn"
+                    << (handingOver ? " during the hand-over" : "")
                     << (over ? " after the end" : "");
             }
         }
@@ -189,7 +190,8 @@ TEST_P(HeldPullTest, IsCancelledWhenTheClockPassesTheTurn) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, HeldPullTest, ::testing::Values(GAME_MODE::CPU, GAME_MODE::LOCAL),
                          [](const auto& info) {
-                             return std::string(info.param == GAME_MODE::CPU ? "Computer" : "Local");
+                             return std::string(info.param == GAME_MODE::CPU ? "Computer"
+                                                                             : "Local");
                          });
 
 // ------------------------------------------------------------------ challenges and practice
@@ -332,8 +334,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StrikerTurnTest, TheTwoPlayersStrikersLookDifferent) {
     for (GAME_MODE mode : {GAME_MODE::LOCAL, GAME_MODE::CPU}) {
         start(mode);
-        const auto* a = strikerBody(1).findChild("StrikerImg1")->getComponent<engine::SpriteRenderer>();
-        const auto* b = strikerBody(2).findChild("StrikerImg2")->getComponent<engine::SpriteRenderer>();
+        const auto* a =
+            strikerBody(1).findChild("StrikerImg1")->getComponent<engine::SpriteRenderer>();
+        const auto* b =
+            strikerBody(2).findChild("StrikerImg2")->getComponent<engine::SpriteRenderer>();
         EXPECT_FALSE(a->sprite.empty());
         EXPECT_FALSE(b->sprite.empty());
         EXPECT_NE(a->sprite, b->sprite);
