@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "game/common/pocket_glide.h"
 #include "game/common/sound_gate.h"
@@ -130,10 +131,20 @@ engine::Routine CoinController::MoveToSpot() {
     object().setActive(false);
 }
 
+void CoinController::stopMotions() {
+    // A pocket glide or a flight to the tray still running would go on shrinking the puck (and
+    // its collider) or hide it on the way back.
+    stopAllRoutines();
+    engine::killTweens(object().ref());
+    transform().setLocalScale(coinScale);
+    if (body_) body_->setVelocity(glm::vec3(0.0f));
+}
+
 void CoinController::resetCoinToPos() {
     isResettingCoin = true;
+    isUndoing = false;
     setTrigger(true);
-    transform().setLocalScale(coinScale);
+    stopMotions();
     gotoPos = glm::vec3(0.0f);
     pocketGoto = glm::vec3(0.0f);
     object().setActive(true);
@@ -144,7 +155,7 @@ void CoinController::undoCoinToPos(glm::vec3 position) {
     isResettingCoin = false;
     isUndoing = true;
     setTrigger(true);
-    transform().setLocalScale(coinScale);
+    stopMotions();
     object().setActive(true);
 }
 
@@ -155,6 +166,7 @@ void CoinController::update() {
         if (glm::distance(p, target) < kArrived) {
             isResettingCoin = false;
             isCoinActive = true;
+            transform().setLocalScale(coinScale);
             setTrigger(false);
         }
         transform().setPosition(p + (target - p) * 0.1f);
@@ -163,6 +175,7 @@ void CoinController::update() {
         if (glm::distance(p, undoLastPos) < kArrived) {
             isUndoing = false;
             isCoinActive = true;
+            transform().setLocalScale(coinScale);
             setTrigger(false);
         }
         transform().setPosition(p + (undoLastPos - p) * 0.1f);

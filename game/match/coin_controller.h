@@ -65,6 +65,8 @@ private:
     engine::Routine MoveToSpotWait();
     engine::Routine MoveToSpot();
     void setTrigger(bool trigger);
+    // Ends every glide, flight and tween on the puck and gives it back its full size.
+    void stopMotions();
 
     engine::Rigidbody* body_ = nullptr;
     engine::Collider* collider_ = nullptr;

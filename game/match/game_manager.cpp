@@ -132,11 +132,10 @@ void GameManager::start() {
         }
     }
 
-    // Player 2 never shoots in a challenge or in practice: their striker is put away rather than
-    // left glowing on a baseline nobody uses.
-    if (!ls.isOnlineMatch && (ls.game_Mode == GAME_MODE::CHALLENGE || ls.game_Mode == GAME_MODE::PRACTICE)) {
-        if (StrikerController* s2 = striker(2); s2 && s2->visualObject) s2->visualObject->setActive(false);
-    }
+    // Only the shooter's striker is on the board. Player 1 opens every match but an online one,
+    // whose first shooter is drawn at launch; player 2 never shoots in a challenge or in practice.
+    for (int p : {1, 2})
+        if (StrikerController* s = striker(p); s && (p == 2 || ls.isOnlineMatch)) s->putAway();
     // Undo belongs to the casual modes: a challenge or an online room cannot be taken back.
     if (undoButton) undoButton->setActive(!ls.isOnlineMatch && ls.game_Mode != GAME_MODE::CHALLENGE);
     invoke(&GameManager::changePlayerTurnLaunch, 0.5f);
@@ -158,8 +157,14 @@ void GameManager::changePlayerTurnLaunch() {
 // ------------------------------------------------------------------ the turn cycle
 
 void GameManager::changePlayerTurn(bool isLaunch) {
+    // The first end stands: a late call (a rolling shot's rest check, the clock) must not score
+    // again or overwrite the stored result.
+    if (matchOver_) return;
     auto& ls = LocalStorage::getInstance();
     auto& rt = engine::Runtime::instance();
+    // Whatever ends the turn, neither striker may shoot until the next one is given.
+    for (int p : {1, 2})
+        if (StrikerController* s = striker(p)) s->takeTurnAway();
     if (ls.game_Mode == GAME_MODE::CHALLENGE) {
         if (!somthingPotted) setComboText("0");
         bool ended = false;
@@ -178,7 +183,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
             }
         }
         if (ended) {
-            matchOver_ = true;
+            endMatch();
             cancelInvoke(&GameManager::showGameOverChallenges);
             invoke(&GameManager::showGameOverChallenges, 2.0f);
             return;
@@ -205,13 +210,22 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     }
     ls.setGameoverParams(ls.game_Mode, winnerIndex, 0, 0, 0, 0, 0, 0);
     isGameWon = true;
-    matchOver_ = true;
+    endMatch();
     showToast("Game Completed...", TOAST_TYPE::GAME_WON);
     cancelInvoke(&GameManager::showGameOverChallenges);
     invoke(&GameManager::showGameOverChallenges, 2.0f);
 }
 
+void GameManager::endMatch() {
+    matchOver_ = true;
+    // A hand-over still pending (the clock ran out while the last shot rolled) would give a turn
+    // after the end.
+    cancelInvoke(&GameManager::changePlayerTurnPhase2);
+    if (playerManager) playerManager->pauseClock();
+}
+
 void GameManager::changePlayerTurnPhase2() {
+    if (matchOver_) return;
     updateMovesOutput();
     if (playerManager) playerManager->resetClock();
     if (player1Complete) player1Complete->setActive(false);
@@ -223,6 +237,10 @@ void GameManager::changePlayerTurnPhase2() {
         // The slider of the player who just shot goes away with the turn: left on screen it would
         // sit under the other player's slider when both are seated on the same side.
         if (engine::Object* old = currentPlayerTurn == TURN::PLAYER_2 ? slider2 : slider1) old->setActive(false);
+        // And so does its striker: left where it stopped it would be drawn over the next
+        // shooter's (same side), in a pocket or on a puck, a ghost the pieces pass through.
+        if (StrikerController* old = striker(currentPlayerTurn == TURN::PLAYER_2 ? 2 : 1))
+            old->putAway();
         if (currentPlayerTurn == TURN::PLAYER_2) {
             currentPlayerTurn = TURN::PLAYER_1;
             toggleStriker1Value(true);
@@ -256,6 +274,12 @@ void GameManager::toggleStriker(int player, bool v) {
     if (slider) slider->setActive(v);
     StrikerController* s = striker(player);
     if (!s) return;
+    if (!v) {
+        // Taking a striker's panels away takes the striker off the board with them.
+        s->putAway();
+        return;
+    }
+    s->bringBack();
     if (s->isControllerAI) {
         if (slider) slider->setActive(false);
         s->isAIWorking();
@@ -266,7 +290,8 @@ void GameManager::toggleStriker(int player, bool v) {
         t.setRotation(s->spawnOuterRef->transform().rotation());
         t.setLocalScale(s->spawnOuterRef->transform().localScale());
     }
-    if (v) startStrikerSettle(player);
+    s->hasTurn = true;
+    startStrikerSettle(player);
 }
 
 void GameManager::startStriker1Settle() { startStrikerSettle(1); }

@@ -157,6 +157,8 @@ public:
 private:
     engine::Routine MoveToSpotStriker(int player);
     void toggleStriker(int player, bool v);
+    // The match is over: nothing more is scored, handed over or shot.
+    void endMatch();
     void startStrikerSettle(int player);
     void showInfoBanner(const std::string& text, float duration = 0.0f);
     void showToast(const std::string& text, TOAST_TYPE type);

@@ -26,6 +26,11 @@ void setSprite(engine::SpriteRenderer* r, const std::string* path) {
 void setSprite(engine::Image* r, const std::string* path) {
     if (r && path) r->sprite = *path;
 }
+// Player 2's striker wears the next look of the catalogue (within the first `count`), so the two
+// players' strikers can always be told apart.
+int partnerLook(int k, std::size_t count) {
+    return count > 1 && k + 1 < static_cast<int>(count) ? k + 1 : 0;
+}
 }  // namespace
 
 void ColorManager::onEnable() {
@@ -53,9 +58,9 @@ void ColorManager::colorManagerUpdate() {
 }
 
 void ColorManager::setSelectedStriker() {
-    const auto* img = at(strikerImages, equipped(Constants::ITEM_STRIKER_EQUIPED_KEY));
-    setSprite(striker1Img, img);
-    setSprite(striker2Img, img);
+    const int k = equipped(Constants::ITEM_STRIKER_EQUIPED_KEY);
+    setSprite(striker1Img, at(strikerImages, k));
+    setSprite(striker2Img, at(strikerImages, partnerLook(k, strikerImages.size())));
 }
 
 void ColorManager::setSelectedBoard() { setSprite(boardImg, at(boardImages, equipped(Constants::ITEM_BOARD_EQUIPED_KEY))); }
@@ -150,7 +155,7 @@ void ColorManager::setRandomQueen() {
 void ColorManager::setRandomStriker() {
     const int k = pick(strikerImages.size(), true);
     setSprite(striker1Img, at(strikerImages, k));
-    setSprite(striker2Img, at(strikerImages, k));
+    setSprite(striker2Img, at(strikerImages, partnerLook(k, strikerImages.size() - 1)));
 }
 
 void ColorManager::setRandomBoard() { setSprite(boardImg, at(boardImages, pick(boardImages.size(), true))); }

@@ -1,5 +1,6 @@
 #include "game/striker/striker_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
@@ -19,6 +20,8 @@
 #include "game/match/player_manager.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
+#include "game/striker/aim_guide.h"
+#include "game/striker/power_gauge.h"
 #include "game/striker/striker_base_mover.h"
 
 namespace quorvel {
@@ -64,8 +67,8 @@ void StrikerController::playOneShotAudio(engine::AudioClip* clip, float volume) 
 }
 
 bool StrikerController::inputRefused() const {
-    return (gameManager && gameManager->isGamePaused) || isStrikerBlocked || !isStrikerRested ||
-           isControllerAI;
+    return (gameManager && (gameManager->isGamePaused || gameManager->isMatchOver())) || !hasTurn ||
+           isStrikerBlocked || !isStrikerRested || isControllerAI;
 }
 
 glm::vec3 StrikerController::pointerWorld() const {
@@ -89,13 +92,13 @@ void StrikerController::onPointerUp(const engine::PointerEvent&) {
     isMouseDown = false;
     mouseDownPos = glm::vec3(0.0f);
     if (thrust < THRUS_THRESTHOLD) {
-        engine::log::info("Not Enough Thrust");
+        engine::log::debug("Not Enough Thrust");
         if (strikerBaseMover) strikerBaseMover->showSliderBaseMover();
         return;
     }
     if (gameManager && gameManager->playerManager) gameManager->playerManager->isTimerPaused = true;
     if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
-    engine::log::info("Thrust Value :", thrust);
+    engine::log::debug("Thrust Value :", thrust);
     if (auto* c = strikerCollider()) c->setTrigger(false);
     if (auto* b = strikerBody()) b->addForce(visualObject->transform().forward() * thrust);
     if (powerCircleObject) powerCircleObject->transform().setLocalScale(glm::vec3(0.5f));
@@ -118,8 +121,10 @@ void StrikerController::aimAndPower() {
         lastPointer_ = now;
     }
     if (mayChange) {
-        const float d = glm::distance(finger, mouseDownPos);
-        if (d > minDist && d < maxDist) {
+        // A pull beyond the band is a full-power pull: a fast flick whose first measured frame is
+        // already past maxDist would otherwise keep a thrust of 0 and fire nothing.
+        const float d = std::min(glm::distance(finger, mouseDownPos), maxDist);
+        if (d > minDist) {
             thrust = d * static_cast<float>(scaleMultiplyer) * static_cast<float>(thrustMultiplyer);
             const float s = d * static_cast<float>(scaleMultiplyer) + minScale;
             if (s < maxScaleFactor) {
@@ -128,6 +133,7 @@ void StrikerController::aimAndPower() {
             }
         }
     }
+    if (powerGauge) powerGauge->stayClearOf(finger.x - transform().position().x);
     if (thrust > THRUS_THRESTHOLD && visualObject) {
         const glm::vec3 aim = unitFlat(mouseDownPos - finger);
         if (glm::length(aim) > 0.0f) {
@@ -148,6 +154,7 @@ void StrikerController::indicators() {
     };
     if (isStrikerBlocked) {
         show(powerCircleObject, false);
+        showAimIndicators(false);
         show(glowCircleObject, false);
         show(strikerBlockedGlowObject, true);
         return;
@@ -155,18 +162,99 @@ void StrikerController::indicators() {
     show(strikerBlockedGlowObject, false);
     if (isAiFinalPhase) {
         show(powerCircleObject, true);
+        showAimIndicators(true);
         show(glowCircleObject, false);
         return;
     }
     if (!isMouseDown) {
         show(powerCircleObject, false);
-        if (isStrikerRested) show(glowCircleObject, true);
+        showAimIndicators(false);
+        // Only the striker that may shoot glows: a glow invites a press.
+        if (isStrikerRested) show(glowCircleObject, hasTurn);
         restCheck();
         return;
     }
     const bool strong = thrust > THRUS_THRESTHOLD;
     show(powerCircleObject, strong);
+    showAimIndicators(strong);
     show(glowCircleObject, !strong);
+}
+
+float StrikerController::powerShare() const {
+    const float perUnit =
+        static_cast<float>(scaleMultiplyer) * static_cast<float>(thrustMultiplyer);
+    if (perUnit <= 0.0f || maxDist <= minDist) return 0.0f;
+    return std::clamp((thrust / perUnit - minDist) / (maxDist - minDist), 0.0f, 1.0f);
+}
+
+void StrikerController::showAimIndicators(bool on) {
+    const float share = powerShare();
+    if (powerGauge) {
+        powerGauge->object().setActive(on);
+        if (on) powerGauge->setPower(share);
+    }
+    if (aimGuide) {
+        aimGuide->object().setActive(on);
+        if (on) aimGuide->setPower(share);
+    }
+}
+
+void StrikerController::cancelPress() {
+    if (!isMouseDown) return;
+    isMouseDown = false;
+    mouseDownPos = glm::vec3(0.0f);
+    thrust = 0.0f;
+    if (powerCircleObject) powerCircleObject->setActive(false);
+    showAimIndicators(false);
+}
+
+void StrikerController::takeTurnAway() {
+    hasTurn = false;
+    // The finger may still be down: the engine would deliver its release to this striker, which
+    // must not fire into the next player's turn.
+    cancelPress();
+    // The computer's search fires a few seconds after it starts; without the turn it never does.
+    cancelInvoke(&StrikerController::isAIWorkingPhase1);
+    cancelInvoke(&StrikerController::isAIWorkingPhase4);
+    if (isAiFinalPhase) {
+        isAiFinalPhase = false;
+        thrust = 0.0f;
+        if (powerCircleObject) engine::killTweens(powerCircleObject->ref());
+        if (visualObject) engine::killTweens(visualObject->ref());
+    }
+    if (glowCircleObject && isStrikerRested) glowCircleObject->setActive(false);
+    if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
+}
+
+void StrikerController::putAway() {
+    takeTurnAway();
+    putAway_ = true;
+    // A blocked flag left from the last overlap would outlive the collider that reported it.
+    isStrikerBlocked = false;
+    for (engine::Object* o : {powerCircleObject, glowCircleObject, strikerBlockedGlowObject})
+        if (o) o->setActive(false);
+    showAimIndicators(false);
+    if (visualObject) {
+        engine::killTweens(visualObject->ref());
+        if (auto* b = strikerBody()) {
+            b->setVelocity(glm::vec3(0.0f));
+            b->setAngularVelocityY(0.0f);
+        }
+        if (spawnOuterRef) {
+            auto& t = visualObject->transform();
+            t.setPosition(spawnOuterRef->transform().position());
+            t.setRotation(spawnOuterRef->transform().rotation());
+        }
+        visualObject->transform().setLocalScale(strikerBaseScale);
+        visualObject->setActive(false);
+    }
+    object().setActive(false);
+}
+
+void StrikerController::bringBack() {
+    if (!putAway_) return;
+    putAway_ = false;
+    if (visualObject) visualObject->setActive(true);
 }
 
 void StrikerController::restCheck() {
@@ -420,7 +508,7 @@ void StrikerController::isAIWorkingPhase3() {
         }
         aiDist = best->distance;
     }
-    engine::log::info("DISTANCE : ", aiDist);
+    engine::log::debug("DISTANCE : ", aiDist);
     if (aiDist > 1.5f * maxDist) {
         aiDist = maxDist;
     } else if (aiDist == 0.0f) {
@@ -433,6 +521,12 @@ void StrikerController::isAIWorkingPhase3() {
 void StrikerController::isAIWorkingPhase4() { fire(); }
 
 void StrikerController::fire() {
+    // The search was started for a turn this striker no longer holds.
+    if (!hasTurn || (gameManager && gameManager->isMatchOver())) {
+        isAiFinalPhase = false;
+        thrust = 0.0f;
+        return;
+    }
     if (auto* c = strikerCollider()) c->setTrigger(false);
     if (auto* b = strikerBody()) b->addForce(visualObject->transform().forward() * thrust);
     if (powerCircleObject) {

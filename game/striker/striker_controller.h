@@ -3,15 +3,24 @@
 // piece is still, and hands the turn back to the match. A computer-controlled striker searches
 // the board for its shot instead of waiting for touches.
 //
+// Only the striker whose player holds the turn takes presses; the match gives the turn with the
+// striker's settle and takes it back when the shot is over, when the turn clock runs out, and at
+// the end of the match. The striker without the turn is put away: hidden, out of the physics,
+// untouchable.
+//
 // Press, pull and release, frame by frame (defaults: minDist 0.3, maxDist 1.5, thrust = 9600 × d):
 //
-//   frame  pointer                     thrust   power circle          on release
-//   0      down on the striker         0        hidden, glow shown    -
-//   1..n   pull d ≤ 0.3                0        hidden, glow shown    "Not Enough Thrust", ready
-//   k      pull 0.3 < d < 1.5          9600·d   scale 4·d + 0.9 (<2.5) shot fires with 9600·d
-//   k+1    pull d ≥ 1.5 or back ≤ 0.3  kept     kept                  shot fires with kept thrust
+//   frame  pointer                   thrust  ring, gauge, aim guide    on release
+//   0      down on the striker       0       hidden, glow shown        -
+//   1..n   pull d ≤ 0.3              0       hidden, glow shown        "Not Enough Thrust", ready
+//   k      pull 0.3 < d < 1.5        9600·d  ring 4·d + 0.9 (< 2.5),   fires with 9600·d
+//                                            gauge (d − 0.3) / 1.2
+//   k      pull d ≥ 1.5              14400   ring kept, gauge full     fires with 14400
+//   k+1    back to d ≤ 0.3           kept    kept                      fires with the kept thrust
+//   any    the turn ends while held  0       hidden                    nothing: the press is gone
 //
-// The striker faces away from the pull (toward the press point) while the thrust exceeds 200.
+// The striker faces away from the pull (toward the press point) while the thrust exceeds 200;
+// the aim guide points that way, as long as the gauge says.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -31,8 +40,10 @@ class Rigidbody;
 
 namespace quorvel {
 
+class AimGuide;
 class CoinController;
 class GameManager;
+class PowerGauge;
 class StrikerBaseMover;
 
 class StrikerController : public engine::Component {
@@ -57,6 +68,10 @@ public:
     GameManager* gameManager = nullptr;
     TURN thisPlayer = TURN::PLAYER_1;
     engine::Object* spawnOuterRef = nullptr;
+    // The power gauge and the aim guide follow the thrust over the whole pull band (the ring's
+    // growth stops at a third of it); both show and hide with the ring. May be null.
+    PowerGauge* powerGauge = nullptr;
+    AimGuide* aimGuide = nullptr;
 
     // ---- state ----
     bool isMouseDown = false;
@@ -66,6 +81,9 @@ public:
     bool isControllerAI = false;
     bool isStrikerRested = true;
     bool isStrikerBlocked = false;
+    // The match gave this striker the turn and has not taken it back. Without it the striker
+    // takes no press, shows no glow and the computer does not fire.
+    bool hasTurn = false;
     glm::vec3 strikerBasePos{0.0f};
     glm::quat strikerBaseRot{1, 0, 0, 0};
     glm::vec3 strikerBaseScale{1.0f};
@@ -90,6 +108,18 @@ public:
     void playOneShotAudio(engine::AudioClip* clip, float volume);
     void resetCoins();
     void resetCoinsSettled();
+
+    // The match takes the turn back (the shot is over, the clock ran out, the match ended): a
+    // press held now is cancelled, and a computer's search still under way is dropped.
+    void takeTurnAway();
+    // Off the board until the match gives this striker the turn again: hidden, out of the
+    // physics (it is not a piece in play), untouchable, waiting at its spawn point.
+    void putAway();
+    // Shown again at its spawn point, ready for the settle onto its baseline.
+    void bringBack();
+    bool isPutAway() const { return putAway_; }
+    // The share of the pull band the current thrust stands for, 0 at minDist, 1 at maxDist.
+    float powerShare() const;
 
     void isAIWorking();
     void addToAI_ShotList(glm::vec3 direction, float distance, float slider, bool isPocket,
@@ -123,6 +153,8 @@ private:
     void findCandidates(float scanPos);
     bool overlapsPuckHere() const;
     void fire();
+    void cancelPress();
+    void showAimIndicators(bool on);
     engine::Object* hitObject(std::uint64_t owner) const;
 
     engine::AudioSource* audioSource_ = nullptr;
@@ -130,6 +162,7 @@ private:
     float scanPos_ = 0.0f;
     int shotsFired_ = 0;
     int shotsScored_ = 0;
+    bool putAway_ = false;
 };
 
 }  // namespace quorvel

@@ -68,6 +68,13 @@ class ComputerSearchTest : public game_test::GameFixture,
 
 TEST_P(ComputerSearchTest, PicksTheShotTheRulesSay) {
     const SearchCase& c = GetParam();
+    // The chosen distance is a debug line of the log.
+    const engine::LogLevel previous = engine::log::level();
+    engine::log::setLevel(engine::LogLevel::Debug);
+    struct Restore {
+        engine::LogLevel level;
+        ~Restore() { engine::log::setLevel(level); }
+    } restore{previous};
     launch({.mode = GAME_MODE::CPU, .blackWhite = true, .autoplay = true});
     std::vector<Spot> spots = c.spots;
     if (c.block) spots.push_back({B, {0.05f, -board::kBaselineZ}});

@@ -13,6 +13,8 @@
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/menus/data_manager.h"
+#include "game/striker/aim_guide.h"
+#include "game/striker/power_gauge.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
 
@@ -24,6 +26,18 @@ using quorvel::StrikerController;
 using quorvel::TURN;
 namespace board = quorvel::board;
 
+// The shot's log lines are debug lines: these tests read them.
+class DebugLog {
+  public:
+    DebugLog() : previous_(engine::log::level()) { engine::log::setLevel(engine::LogLevel::Debug); }
+    ~DebugLog() { engine::log::setLevel(previous_); }
+    DebugLog(const DebugLog&) = delete;
+    DebugLog& operator=(const DebugLog&) = delete;
+
+  private:
+    engine::LogLevel previous_;
+};
+
 class StrikerShotTest : public game_test::GameFixture {
   protected:
     void SetUp() override {
@@ -31,6 +45,7 @@ class StrikerShotTest : public game_test::GameFixture {
         launch({.mode = GAME_MODE::CPU});
     }
     std::string log() { return engine::log::recent(200); }
+    DebugLog debugLog_;
 };
 
 class StrikerGlideTest : public game_test::GameFixture {};
@@ -41,8 +56,10 @@ TEST_F(StrikerGlideTest,
     ASSERT_TRUE(waitStrikerReady(1));
     shotWithPots(1, {});
     StrikerController& s = striker(2);
-    // The hand-over 1 s later takes the control object away for the glide.
-    ASSERT_TRUE(stepUntil([&] { return !s.object().activeSelf(); }, 3.0f));
+    // Player 2's striker waits off the board until the hand-over, 1 s later, gives it the turn.
+    EXPECT_FALSE(strikerBody(2).activeSelf());
+    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_2; }, 3.0f));
+    EXPECT_FALSE(s.object().activeSelf()) << "untouchable while it glides";
     const glm::vec3 spawn = s.spawnOuterRef->transform().position();
     EXPECT_NEAR(glm::distance(strikerBody(2).transform().position(), spawn), 0.0f, 1e-4f)
         << "the glide starts at the spawn point";
@@ -123,6 +140,7 @@ struct PullCase {
     std::vector<float> pulls;  // successive finger distances from the press point
     float thrust;              // the thrust that fires
     float circle;              // the power circle's scale then (0: not checked)
+    float gauge;               // the gauge's fill: (d - 0.3) / 1.2 of the firing pull
 };
 void PrintTo(const PullCase& c, std::ostream* os) {
     *os << c.name;
@@ -144,6 +162,17 @@ TEST_P(StrikerPullTest, FiresWithTheLastThrustMeasuredInsideTheBand) {
     if (c.circle > 0.0f) {
         EXPECT_NEAR(circle, c.circle, 1e-4f);
     }
+    // The gauge and the aim guide show with the ring and follow the thrust over the whole band.
+    const quorvel::PowerGauge& gauge = *striker(1).powerGauge;
+    const quorvel::AimGuide& guide = *striker(1).aimGuide;
+    ASSERT_TRUE(gauge.object().activeInHierarchy());
+    ASSERT_TRUE(guide.object().activeInHierarchy());
+    EXPECT_NEAR(gauge.power(), c.gauge, 1e-3f);
+    EXPECT_EQ(gauge.litSegments(), static_cast<int>(c.gauge * 10.0f + 1e-3f));
+    EXPECT_NEAR(guide.reach(),
+                guide.start + guide.minLength + guide.headLength +
+                    (guide.maxLength - guide.minLength) * c.gauge,
+                1e-3f);
     pointerUp(last);
     EXPECT_EQ(striker(1).shotsFired(), 1);
     EXPECT_TRUE(pm().isTimerPaused) << "a human release stops the clock";
@@ -161,10 +190,14 @@ TEST_P(StrikerPullTest, FiresWithTheLastThrustMeasuredInsideTheBand) {
 INSTANTIATE_TEST_SUITE_P(
     Pulls, StrikerPullTest,
     ::testing::Values(
-        PullCase{"OneThenBackToATenth", {0.5f, 1.0f, 0.1f}, 9600.0f, 0.0f},
-        PullCase{"BeyondMaxDistKeepsTheLastInBandValue", {0.6f, 1.2f, 1.8f, 2.4f}, 11520.0f, 0.0f},
-        PullCase{"JustPastMinDist", {0.35f}, 3360.0f, 2.3f},
-        PullCase{"TheCircleStopsGrowingAtItsLimit", {0.35f, 0.39f, 0.8f}, 7680.0f, 2.46f}),
+        PullCase{"OneThenBackToATenth", {0.5f, 1.0f, 0.1f}, 9600.0f, 0.0f, 0.7f / 1.2f},
+        PullCase{"BeyondMaxDistCountsAsMaxDist", {0.6f, 1.2f, 1.8f, 2.4f}, 14400.0f, 0.0f, 1.0f},
+        PullCase{"AFlickFirstSeenBeyondMaxDistIsAFullShot", {2.2f}, 14400.0f, 0.0f, 1.0f},
+        PullCase{"FullThenBackInsideMinDistKeepsFull", {1.7f, 0.2f}, 14400.0f, 0.0f, 1.0f},
+        PullCase{"JustPastMinDist", {0.35f}, 3360.0f, 2.3f, 0.05f / 1.2f},
+        PullCase{"TwoThirdsOfTheBand", {0.5f, 1.1f}, 10560.0f, 0.0f, 0.8f / 1.2f},
+        PullCase{
+            "TheCircleStopsGrowingAtItsLimit", {0.35f, 0.39f, 0.8f}, 7680.0f, 2.46f, 0.5f / 1.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StrikerShotTest, AReleaseWhileThePauseIsOpenIsIgnoredAndThePressGoesOn) {
