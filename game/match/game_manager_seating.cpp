@@ -66,7 +66,8 @@ void GameManager::fixView() {
                 cam.setRotation(originalCamRotation);
                 if (slider1Parent) slider1Parent->transform().setLocalEulerAngles({0, 0, 0});
             } else {
-                cam.setRotation(originalCamRotation * glm::angleAxis(glm::pi<float>(), glm::vec3(0, 0, 1)));
+                cam.setRotation(originalCamRotation *
+                                glm::angleAxis(glm::pi<float>(), glm::vec3(0, 0, 1)));
                 if (slider2Parent) slider2Parent->transform().setLocalEulerAngles({0, 0, 180.0f});
             }
             break;

@@ -32,14 +32,18 @@ void GameManager::updateMovesOutput() {
     m.moveIndex = static_cast<int>(movesOutputList.size());
     m.playerTurn = currentPlayerTurn;
     m.nextTurn = currentPlayerTurn;
-    if (!isSameTurn) m.nextTurn = currentPlayerTurn == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1;
+    if (!isSameTurn)
+        m.nextTurn = currentPlayerTurn == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1;
     for (std::size_t i = 0; i < m.pos.size() && i < coinList.size(); ++i) {
         const CoinController* c = coinList[i];
         // A puck on its way somewhere is recorded where it is going: back from an undo, or home
         // after a foul.
-        if (c->isUndoing) m.pos[i] = c->undoLastPos;
-        else if (c->isResettingCoin) m.pos[i] = c->isChallengeCoin ? c->challengeCoinPos : c->coinPos;
-        else m.pos[i] = c->transform().position();
+        if (c->isUndoing)
+            m.pos[i] = c->undoLastPos;
+        else if (c->isResettingCoin)
+            m.pos[i] = c->isChallengeCoin ? c->challengeCoinPos : c->coinPos;
+        else
+            m.pos[i] = c->transform().position();
         m.inPlay[i] = c->isCoinActive || c->isResettingCoin || c->isUndoing;
         if (c == queenObjectRef) m.queenIndex = static_cast<int>(i);
     }
@@ -75,7 +79,8 @@ void GameManager::restoreMove(const MovesOutput& m) {
         playerManager->p2_white = m.p2_white;
         playerManager->p1_hasQueen = m.p1_hasQueen;
         playerManager->p2_hasQueen = m.p2_hasQueen;
-        playerManager->UI_Update(true);  // counters set as they are, without the count-up of a credit
+        playerManager->UI_Update(
+            true);  // counters set as they are, without the count-up of a credit
     }
     isQueenHolding = m.isQueenHolding;
     isCoverPotted = m.isCoverPotted;

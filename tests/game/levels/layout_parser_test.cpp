@@ -226,16 +226,18 @@ class LayoutParserLocale : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = new scratch::TempDir("locale");
-        const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (dir_->path() / "de_DE.UTF-8").string() +
-                                "' >/dev/null 2>&1";
-        generated_ = std::system(cmd.c_str()) == 0 || std::filesystem::exists(dir_->path() / "de_DE.UTF-8");
+        const std::string cmd = "localedef -i de_DE -f UTF-8 '" +
+                                (dir_->path() / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        generated_ =
+            std::system(cmd.c_str()) == 0 || std::filesystem::exists(dir_->path() / "de_DE.UTF-8");
     }
     static void TearDownTestSuite() {
         delete dir_;
         dir_ = nullptr;
     }
     void SetUp() override {
-        ASSERT_TRUE(generated_) << "localedef could not build de_DE.UTF-8 (install libc-bin and locales)";
+        ASSERT_TRUE(generated_)
+            << "localedef could not build de_DE.UTF-8 (install libc-bin and locales)";
         before_ = std::setlocale(LC_ALL, nullptr);
         const char* old = std::getenv("LOCPATH");
         oldLocPath_ = old ? std::optional<std::string>(old) : std::nullopt;
@@ -247,8 +249,10 @@ class LayoutParserLocale : public ::testing::Test {
     }
     void TearDown() override {
         std::setlocale(LC_ALL, before_.c_str());
-        if (oldLocPath_) ::setenv("LOCPATH", oldLocPath_->c_str(), 1);
-        else ::unsetenv("LOCPATH");
+        if (oldLocPath_)
+            ::setenv("LOCPATH", oldLocPath_->c_str(), 1);
+        else
+            ::unsetenv("LOCPATH");
     }
 
   private:

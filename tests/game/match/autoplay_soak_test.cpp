@@ -58,7 +58,8 @@ TEST_F(AutoplaySoakTest, TenComputerMatchesEndWithEveryPuckOnTheBoard) {
         const auto& ls = quorvel::LocalStorage::getInstance();
         ASSERT_TRUE(ls.lastGameInfo) << "no result was recorded";
         EXPECT_EQ(ls.lastGameInfo->gameMode, GAME_MODE::CPU);
-        EXPECT_EQ(ls.lastGameInfo->wonIndex, p1 > p2 ? quorvel::TURN::PLAYER_1 : quorvel::TURN::PLAYER_2)
+        EXPECT_EQ(ls.lastGameInfo->wonIndex,
+                  p1 > p2 ? quorvel::TURN::PLAYER_1 : quorvel::TURN::PLAYER_2)
             << "P1 " << p1 << ", P2 " << p2;
         int left = 0, blacks = 0, whites = 0;
         for (CoinController* c : coins()) {

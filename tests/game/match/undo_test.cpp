@@ -10,10 +10,10 @@
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
 #include "game/common/board_geometry.h"
-#include "game/menus/data_manager.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
+#include "game/menus/data_manager.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
 
@@ -138,8 +138,8 @@ struct Tallies {
     bool operator==(const Tallies&) const = default;
 };
 void PrintTo(const Tallies& t, std::ostream* os) {
-    *os << "P1 " << t.p1b << "b " << t.p1w << "w" << (t.p1Queen ? " Q" : "") << ", P2 " << t.p2b << "b "
-        << t.p2w << "w" << (t.p2Queen ? " Q" : "") << ", combo " << t.combo;
+    *os << "P1 " << t.p1b << "b " << t.p1w << "w" << (t.p1Queen ? " Q" : "") << ", P2 " << t.p2b
+        << "b " << t.p2w << "w" << (t.p2Queen ? " Q" : "") << ", combo " << t.combo;
 }
 
 struct PotCase {
@@ -156,8 +156,12 @@ void PrintTo(const PotCase& c, std::ostream* os) {
 class UndoRestoresTest : public UndoTest, public ::testing::WithParamInterface<PotCase> {
   protected:
     Tallies tallies() {
-        return {counterText("P1Black"), counterText("P1White"), counterText("P2Black"),
-                counterText("P2White"), counterShown("P1Queen"), counterShown("P2Queen"),
+        return {counterText("P1Black"),
+                counterText("P1White"),
+                counterText("P2Black"),
+                counterText("P2White"),
+                counterShown("P1Queen"),
+                counterShown("P2Queen"),
                 comboCount()};
     }
     int onBoard() {
@@ -177,7 +181,8 @@ TEST_P(UndoRestoresTest, APottingShotIsTakenBackWithItsCredits) {
     const Tallies shown = tallies();
     ASSERT_EQ(onBoard(), 19);
     std::vector<CoinController*> pots;
-    for (auto [kind, i] : c.pots) pots.push_back(kind == CoinController::COIN_QUEEN ? &queen() : coinsOfType(kind).at(i));
+    for (auto [kind, i] : c.pots)
+        pots.push_back(kind == CoinController::COIN_QUEEN ? &queen() : coinsOfType(kind).at(i));
     shotWithPots(c.shooter, pots);
     stepSeconds(1.8f);  // the credits have landed
     ASSERT_NE(tallies(), shown) << "the shot changed nothing a player sees";
@@ -190,17 +195,21 @@ TEST_P(UndoRestoresTest, APottingShotIsTakenBackWithItsCredits) {
     // Given as a hand-over: the banner names the shooter; nobody "wins another turn".
     EXPECT_TRUE(bannerShown());
     EXPECT_EQ(bannerText(), nameOf(shooter) + " is playing now");
-    ASSERT_TRUE(stepUntil([&] { return onBoard() == 19; }, 4.0f)) << "the potted pucks never came back";
+    ASSERT_TRUE(stepUntil([&] { return onBoard() == 19; }, 4.0f))
+        << "the potted pucks never came back";
     EXPECT_EQ(tallies(), shown) << "a puck back on the board is credited to nobody";
     for (std::size_t i = 0; i < before.size(); ++i)
-        EXPECT_NEAR(glm::distance(positions()[i], before[i]), 0.0f, 1e-3f) << coins()[i]->object().name();
+        EXPECT_NEAR(glm::distance(positions()[i], before[i]), 0.0f, 1e-3f)
+            << coins()[i]->object().name();
     EXPECT_FALSE(gm().isQueenHolding) << "no queen waits for cover";
     EXPECT_EQ(gm().currentPlayerTurn, shooter);
     ASSERT_TRUE(waitStrikerReady(c.shooter, 3.0f));
     // The striker glided in onto its own baseline.
     const glm::vec3 at = strikerBody(c.shooter).transform().position();
-    EXPECT_NEAR(at.z, striker(c.shooter).strikerBasePos.z, 1e-3f) << "the striker is not on its baseline";
-    EXPECT_NEAR(at.y, striker(c.shooter).strikerBasePos.y, 1e-3f) << "the striker is not on the board";
+    EXPECT_NEAR(at.z, striker(c.shooter).strikerBasePos.z, 1e-3f)
+        << "the striker is not on its baseline";
+    EXPECT_NEAR(at.y, striker(c.shooter).strikerBasePos.y, 1e-3f)
+        << "the striker is not on the board";
     // Its slider moves it.
     dragSlider(c.shooter, 0.5f);
     stepFrames(2);
@@ -222,9 +231,16 @@ TEST_P(UndoRestoresTest, APottingShotIsTakenBackWithItsCredits) {
 INSTANTIATE_TEST_SUITE_P(
     Pots, UndoRestoresTest,
     ::testing::Values(PotCase{"Player1White", 1, {{CoinController::COIN_WHITE, 0}}, false},
-                      PotCase{"Player2TwoBlacks", 2, {{CoinController::COIN_BLACK, 0}, {CoinController::COIN_BLACK, 3}}, false},
-                      PotCase{"QueenAloneWaitsForCover", 1, {{CoinController::COIN_QUEEN, 0}}, false},
-                      PotCase{"QueenCovered", 2, {{CoinController::COIN_QUEEN, 0}, {CoinController::COIN_WHITE, 1}}, false},
+                      PotCase{"Player2TwoBlacks",
+                              2,
+                              {{CoinController::COIN_BLACK, 0}, {CoinController::COIN_BLACK, 3}},
+                              false},
+                      PotCase{
+                          "QueenAloneWaitsForCover", 1, {{CoinController::COIN_QUEEN, 0}}, false},
+                      PotCase{"QueenCovered",
+                              2,
+                              {{CoinController::COIN_QUEEN, 0}, {CoinController::COIN_WHITE, 1}},
+                              false},
                       PotCase{"WrongColourFoul", 1, {{CoinController::COIN_BLACK, 2}}, true},
                       PotCase{"OwnColourBlackWhite", 2, {{CoinController::COIN_BLACK, 4}}, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -263,9 +279,11 @@ class UndoViewTest : public UndoTest, public ::testing::WithParamInterface<const
     }
     static void expectSame(const ViewState& got, const ViewState& want) {
         auto angle = [](float a, float b) { return std::abs(std::remainder(a - b, 360.0f)); };
-        EXPECT_NEAR(std::abs(glm::dot(got.camera, want.camera)), 1.0f, 1e-4f) << "camera orientation";
+        EXPECT_NEAR(std::abs(glm::dot(got.camera, want.camera)), 1.0f, 1e-4f)
+            << "camera orientation";
         EXPECT_NEAR(glm::distance(got.cameraPos, want.cameraPos), 0.0f, 1e-3f) << "camera position";
-        EXPECT_LT(angle(got.panel, want.panel), 0.01f) << "panel " << got.panel << " want " << want.panel;
+        EXPECT_LT(angle(got.panel, want.panel), 0.01f)
+            << "panel " << got.panel << " want " << want.panel;
         // A hidden slider's turn is whatever its player's last turn left.
         if (want.slider1) {
             EXPECT_LT(angle(got.slider1Parent, want.slider1Parent), 0.01f) << "slider 1 turn";
@@ -324,7 +342,8 @@ TEST_P(UndoViewTest, AfterAnUndoTheViewIsThatOfAHandOverToTheShooter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, UndoViewTest,
-                         ::testing::Values("SameSideButton", "OppositeSideButton", "OppositeNoRotationButton"),
+                         ::testing::Values("SameSideButton", "OppositeSideButton",
+                                           "OppositeNoRotationButton"),
                          [](const auto& info) { return std::string(info.param); });
 
 // ---- against the computer ----
@@ -340,7 +359,8 @@ TEST_F(UndoTest, AgainstTheComputerThePlayersShotGoesBackWithTheReply) {
     pointerUp(pullTo(1, press, 0.0f, 0.4f));
     moved.transform().setPosition({-1.8f, from.y, 1.8f});
     ASSERT_TRUE(waitShotOver(1));
-    ASSERT_TRUE(stepUntil([&] { return striker(2).shotsFired() >= 1; }, 10.0f)) << "the computer never shot";
+    ASSERT_TRUE(stepUntil([&] { return striker(2).shotsFired() >= 1; }, 10.0f))
+        << "the computer never shot";
     ASSERT_TRUE(waitStrikerReady(1, 40.0f));
     const int replies = striker(2).shotsFired();
 
