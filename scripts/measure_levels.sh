@@ -34,7 +34,11 @@ run() {
   rm -rf "$dir"
   local won=0 shots=?
   [[ "$out" == *'"wonIndex":"PLAYER_1"'* ]] && won=1
-  [[ "$out" =~ \"shots\":([0-9]+) ]] && shots="${BASH_REMATCH[1]}"
+  # The match's own shot count: the per-player "shots" inside p1Shots and p2Shots are scored
+  # shots, which a challenge never scores, so they are dropped before the match.
+  local flat
+  flat="$(sed -E 's/"p[12]Shots":\{[^}]*\},?//g' <<<"$out")"
+  [[ "$flat" =~ \"shots\":([0-9]+) ]] && shots="${BASH_REMATCH[1]}"
   echo "$level $seed $won $shots"
 }
 export -f run

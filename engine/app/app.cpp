@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/app/display_watch.h"
 #include "engine/app/frame_loop.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -70,6 +71,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
         open = renderer_->openHeadless(config_.width, config_.height);
     } else {
         open = renderer_->openWindow(config_.width, config_.height, config_.title);
+        if (open) watchDisplayConnection();
         if (!open) {
             log::warn("app: no window could be opened; running headless");
             config_.headless = true;
@@ -107,7 +109,10 @@ App::App(AppConfig config) : config_(std::move(config)) {
     auto& stages = loop_->stages();
     stages.physics = [this](float scaled) { physics_->advance(scaled); };
     stages.input = [this] {
-        if (!config_.headless && !input_->pumpSdlEvents(renderer_.get())) windowClosed_ = true;
+        // A lost display is a closed window: nothing more can come from it.
+        if (!config_.headless &&
+            (displayConnectionLost() || !input_->pumpSdlEvents(renderer_.get())))
+            windowClosed_ = true;
         platform_->update(runtime_->time().unscaledDeltaTime);
         input_->dispatch();
         if (input_->backPressed()) platform_->pressBack();

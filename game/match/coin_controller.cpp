@@ -151,6 +151,10 @@ void CoinController::resetCoinToPos() {
 }
 
 void CoinController::undoCoinToPos(glm::vec3 position) {
+    // A glide into the pocket or a flight to the tray still under way would hide the puck again
+    // when it ends.
+    stopAllRoutines();
+    if (body_) body_->setVelocity(glm::vec3(0.0f));
     undoLastPos = position;
     isResettingCoin = false;
     isUndoing = true;

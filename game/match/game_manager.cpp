@@ -52,7 +52,10 @@ void GameManager::start() {
     isGameWon = false;
     isGameStarting = true;
     isGamePaused = true;
-    if (mainCamera) originalCamEularAngles = mainCamera->transform().eulerAngles();
+    if (mainCamera) {
+        originalCamEularAngles = mainCamera->transform().eulerAngles();
+        originalCamRotation = mainCamera->transform().rotation();
+    }
 
     if (ls.lastGameInfo) ls.lastGameInfo->resetGameInfo();
 

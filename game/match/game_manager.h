@@ -3,11 +3,13 @@
 // end test. Lives in the board scene under the object name "GameManager".
 #include <array>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/tween/tween.h"
 #include "game/common/enums.h"
 #include "game/match/toast_type.h"
 
@@ -19,13 +21,21 @@ class Image;
 
 namespace quorvel {
 
-// One snapshot of the board for undo: where each puck of coinList lay, and whose turn it was.
+// One snapshot for undo, taken as a turn is given: the whole position the next shooter faces.
 struct MovesOutput {
     int moveIndex = 0;
     TURN playerTurn = TURN::PLAYER_1;  // whose turn it was when the snapshot was taken
     TURN nextTurn = TURN::PLAYER_1;    // who shoots from these positions
     std::array<glm::vec3, 19> pos{};
     std::array<bool, 19> inPlay{};  // on the board (or on its way back) when taken
+    // The tallies as the panels showed them.
+    int p1_blacks = 0, p1_white = 0, p2_blacks = 0, p2_white = 0;
+    bool p1_hasQueen = false, p2_hasQueen = false;
+    // A queen waiting for cover, and the combo streak.
+    bool isQueenHolding = false;
+    bool isCoverPotted = false;
+    int queenIndex = -1;  // coinList index of queenObjectRef, -1 for none
+    std::string comboText = "0";
 };
 
 class ChallengeTopBar;
@@ -65,6 +75,9 @@ public:
     int totalLivesInLevel = 0;
     SITTING_TYPE sitting_type = SITTING_TYPE::OPPOSITE_SIDE;
     glm::vec3 originalCamEularAngles{0.0f};
+    // The camera's orientation at the start: the view is turned from this, never from angles read
+    // back, which fold roll into yaw when the camera looks straight down.
+    glm::quat originalCamRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool isFailedTimerWorking = false;
     float timeLeft = 0.0f;
     std::vector<MovesOutput> movesOutputList;
@@ -112,7 +125,8 @@ public:
     // ---- undo ----
     void updateMovesOutput();
     void undoLastMove();
-    // The board's undo button: takes the last move back while the shooter is waiting to shoot.
+    // The board's undo button: takes the last move back while the shooter is waiting to shoot
+    // (against the computer, the player's last shot together with the computer's reply).
     void undoButtonPressed();
 
     // ---- seating (two players on one phone) ----
@@ -164,12 +178,16 @@ private:
     void showToast(const std::string& text, TOAST_TYPE type);
     void showCheer(const std::string& text, CHEER_TYPE type);
     int comboCount() const;
+    // Puts the board, tallies, queen and combo back as the snapshot holds them and gives its
+    // shooter the turn the way a hand-over does.
+    void restoreMove(const MovesOutput& m);
     void setComboText(const std::string& text);
     void creditToPlayer(TURN player, int coinType);
     DataManager* dataManager() const;
 
     bool matchOver_ = false;
     ShotStats stats_[2];
+    engine::Tween camGlide_;  // the camera's glide to the shooter's side (face to face)
 };
 
 }  // namespace quorvel

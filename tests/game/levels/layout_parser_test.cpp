@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <locale>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -214,7 +217,52 @@ struct CommaDecimal : std::numpunct<char> {
     std::string do_grouping() const override { return "\3"; }
 };
 
-TEST(LayoutParserLocale, GlobalCommaLocaleStillReadsPoints) {
+// Runs the tests under a C locale whose decimal separator is a comma, as on a German phone: the
+// C library's number readers (strtof, atof, sscanf) follow LC_NUMERIC, the C++ streams follow the
+// global std::locale, and each test sets both. The machine need not have the locale installed:
+// it is compiled here from the system's locale sources with localedef (libc-bin, with the
+// sources from the "locales" package) into a folder of its own.
+class LayoutParserLocale : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new scratch::TempDir("locale");
+        const std::string cmd = "localedef -i de_DE -f UTF-8 '" +
+                                (dir_->path() / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        generated_ =
+            std::system(cmd.c_str()) == 0 || std::filesystem::exists(dir_->path() / "de_DE.UTF-8");
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(generated_)
+            << "localedef could not build de_DE.UTF-8 (install libc-bin and locales)";
+        before_ = std::setlocale(LC_ALL, nullptr);
+        const char* old = std::getenv("LOCPATH");
+        oldLocPath_ = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("LOCPATH", dir_->path().c_str(), 1);
+        ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+        // The comma locale is really in force for the C library's readers.
+        ASSERT_EQ(std::strtof("1,5", nullptr), 1.5f);
+        ASSERT_NE(std::atof("1.5"), 1.5);
+    }
+    void TearDown() override {
+        std::setlocale(LC_ALL, before_.c_str());
+        if (oldLocPath_)
+            ::setenv("LOCPATH", oldLocPath_->c_str(), 1);
+        else
+            ::unsetenv("LOCPATH");
+    }
+
+  private:
+    static inline scratch::TempDir* dir_ = nullptr;
+    static inline bool generated_ = false;
+    std::string before_;
+    std::optional<std::string> oldLocPath_;
+};
+
+TEST_F(LayoutParserLocale, GlobalCommaLocaleStillReadsPoints) {
     const std::locale before =
         std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
     const auto t = LayoutParser::parse("1.5:3.6:-2.25:1", "test");
@@ -225,14 +273,9 @@ TEST(LayoutParserLocale, GlobalCommaLocaleStillReadsPoints) {
     EXPECT_EQ(t.black[0][0].y, -2.25f);
 }
 
-TEST(LayoutParserLocale, GermanCLocaleStillReadsPoints) {
-    const std::string before = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8")) {
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
-    }
+TEST_F(LayoutParserLocale, GermanCLocaleStillReadsPoints) {
     const auto v = LayoutParser::readDecimal("1.5");
     const auto t = LayoutParser::parse("1.5:3.6:-2.25:0", "test");
-    std::setlocale(LC_ALL, before.c_str());
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(*v, 1.5f);
     ASSERT_EQ(t.white.size(), 1u);

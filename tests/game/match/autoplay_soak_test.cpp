@@ -9,6 +9,7 @@
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
+#include "game/player/local_storage.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -47,9 +48,30 @@ TEST_F(AutoplaySoakTest, TenComputerMatchesEndWithEveryPuckOnTheBoard) {
             if (offBoard) break;
         }
         EXPECT_TRUE(gm().isMatchOver()) << "not over after " << frame / 60 << " s of game time";
-        EXPECT_TRUE(gm().isGameWon);
         EXPECT_GT(gm().shotsPlayed(), 0);
         const auto& p = pm();
+        // What the players see and what is kept: the end toast, and the result with the winner
+        // the tallies give (the queen never counts, a tie goes to player 2).
+        EXPECT_TRUE(textVisible("Game Completed...")) << "toast reads " << toastText();
+        const int p1 = blackWhite ? p.p1_white : p.p1_blacks + p.p1_white;
+        const int p2 = blackWhite ? p.p2_blacks : p.p2_blacks + p.p2_white;
+        const auto& ls = quorvel::LocalStorage::getInstance();
+        ASSERT_TRUE(ls.lastGameInfo) << "no result was recorded";
+        EXPECT_EQ(ls.lastGameInfo->gameMode, GAME_MODE::CPU);
+        EXPECT_EQ(ls.lastGameInfo->wonIndex,
+                  p1 > p2 ? quorvel::TURN::PLAYER_1 : quorvel::TURN::PLAYER_2)
+            << "P1 " << p1 << ", P2 " << p2;
+        int left = 0, blacks = 0, whites = 0;
+        for (CoinController* c : coins()) {
+            if (!c->isCoinActive) continue;
+            ++left;
+            blacks += c->coinType == CoinController::COIN_BLACK;
+            whites += c->coinType == CoinController::COIN_WHITE;
+        }
+        if (blackWhite)
+            EXPECT_TRUE(blacks == 0 || whites == 0) << "both colours still on the board";
+        else
+            EXPECT_EQ(left, 0) << "pucks still on the board";
         RecordProperty(
             "match" + std::to_string(m),
             std::to_string(frame / 60) + " s, " + std::to_string(gm().shotsPlayed()) + " shots");

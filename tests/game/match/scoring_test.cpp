@@ -312,9 +312,12 @@ TEST_F(TrayTest, ACreditedPuckFliesToItsTrayAndIsHidden) {
         shotWithPots(c.shooter, {p});
         stepSeconds(1.6f);
         EXPECT_FALSE(p->object().activeSelf());
+        // It comes to rest on the tray the player sees: over the middle of the counter's box.
         auto* rt = counter(c.tray)->getComponent<engine::RectTransform>();
-        const glm::vec3 tray = engine::Camera::main()->screenToNearPlane(rt->position());
-        EXPECT_NEAR(glm::distance(p->transform().position(), tray), 0.0f, 1e-3f);
+        const glm::vec2 at = engine::Camera::main()->worldToScreen(p->transform().position());
+        const engine::PixelRect box = rt->rect();
+        EXPECT_NEAR(at.x, box.x + box.w / 2.0f, 1.0f) << "the puck is not over its tray";
+        EXPECT_NEAR(at.y, box.y + box.h / 2.0f, 1.0f) << "the puck is not over its tray";
         EXPECT_EQ(counterText(c.tray), "1");
         used_.clear();
         endRun();
