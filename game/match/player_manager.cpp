@@ -74,15 +74,19 @@ void PlayerManager::UI_Update(bool isLaunch) {
         const std::string v = std::to_string(n);
         if (t->text != v) {
             t->text = v;
-            if (deciding) popFromFullSize(o->transform());
-            else bounceAnimation(o->transform());
+            if (deciding)
+                popFromFullSize(o->transform());
+            else
+                bounceAnimation(o->transform());
         }
     }
     if (!hasQueenBounced && (p1_hasQueen || p2_hasQueen)) {
         hasQueenBounced = true;
         engine::Object* icon = p1_hasQueen ? queenCoinScore1 : queenCoinScore2;
-        if (icon && deciding) popFromFullSize(icon->transform());
-        else if (icon) bounceAnimation(icon->transform());
+        if (icon && deciding)
+            popFromFullSize(icon->transform());
+        else if (icon)
+            bounceAnimation(icon->transform());
     }
 }
 

@@ -71,7 +71,9 @@ engine::Text& number(engine::Scene& s, Object& parent, const char* name, glm::ve
     return t;
 }
 
-std::string challengeLevelCaption(int level) { return "Level " + std::to_string(level); }
+std::string challengeLevelCaption(int level) {
+    return "Level " + std::to_string(level);
+}
 
 std::string challengeGoalCaption(int targets) {
     return "Pot " + std::to_string(targets) + (targets == 1 ? " puck" : " pucks");
@@ -90,7 +92,8 @@ class ChallengeGoalCaption : public engine::Component {
         if (written_ || !gameManager || gameManager->totalCoinsInLevel <= 0) return;
         if (LocalStorage::getInstance().game_Mode != GAME_MODE::CHALLENGE) return;
         written_ = true;
-        if (levelText) levelText->text = challengeLevelCaption(LocalStorage::getInstance().selectedLevel);
+        if (levelText)
+            levelText->text = challengeLevelCaption(LocalStorage::getInstance().selectedLevel);
         if (goalText) goalText->text = challengeGoalCaption(gameManager->totalCoinsInLevel);
     }
 
@@ -183,16 +186,18 @@ ChallengeBar buildChallengeBar(engine::Scene& s, Object& mainPanel, GameManager&
     ui::rounded(caption, kCaption, kCaptionSize.y / 2.0f).raycastTarget = false;
     auto& goal = caption.addComponent<ChallengeGoalCaption>();
     goal.gameManager = &gm;
-    auto captionText = [&](const char* name, float x, float width, engine::Color color) -> engine::Text& {
-        Object& o = ui::element(s, &caption, name, {0.0f, 0.5f}, {x, 0}, {width, kCaptionSize.y - 8},
-                                {0.0f, 0.5f});
+    auto captionText = [&](const char* name, float x, float width,
+                           engine::Color color) -> engine::Text& {
+        Object& o = ui::element(s, &caption, name, {0.0f, 0.5f}, {x, 0},
+                                {width, kCaptionSize.y - 8}, {0.0f, 0.5f});
         engine::Text& t = ui::text(o, "", 36, color);
         t.wrap = false;
         t.shrinkToFit = true;
         return t;
     };
     goal.levelText = &captionText("ChallengeLevelText", 32, 220, ui::palette::gold);
-    goal.goalText = &captionText("ChallengeGoalText", 260, kCaptionSize.x - 292, ui::palette::textLight);
+    goal.goalText =
+        &captionText("ChallengeGoalText", 260, kCaptionSize.x - 292, ui::palette::textLight);
 
     gm.topBarChallenges = &panel;
     gm.challengeTopBar = &bar;

@@ -187,7 +187,8 @@ Panel playerPanel(Scene& s, Object& bar, int player, float y) {
     p.ring->fillAmount = 0.0f;
     p.ring->raycastTarget = false;
 
-    Object& nm = ui::element(s, &panel, id + "Name", {0.0f, 0.5f}, {170, 0}, {440, 72}, {0.0f, 0.5f});
+    Object& nm =
+        ui::element(s, &panel, id + "Name", {0.0f, 0.5f}, {170, 0}, {440, 72}, {0.0f, 0.5f});
     p.name = &ui::text(nm, "", 38, ui::palette::textDark, engine::FontStyle::Bold, engine::TextAlign::Left);
     p.name->wrap = false;
     p.name->shrinkToFit = true;
@@ -198,8 +199,8 @@ Panel playerPanel(Scene& s, Object& bar, int player, float y) {
     p.queenIcon = &ui::image(*p.queen, "art/pucks/queen_1.svg");
     p.queen->setActive(false);
 
-    Object& marker = ui::element(s, &panel, "Player" + std::to_string(player) + "Complete", {0.0f, 0.5f},
-                                 {20, 0}, {36, 36}, {0.5f, 0.5f});
+    Object& marker = ui::element(s, &panel, "Player" + std::to_string(player) + "Complete",
+                                 {0.0f, 0.5f}, {20, 0}, {36, 36}, {0.5f, 0.5f});
     ui::image(marker, "art/fx/turn_marker.svg", ui::palette::gold).raycastTarget = false;
     marker.transform().setLocalEulerAngles({0, 0, -90});
     marker.setActive(false);
@@ -312,7 +313,8 @@ void buildGameScene(Scene& s) {
     // ---- interface ----
     Object& mainPanel = ui::fill(s, nullptr, "MainPanel");
     gm.mainPanel = &mainPanel;
-    Object& topBar = ui::element(s, &mainPanel, "TopBarLocal", {0.5f, 0.0f}, {0, 16}, {1080, 232}, {0.5f, 0.0f});
+    Object& topBar =
+        ui::element(s, &mainPanel, "TopBarLocal", {0.5f, 0.0f}, {0, 16}, {1080, 232}, {0.5f, 0.0f});
     Panel p1 = playerPanel(s, topBar, 1, 0);
     Panel p2 = playerPanel(s, topBar, 2, 120);
     gm.topBarLocal = &topBar;
@@ -348,12 +350,13 @@ void buildGameScene(Scene& s) {
     Object& s2Parent = ui::fill(s, nullptr, "Slider2Parent");
     auto& slider1 = ui::slider(s, &s1Parent, "Slider1", {0.5f, 1.0f}, {0, -250}, sliderSize, kSliderMin, kSliderMax);
     auto& slider2 = ui::slider(s, &s2Parent, "Slider2", {0.5f, 0.0f}, {0, 296}, sliderSize, kSliderMin, kSliderMax);
-    // Player 2's slider keeps to the board's far edge as the camera shows it, half-way between
-    // the board and the top bar when the board is centred.
+    // Player 2's slider keeps to the board's far edge as the camera shows it: near the middle of
+    // the strip between the board and the top bar when the board is centred, and clear of the
+    // turned-round undo button when face-to-face play slides the board up the screen.
     auto& anchor2 = slider2.object().addComponent<BoardEdgeAnchor>();
     anchor2.camera = &cam;
     anchor2.edgeZ = kBoardArtSide / 2.0f;
-    anchor2.gap = 100.0f;
+    anchor2.gap = 84.0f;
     slider1.setValueWithoutNotify(0.0f);
     slider2.setValueWithoutNotify(0.0f);
     gm.slider1 = &slider1.object();
@@ -398,7 +401,8 @@ void buildGameScene(Scene& s) {
     // The board's info banner, under the top bar on the board's top frame: the strip between the
     // top bar and the board belongs to player 2's slider. Narrow enough to leave the top pockets
     // in view.
-    Object& bannerObj = ui::element(s, &mainPanel, "GameInfoBanner", {0.5f, 0.5f}, {0, -490}, {760, 80}, {0.5f, 0.0f});
+    Object& bannerObj = ui::element(s, &mainPanel, "GameInfoBanner", {0.5f, 0.5f}, {0, -490},
+                                    {760, 80}, {0.5f, 0.0f});
     ui::rounded(bannerObj, ui::palette::panel, 40).raycastTarget = false;
     auto& banner = bannerObj.addComponent<GameInfoBanner>();
     banner.banner = &bannerObj;

@@ -16,9 +16,9 @@
 namespace quorvel {
 namespace {
 
-engine::Object& callout(engine::Scene& s, engine::Object* parent, const char* name, glm::vec2 anchor,
-                        glm::vec2 pivot, glm::vec2 position, glm::vec2 size, engine::Color bg,
-                        engine::Text*& textOut, float fontSize) {
+engine::Object& callout(engine::Scene& s, engine::Object* parent, const char* name,
+                        glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size,
+                        engine::Color bg, engine::Text*& textOut, float fontSize) {
     engine::Object& o = ui::element(s, parent, name, anchor, position, size, pivot);
     ui::rounded(o, bg, size.y / 2.0f).raycastTarget = false;
     engine::Text& t = ui::label(s, o, "Text", "", fontSize, ui::palette::textLight);
