@@ -64,9 +64,9 @@ void PlayerManager::UI_Update(bool isLaunch) {
             if (auto* t = countText(o)) t->text = std::to_string(n);
         return;
     }
-    // The shot that empties the board decides the match, and its frame is the one the end toast
-    // and the result are taken from: the final tally pops from its full size there, so it never
-    // shows as a dot growing from nothing.
+    // The shot that empties the board decides the match: its tally pops from full size rather
+    // than from nothing, so the frame that ends the match (the last one a player or an end-of-match
+    // capture sees before the end screens) never shows the deciding number as a dot.
     const bool deciding = gameManager && gameManager->noCoinsLeft();
     for (auto [o, n] : counters) {
         auto* t = countText(o);
