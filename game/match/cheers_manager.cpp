@@ -1,5 +1,7 @@
 #include "game/match/cheers_manager.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/tween/sequence.h"
@@ -12,8 +14,9 @@
 namespace quorvel {
 namespace {
 
-// A slide of a panel's screen x (its pivot's) from `from` to `to`. The combo panel's pivot is its
-// right edge and the foul panel's its left edge, so x = screen width and x = 0 show them whole.
+// A slide of a panel's screen x (its pivot's) from `from` to `to`. The combo panel's pivot is just
+// right of its right edge and the foul panel's just left of its left edge, so resting them on the
+// strip's edges shows them whole with a margin.
 engine::Tween slideX(engine::Object& panel, float from, float to, float duration) {
     auto* rect = panel.getComponent<engine::RectTransform>();
     return engine::tweenValue(
@@ -24,6 +27,17 @@ engine::Tween slideX(engine::Object& panel, float from, float to, float duration
             rect->setPosition({x, p.y});
         },
         panel.ref());
+}
+
+// Where a callout comes to rest: the edge of the strip it flies over. On a phone held upright
+// that strip is the whole screen (x = 0 on the left, x = screen width on the right); on a wide
+// window it is the board's column, so the callout stops by the board, not at the window's edge.
+float restX(const engine::Object& panel, bool rightEdge, float screenWidth) {
+    const auto* rect = panel.getComponent<engine::RectTransform>();
+    const engine::RectTransform* strip = rect ? rect->parentRect() : nullptr;
+    if (!strip) return rightEdge ? screenWidth : 0.0f;
+    const engine::PixelRect r = strip->rect();
+    return rightEdge ? std::min(screenWidth, r.x + r.w) : std::max(0.0f, r.x);
 }
 
 void placeX(engine::Object& panel, float x) {
@@ -44,14 +58,15 @@ void CheersManager::showCheer(const std::string& message, CHEER_TYPE type) {
     switch (type) {
         case CHEER_TYPE::COMBO: {
             if (!combo) return;
+            const float rest = restX(*combo, true, w);
             placeX(*combo, 2.0f * w);
             if (comboText) comboText->text = message;
             combo->setActive(true);
             playOneShotAudio(audioSource_, sfx_combo, 0.8f);
             auto seq = engine::Sequence::create().setTarget(combo->ref());
-            seq.append(slideX(*combo, 2.0f * w, w, 0.4f).setEase(engine::Ease::InOutBack));
+            seq.append(slideX(*combo, 2.0f * w, rest, 0.4f).setEase(engine::Ease::InOutBack));
             seq.appendInterval(2.0f);
-            seq.append(slideX(*combo, w, 2.0f * w, 0.2f));
+            seq.append(slideX(*combo, rest, 2.0f * w, 0.2f));
             engine::Object* panel = combo;
             seq.appendCallback([panel] { panel->setActive(false); });
             break;
@@ -74,14 +89,15 @@ void CheersManager::showCheer(const std::string& message, CHEER_TYPE type) {
         }
         case CHEER_TYPE::FOUL: {
             if (!foul) return;
+            const float rest = restX(*foul, false, w);
             placeX(*foul, -w);
             if (foulText) foulText->text = message;
             foul->setActive(true);
             playOneShotAudio(audioSource_, sfx_foul, 0.8f);
             auto seq = engine::Sequence::create().setTarget(foul->ref());
-            seq.append(slideX(*foul, -w, 0.0f, 0.4f).setEase(engine::Ease::InOutBack));
+            seq.append(slideX(*foul, -w, rest, 0.4f).setEase(engine::Ease::InOutBack));
             seq.appendInterval(2.0f);
-            seq.append(slideX(*foul, 0.0f, -w, 0.2f));
+            seq.append(slideX(*foul, rest, -w, 0.2f));
             engine::Object* panel = foul;
             seq.appendCallback([panel] { panel->setActive(false); });
             break;

@@ -90,8 +90,10 @@ void GameManager::processChallengeTurn() {
     if (!turnPotList.empty()) {
         setInt(challengeTopBar->targetText, totalCoinsLeft);
     } else {
-        setInt(challengeTopBar->livesText, challengeLivesShown() - 1);
-        // The last life gone ends the level.
+        const int lives = challengeLivesShown() - 1;
+        setInt(challengeTopBar->livesText, lives);
+        // The last life lost fails the level, and its own toast says so.
+        if (lives > 0) showToast("Life lost! " + std::to_string(lives) + " left", TOAST_TYPE::FOUL);
         const int level = LocalStorage::getInstance().selectedLevel;
         auto* app = AppController::Instance;
         if (app && challengeLivesShown() == 0 && !isGameWon) app->logLevelEnd(level);

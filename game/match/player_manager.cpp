@@ -3,6 +3,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/tween/sequence.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/common/sound_gate.h"
@@ -21,6 +23,14 @@ engine::Text* countText(engine::Object* counter) {
 }
 void show(engine::Object* o, bool on) {
     if (o) o->setActive(on);
+}
+void popFromFullSize(engine::Transform& t) {
+    engine::killTweens(t.object().ref());
+    t.setLocalScale(glm::vec3(1.0f));
+    engine::Sequence::create()
+        .append(engine::tweenScale(t, glm::vec3(1.3f), 0.1f))
+        .append(engine::tweenScale(t, glm::vec3(1.0f), 0.1f))
+        .setTarget(t.object().ref());
 }
 }  // namespace
 
@@ -54,19 +64,29 @@ void PlayerManager::UI_Update(bool isLaunch) {
             if (auto* t = countText(o)) t->text = std::to_string(n);
         return;
     }
+    // The shot that empties the board decides the match: its tally pops from full size rather
+    // than from nothing, so the frame that ends the match (the last one a player or an end-of-match
+    // capture sees before the end screens) never shows the deciding number as a dot.
+    const bool deciding = gameManager && gameManager->noCoinsLeft();
     for (auto [o, n] : counters) {
         auto* t = countText(o);
         if (!t) continue;
         const std::string v = std::to_string(n);
         if (t->text != v) {
             t->text = v;
-            bounceAnimation(o->transform());
+            if (deciding)
+                popFromFullSize(o->transform());
+            else
+                bounceAnimation(o->transform());
         }
     }
     if (!hasQueenBounced && (p1_hasQueen || p2_hasQueen)) {
         hasQueenBounced = true;
         engine::Object* icon = p1_hasQueen ? queenCoinScore1 : queenCoinScore2;
-        if (icon) bounceAnimation(icon->transform());
+        if (icon && deciding)
+            popFromFullSize(icon->transform());
+        else if (icon)
+            bounceAnimation(icon->transform());
     }
 }
 

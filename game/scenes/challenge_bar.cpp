@@ -1,5 +1,8 @@
 #include "game/scenes/challenge_bar.h"
 
+#include <string>
+
+#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
@@ -10,6 +13,7 @@
 #include "game/match/challenge_top_bar.h"
 #include "game/match/game_manager.h"
 #include "game/match/starbar_loader.h"
+#include "game/player/local_storage.h"
 #include "game/presentation/color_manager.h"
 #include "game/scenes/ui_kit.h"
 
@@ -34,6 +38,9 @@ constexpr float kStarAt[3] = {0.4f, 0.66f, 0.925f};
 // A warm paper tone for the badges, so they read as parts of the white panel without vanishing.
 constexpr Color kBadge = Color::rgb(0xF3EAD9);
 constexpr Color kTrack = Color::rgb(0xDCCBAE);
+// The caption under the bar sits on the backdrop: a dark pill keeps it readable on any theme.
+constexpr Color kCaption = Color(0.0f, 0.0f, 0.0f, 0.45f);
+constexpr glm::vec2 kCaptionSize{620, 72};
 
 Object& badge(engine::Scene& s, Object& parent, const char* name, float centreX, glm::vec2 size,
               engine::Shadow*& shadow) {
@@ -63,6 +70,36 @@ engine::Text& number(engine::Scene& s, Object& parent, const char* name, glm::ve
     outline->effectDistance = {3, 3};
     return t;
 }
+
+std::string challengeLevelCaption(int level) {
+    return "Level " + std::to_string(level);
+}
+
+std::string challengeGoalCaption(int targets) {
+    return "Pot " + std::to_string(targets) + (targets == 1 ? " puck" : " pucks");
+}
+
+// The level's number and goal under the bar. The match lays the level out in its start, and
+// later moves the selected level on to the next one once this one is won, so the caption takes
+// both from the first frame after the layout and keeps them.
+class ChallengeGoalCaption : public engine::Component {
+  public:
+    GameManager* gameManager = nullptr;
+    engine::Text* levelText = nullptr;
+    engine::Text* goalText = nullptr;
+
+    void update() override {
+        if (written_ || !gameManager || gameManager->totalCoinsInLevel <= 0) return;
+        if (LocalStorage::getInstance().game_Mode != GAME_MODE::CHALLENGE) return;
+        written_ = true;
+        if (levelText)
+            levelText->text = challengeLevelCaption(LocalStorage::getInstance().selectedLevel);
+        if (goalText) goalText->text = challengeGoalCaption(gameManager->totalCoinsInLevel);
+    }
+
+  private:
+    bool written_ = false;
+};
 
 }  // namespace
 
@@ -142,6 +179,25 @@ ChallengeBar buildChallengeBar(engine::Scene& s, Object& mainPanel, GameManager&
     loader.starMain2 = mains[1];
     loader.starMain3 = mains[2];
     bar.starbarLoader = &loader;
+
+    // ---- the level and its goal, on a dark pill hanging under the bar ----
+    Object& caption = ui::element(s, &panel, "ChallengeCaption", {0.5f, 1.0f}, {0, 14},
+                                  kCaptionSize, {0.5f, 0.0f});
+    ui::rounded(caption, kCaption, kCaptionSize.y / 2.0f).raycastTarget = false;
+    auto& goal = caption.addComponent<ChallengeGoalCaption>();
+    goal.gameManager = &gm;
+    auto captionText = [&](const char* name, float x, float width,
+                           engine::Color color) -> engine::Text& {
+        Object& o = ui::element(s, &caption, name, {0.0f, 0.5f}, {x, 0},
+                                {width, kCaptionSize.y - 8}, {0.0f, 0.5f});
+        engine::Text& t = ui::text(o, "", 36, color);
+        t.wrap = false;
+        t.shrinkToFit = true;
+        return t;
+    };
+    goal.levelText = &captionText("ChallengeLevelText", 32, 220, ui::palette::gold);
+    goal.goalText =
+        &captionText("ChallengeGoalText", 260, kCaptionSize.x - 292, ui::palette::textLight);
 
     gm.topBarChallenges = &panel;
     gm.challengeTopBar = &bar;

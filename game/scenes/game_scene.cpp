@@ -29,6 +29,7 @@
 #include "game/match/pocket_controller.h"
 #include "game/match/toast_controller.h"
 #include "game/presentation/color_manager.h"
+#include "game/scenes/board_edge_anchor.h"
 #include "game/scenes/challenge_bar.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/scene_names.h"
@@ -136,6 +137,11 @@ Pockets buildBoard(Scene& s, std::shared_ptr<engine::PhysicsMaterial> rimMateria
         Object& fxo = s.create(n + "Particles", &pt);
         auto& fx = fxo.addComponent<engine::ParticleBurst>();
         fx.burstCount = 28;
+        // Slow enough that the burst fades over the pocket and the frame round it, never out over
+        // the backdrop.
+        fx.speedMin = 0.3f;
+        fx.speedMax = 0.8f;
+        fx.lifetime = 0.6f;
         fx.startColor = ui::palette::teal;
         pc.particle = &fx;
         pockets.fx[i] = &fx;
@@ -178,7 +184,9 @@ Panel playerPanel(Scene& s, Object& bar, int player, float y) {
     ui::rounded(panel, ui::palette::panel, 40).raycastTarget = false;
     panel.addComponent<engine::Shadow>().effectDistance = {0, 6};
 
-    Object& av = ui::element(s, &panel, id + "Avatar", {0.0f, 0.5f}, {70, 0}, {92, 92});
+    // The turn marker has the panel's left end to itself; the avatar and its clock ring start
+    // after it.
+    Object& av = ui::element(s, &panel, id + "Avatar", {0.0f, 0.5f}, {100, 0}, {92, 92});
     p.avatar = &ui::image(av, "art/ui/avatar_1.svg");
     Object& ring = ui::element(s, &av, "Ring", {0.5f, 0.5f}, {0, 0}, {110, 110});
     p.ring = &ui::image(ring, "art/ui/clock_ring.svg", ui::palette::primary);
@@ -186,7 +194,8 @@ Panel playerPanel(Scene& s, Object& bar, int player, float y) {
     p.ring->fillAmount = 0.0f;
     p.ring->raycastTarget = false;
 
-    Object& nm = ui::element(s, &panel, id + "Name", {0.0f, 0.5f}, {140, 0}, {450, 72}, {0.0f, 0.5f});
+    Object& nm =
+        ui::element(s, &panel, id + "Name", {0.0f, 0.5f}, {170, 0}, {440, 72}, {0.0f, 0.5f});
     p.name = &ui::text(nm, "", 38, ui::palette::textDark, engine::FontStyle::Bold, engine::TextAlign::Left);
     p.name->wrap = false;
     p.name->shrinkToFit = true;
@@ -197,8 +206,8 @@ Panel playerPanel(Scene& s, Object& bar, int player, float y) {
     p.queenIcon = &ui::image(*p.queen, "art/pucks/queen_1.svg");
     p.queen->setActive(false);
 
-    Object& marker = ui::element(s, &panel, "Player" + std::to_string(player) + "Complete", {0.0f, 0.5f},
-                                 {22, 0}, {44, 44}, {0.5f, 0.5f});
+    Object& marker = ui::element(s, &panel, "Player" + std::to_string(player) + "Complete",
+                                 {0.0f, 0.5f}, {20, 0}, {36, 36}, {0.5f, 0.5f});
     ui::image(marker, "art/fx/turn_marker.svg", ui::palette::gold).raycastTarget = false;
     marker.transform().setLocalEulerAngles({0, 0, -90});
     marker.setActive(false);
@@ -356,9 +365,10 @@ void buildGameScene(Scene& s) {
     // ---- interface ----
     Object& mainPanel = ui::fill(s, nullptr, "MainPanel");
     gm.mainPanel = &mainPanel;
-    Object& topBar = ui::element(s, &mainPanel, "TopBarLocal", {0.5f, 0.0f}, {0, 20}, {1080, 236}, {0.5f, 0.0f});
+    Object& topBar =
+        ui::element(s, &mainPanel, "TopBarLocal", {0.5f, 0.0f}, {0, 16}, {1080, 232}, {0.5f, 0.0f});
     Panel p1 = playerPanel(s, topBar, 1, 0);
-    Panel p2 = playerPanel(s, topBar, 2, 122);
+    Panel p2 = playerPanel(s, topBar, 2, 120);
     gm.topBarLocal = &topBar;
     const ChallengeBar challengeBar = buildChallengeBar(s, mainPanel, gm, cm);
 
@@ -392,6 +402,13 @@ void buildGameScene(Scene& s) {
     Object& s2Parent = ui::fill(s, nullptr, "Slider2Parent");
     auto& slider1 = ui::slider(s, &s1Parent, "Slider1", {0.5f, 1.0f}, {0, -250}, sliderSize, kSliderMin, kSliderMax);
     auto& slider2 = ui::slider(s, &s2Parent, "Slider2", {0.5f, 0.0f}, {0, 296}, sliderSize, kSliderMin, kSliderMax);
+    // Player 2's slider keeps to the board's far edge as the camera shows it: near the middle of
+    // the strip between the board and the top bar when the board is centred, and clear of the
+    // turned-round undo button when face-to-face play slides the board up the screen.
+    auto& anchor2 = slider2.object().addComponent<BoardEdgeAnchor>();
+    anchor2.camera = &cam;
+    anchor2.edgeZ = kBoardArtSide / 2.0f;
+    anchor2.gap = 84.0f;
     slider1.setValueWithoutNotify(0.0f);
     slider2.setValueWithoutNotify(0.0f);
     gm.slider1 = &slider1.object();
@@ -403,8 +420,9 @@ void buildGameScene(Scene& s) {
     engine::Image* glow1 = slider1.object().findChild("Background")->getComponent<engine::Image>();
     engine::Image* glow2 = slider2.object().findChild("Background")->getComponent<engine::Image>();
 
-    // Toast: just above the board's centre.
-    Object& toast = ui::element(s, &mainPanel, "Toast", {0.5f, 0.5f}, {0, -150}, {940, 150});
+    // Toast: just above the board's centre, under the rows the cheers fly in (see hubs.cpp), so a
+    // callout and the toast never cover each other.
+    Object& toast = ui::element(s, &mainPanel, "Toast", {0.5f, 0.5f}, {0, -70}, {940, 120});
     auto& tc = toast.addComponent<ToastController>();
     Object& toastBg = ui::fill(s, &toast, "ToastBg");
     ui::rounded(toastBg, Color(0.06f, 0.1f, 0.1f, 0.78f), 60).raycastTarget = false;
@@ -418,24 +436,31 @@ void buildGameScene(Scene& s) {
     tc.textValue = &toastText;
     toastBg.setActive(false);
     Object& confetti = s.create("ToastConfetti");
-    confetti.transform().setPosition({0, kPieceY, 1.0f});
+    // From behind the toast; the fastest piece drifts about 1.7 units before it fades, so the
+    // burst stays over the playing surface.
+    confetti.transform().setPosition({0, kPieceY, 0.5f});
     auto& burst = confetti.addComponent<engine::ParticleBurst>();
     burst.confetti = true;
     burst.burstCount = 60;
-    burst.speedMin = 1.5f;
-    burst.speedMax = 4.0f;
+    burst.speedMin = 1.2f;
+    burst.speedMax = 3.0f;
     burst.lifetime = 1.4f;
     burst.particleSize = 0.14f;
     tc.confettieSmall = &burst;
     tc.confettiePlaced = &burst;
     gm.toastController = &tc;
 
-    // The board's info banner, dropping from under the top bar.
-    Object& bannerObj = ui::element(s, &mainPanel, "GameInfoBanner", {0.5f, 0.0f}, {0, 330}, {900, 90}, {0.5f, 0.0f});
-    ui::rounded(bannerObj, ui::palette::panel, 45).raycastTarget = false;
+    // The board's info banner, under the top bar on the board's top frame: the strip between the
+    // top bar and the board belongs to player 2's slider. Narrow enough to leave the top pockets
+    // in view.
+    Object& bannerObj = ui::element(s, &mainPanel, "GameInfoBanner", {0.5f, 0.5f}, {0, -490},
+                                    {760, 80}, {0.5f, 0.0f});
+    ui::rounded(bannerObj, ui::palette::panel, 40).raycastTarget = false;
     auto& banner = bannerObj.addComponent<GameInfoBanner>();
     banner.banner = &bannerObj;
     banner.msgText = &ui::label(s, bannerObj, "Text", "", 36, ui::palette::textDark, engine::FontStyle::Bold);
+    banner.msgText->wrap = false;
+    banner.msgText->shrinkToFit = true;
     bannerObj.setActive(false);
     gm.gameInfoBanner = &banner;
 
@@ -473,7 +498,7 @@ void buildGameScene(Scene& s) {
                     &GameManager::setOppositeNoRotation}};
     float y = -40;
     for (const Choice& c : choices) {
-        auto& b = ui::button(s, &card, c.name, c.caption, {0.5f, 0.5f}, {0, y}, {700, 130}, c.art);
+        auto& b = ui::button(s, &card, c.name, c.caption, {0.5f, 0.5f}, {0, y}, {760, 130}, c.art);
         auto action = c.action;
         b.onClick.addListener(gmObj, [&gm, action] { (gm.*action)(); });
         y += 170;

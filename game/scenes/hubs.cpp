@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
 #include "engine/ui/rect_transform.h"
@@ -18,9 +19,10 @@
 namespace quorvel {
 namespace {
 
-engine::Object& callout(engine::Scene& s, engine::Object* parent, const char* name, glm::vec2 anchor,
-                        glm::vec2 pivot, glm::vec2 size, engine::Color bg, engine::Text*& textOut, float fontSize) {
-    engine::Object& o = ui::element(s, parent, name, anchor, {0, 0}, size, pivot);
+engine::Object& callout(engine::Scene& s, engine::Object* parent, const char* name,
+                        glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size,
+                        engine::Color bg, engine::Text*& textOut, float fontSize) {
+    engine::Object& o = ui::element(s, parent, name, anchor, position, size, pivot);
     ui::rounded(o, bg, size.y / 2.0f).raycastTarget = false;
     engine::Text& t = ui::label(s, o, "Text", "", fontSize, ui::palette::textLight);
     t.wrap = false;
@@ -45,15 +47,27 @@ void ensureHubs() {
     engine::Object& hub = s.create("DataManager");
     hub.addComponent<engine::RectTransform>().stretch();
 
-    engine::Object& cheers = ui::fill(s, &hub, "Cheers");
+    // The callouts fly over the board, so they are laid out on a portrait column as wide as the
+    // board screen: on a wide window they stay by the board instead of running to the window's
+    // edges. Rows from the board's centre (reference pixels): the foul and combo callouts share
+    // the upper row (left and right), the happy word sits under them, and the toast lies below
+    // both, just above the centre.
+    engine::Object& cheers = s.create("Cheers", &hub);
+    auto& column = cheers.addComponent<engine::RectTransform>();
+    column.setAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
+    column.sizeDelta = {engine::Canvas::referenceResolution.x, 0.0f};
     auto& cm = cheers.addComponent<CheersManager>();
-    cm.foul = &callout(s, &cheers, "Foul", {0.0f, 0.36f}, {0.0f, 0.5f}, {560, 140},
-                       engine::Color::rgb(0xE74C3C), cm.foulText, 72);
-    cm.combo = &callout(s, &cheers, "Combo", {1.0f, 0.36f}, {1.0f, 0.5f}, {300, 160},
-                        engine::Color::rgb(0x3498DB), cm.comboText, 96);
+    // The slides rest the panel's pivot on the column's edge; a pivot a little outside the panel
+    // keeps the pill clear of that edge, so it never reads as cut off.
+    constexpr float kEdgeGap = 28.0f;
+    const glm::vec2 foulSize{480, 120}, comboSize{240, 120};
+    cm.foul = &callout(s, &cheers, "Foul", {0.0f, 0.5f}, {-kEdgeGap / foulSize.x, 0.5f}, {0, -340},
+                       foulSize, engine::Color::rgb(0xE74C3C), cm.foulText, 72);
+    cm.combo = &callout(s, &cheers, "Combo", {1.0f, 0.5f}, {1.0f + kEdgeGap / comboSize.x, 0.5f},
+                        {0, -340}, comboSize, engine::Color::rgb(0x3498DB), cm.comboText, 88);
     cm.comboText->text = "0";
-    cm.happyWord = &callout(s, &cheers, "HappyWord", {0.5f, 0.30f}, {0.5f, 0.5f}, {760, 150},
-                            engine::Color::rgb(0xF5B700), cm.happyWordText, 80);
+    cm.happyWord = &callout(s, &cheers, "HappyWord", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -195},
+                            {700, 110}, engine::Color::rgb(0xF5B700), cm.happyWordText, 72);
 
     engine::Object& alert = ui::element(s, &hub, "AlertBanner", {0.5f, 0.0f}, {0, 330}, {900, 100}, {0.5f, 0.0f});
     ui::rounded(alert, engine::Color::rgb(0x2B2B2B).withAlpha(0.92f), 50).raycastTarget = false;

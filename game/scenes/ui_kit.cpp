@@ -66,6 +66,9 @@ engine::Button& button(engine::Scene& scene, engine::Object* parent, const std::
     img.preserveAspect = false;
     auto& b = o.addComponent<engine::Button>();
     auto& t = label(scene, o, "Label", caption, 48.0f, palette::textLight);
+    // Inside the straight part of the pill, clear of its round ends: a long caption shrinks
+    // rather than running to the edges.
+    t.object().getComponent<engine::RectTransform>()->sizeDelta = {-size.y * 1.2f, 0.0f};
     t.shrinkToFit = true;
     t.wrap = false;
     auto& outline = t.object().addComponent<engine::Outline>();

@@ -24,6 +24,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "engine/storage/pref_store.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/levels/level_manager.h"
@@ -137,6 +138,12 @@ class ChallengeMatch : public ::testing::Test {
     int lives() { return asInt(gm_->challengeTopBar->livesText->text); }
     int targets() { return asInt(gm_->challengeTopBar->targetText->text); }
     std::string toast() { return gm_->toastController->textValue->text; }
+    // A text a player can read on the screen now.
+    bool seen(const std::string& text) {
+        for (const auto& t : app_->canvas().visibleTexts())
+            if (t.text == text) return true;
+        return false;
+    }
 
     std::vector<CoinController*> targetsOnBoard() {
         std::vector<CoinController*> out;
@@ -303,6 +310,71 @@ TEST_F(ChallengeMatch, EachShotLowersTargetsOrCostsALife) {
     ASSERT_TRUE(waitForShot());
     EXPECT_EQ(targets(), 1);
     EXPECT_EQ(lives(), startLives - 1);
+}
+
+// The level's number and its goal stand under the bar from the first shot, and still name the
+// level played once it is won (the match then selects the next one).
+TEST_F(ChallengeMatch, TheBarShowsTheLevelAndItsGoal) {
+    for (int level : {1, 3, 12, 14}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        play(level);
+        const int placed = static_cast<int>(targetsOnBoard().size());
+        const std::string levelCaption = "Level " + std::to_string(level);
+        const std::string goal =
+            "Pot " + std::to_string(placed) + (placed == 1 ? " puck" : " pucks");
+        EXPECT_TRUE(seen(levelCaption)) << levelCaption;
+        EXPECT_TRUE(seen(goal)) << goal;
+        winWithLivesLeft(lives());
+        EXPECT_NE(LocalStorage::getInstance().selectedLevel, level);
+        EXPECT_TRUE(seen(levelCaption)) << "after the win";
+        EXPECT_TRUE(seen(goal)) << "after the win";
+    }
+}
+
+// A shot that costs a life says so with the lives left; the last one leaves the level's own
+// failure toast, not "0 left".
+TEST_F(ChallengeMatch, ALostLifeSaysSoWithTheLivesLeft) {
+    struct Shot {
+        const char* name;
+        bool potTarget;
+        bool potStriker;
+        bool costsALife;
+    };
+    const Shot shots[] = {
+        {"empty", false, false, true},
+        {"striker alone in a pocket", false, true, true},
+        {"a target potted", true, false, false},
+        {"a target and the striker potted", true, true, false},
+    };
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        play(3);
+        const int before = lives();
+        ASSERT_GT(before, 1);
+        std::vector<CoinController*> pot;
+        if (shot.potTarget) pot.push_back(targetsOnBoard().at(0));
+        potShot(pot, shot.potStriker);
+        ASSERT_TRUE(waitForShot());
+        const std::string lost = "Life lost! " + std::to_string(before - 1) + " left";
+        if (shot.costsALife) {
+            EXPECT_TRUE(gm_->toastController->isShown());
+            EXPECT_EQ(toast(), lost);
+            EXPECT_TRUE(seen(lost));
+        } else {
+            EXPECT_FALSE(seen(lost));
+            EXPECT_EQ(toast().rfind("Life lost!", 0), std::string::npos) << toast();
+        }
+    }
+    play(3);
+    while (lives() > 1) {
+        emptyShot();
+        ASSERT_TRUE(waitForShot());
+    }
+    emptyShot();
+    ASSERT_TRUE(waitForShot());
+    EXPECT_TRUE(gm_->isMatchOver());
+    EXPECT_EQ(toast(), "Level Failed...");
+    EXPECT_FALSE(seen("Life lost! 0 left"));
 }
 
 TEST_F(ChallengeMatch, RunningOutOfLivesFailsTheLevel) {
