@@ -3,6 +3,12 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 # Seconds each fuzz target runs in `make test` (`make fuzz` runs longer).
 FUZZ_SECONDS ?= 20
+# Three builds share most of their work across runs when ccache is there (a CI cache keeps it).
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+export CMAKE_CXX_COMPILER_LAUNCHER ?= $(CCACHE)
+export CMAKE_C_COMPILER_LAUNCHER ?= $(CCACHE)
+endif
 
 .PHONY: setup build run test bench sanitize-build clang-build format format-fix fuzz \
 	determinism-hash determinism-hash-update
