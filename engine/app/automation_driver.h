@@ -1,6 +1,7 @@
 #pragma once
 // The automation driver: one JSON command a line in, one JSON answer a line out. It is the
-// game's test and automation interface and is kept stable (the command list is in the README).
+// game's test and automation interface and is kept stable: commands() is the one list of
+// commands, and the README's driver table lists the same ones in the same order (tested).
 //
 // Every answer has "ok": true, or "ok": false with "error". An error never ends the session;
 // the session ends after "quit" or at the end of input. Commands act through the same paths a
