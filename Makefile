@@ -1,8 +1,17 @@
 # The two commands of the README are `make run` and `make test`.
 JOBS ?= $(shell nproc)
 ARGS ?=
+# Seconds each fuzz target runs in `make test` (`make fuzz` runs longer).
+FUZZ_SECONDS ?= 20
+# Three builds share most of their work across runs when ccache is there (a CI cache keeps it).
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+export CMAKE_CXX_COMPILER_LAUNCHER ?= $(CCACHE)
+export CMAKE_C_COMPILER_LAUNCHER ?= $(CCACHE)
+endif
 
-.PHONY: setup build run test bench sanitize-build
+.PHONY: setup build run test bench sanitize-build clang-build format format-fix fuzz \
+	determinism-hash determinism-hash-update
 
 setup:
 	@bash scripts/setup.sh
@@ -18,9 +27,32 @@ sanitize-build: setup
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 
-test: build sanitize-build
+# clang beside GCC: the game, the tools, every test and the fuzz targets; no benchmarks.
+clang-build: setup
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang -j $(JOBS)
+
+# The cheap check first, so a formatting slip fails in seconds rather than after the builds.
+test: format build sanitize-build clang-build
 	ctest --preset release -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
+	JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+format:
+	bash scripts/check_format.sh
+
+format-fix:
+	bash scripts/check_format.sh --fix
+
+fuzz: clang-build
+	JOBS=$(JOBS) bash scripts/fuzz.sh 60
+
+determinism-hash: build
+	bash scripts/determinism_hash.sh
+
+determinism-hash-update: build
+	bash scripts/determinism_hash.sh --update
 
 bench: build
 	bash scripts/bench.sh

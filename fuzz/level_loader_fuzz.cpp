@@ -2,7 +2,7 @@
 // both tables of the same length, one entry per layout line, finite places only, and every
 // black/white entry of a line in its table. The same input also runs the editorial filter, and
 // its leading bytes as a float go through the generator's number writing and back.
-//   scripts/fuzz_levels.sh builds and runs it.
+//   scripts/fuzz.sh builds and runs it (seeds: level_loader_fuzz.seeds.sh).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

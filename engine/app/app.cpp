@@ -108,19 +108,19 @@ App::App(AppConfig config) : config_(std::move(config)) {
 
     auto& stages = loop_->stages();
     stages.physics = [this](float scaled) { physics_->advance(scaled); };
-    stages.input = [this] {
+    stages.platform = [this](float unscaled) {
         // A lost display is a closed window: nothing more can come from it.
         if (!config_.headless &&
             (displayConnectionLost() || !input_->pumpSdlEvents(renderer_.get())))
             windowClosed_ = true;
-        platform_->update(runtime_->time().unscaledDeltaTime);
+        platform_->update(unscaled);
+    };
+    stages.input = [this] {
         input_->dispatch();
         if (input_->backPressed()) platform_->pressBack();
     };
-    stages.tweens = [this](float scaled, float unscaled) {
-        tweens_->advance(scaled, unscaled);
-        audio_->update(unscaled);
-    };
+    stages.tweens = [this](float scaled, float unscaled) { tweens_->advance(scaled, unscaled); };
+    stages.audio = [this](float unscaled) { audio_->update(unscaled); };
     stages.render = [this] { drawNow(); };
 }
 

@@ -47,6 +47,15 @@ glm::vec2 needPoint(const json& c, const char* key) {
     return {v[0].get<float>(), v[1].get<float>()};
 }
 
+// A frame count: "frames" as given (fractions dropped), "seconds" rounded to whole frames.
+// Checked before the conversion, so a huge value is an error rather than an undefined cast.
+int needFrames(const json& c, const char* key) {
+    const bool seconds = std::string_view(key) == "seconds";
+    const float v = needNumber(c, key) * (seconds ? 60.0f : 1.0f);
+    if (!(v >= 0.0f && v <= 10'000'000.0f)) throw CommandError("frame count out of range");
+    return seconds ? static_cast<int>(std::lround(v)) : static_cast<int>(v);
+}
+
 json vec(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
 json vec(glm::vec2 v) { return json::array({v.x, v.y}); }
 }  // namespace
@@ -108,124 +117,223 @@ void AutomationDriver::stepFrames(int frames) {
     for (int i = 0; i < frames && !app_.quitRequested(); ++i) app_.step(1);
 }
 
+// The README's driver table, row for row.
+std::span<const DriverCommand> AutomationDriver::commands() {
+    static constexpr DriverCommand kCommands[] = {
+        {"step", &AutomationDriver::stepCommand, "frames (default 1) -> frame, time"},
+        {"wait", &AutomationDriver::waitCommand,
+         "seconds (steps seconds x 60 frames) -> frame, time"},
+        {"tap", &AutomationDriver::tapCommand,
+         "object -> presses and releases on the centre of a visible element or touch area"},
+        {"pointer", &AutomationDriver::pointerCommand,
+         "phase (down, move, up), x, y -> one pointer event, then one frame"},
+        {"drag", &AutomationDriver::dragCommand,
+         "from [x, y], to [x, y], frames -> down, moves over the frames, up"},
+        {"find", &AutomationDriver::findCommand,
+         "object -> active, visible, position, screen, scale, text, fill, value, interactable, "
+         "sprite"},
+        {"texts", &AutomationDriver::textsCommand,
+         "-> texts: every visible text, [{object, text}]"},
+        {"world_to_screen", &AutomationDriver::worldToScreenCommand, "point [x, y, z] -> x, y"},
+        {"scene", &AutomationDriver::sceneCommand, "-> scene"},
+        {"prefs_get", &AutomationDriver::prefsGetCommand,
+         "key -> type and value, or missing: true"},
+        {"prefs_set", &AutomationDriver::prefsSetCommand, "key, type (int, float, string), value"},
+        {"clock_advance", &AutomationDriver::clockAdvanceCommand,
+         "seconds -> moves the wall clock"},
+        {"focus", &AutomationDriver::focusCommand, "value (bool) -> app focus lost or regained"},
+        {"pause", &AutomationDriver::pauseCommand, "value (bool) -> app paused or resumed"},
+        {"back", &AutomationDriver::backCommand, "-> the back key"},
+        {"network", &AutomationDriver::networkCommand, "value (local, carrier, offline)"},
+        {"screenshot", &AutomationDriver::screenshotCommand, "path -> writes a PNG"},
+        {"state", &AutomationDriver::stateCommand, "-> state: the match, its pucks and strikers"},
+        {"quit", &AutomationDriver::quitCommand, "-> ends the run"},
+    };
+    return kCommands;
+}
+
+namespace {
+std::string commandNames() {
+    std::string names;
+    for (const DriverCommand& d : AutomationDriver::commands()) {
+        if (!names.empty()) names += ", ";
+        names += d.name;
+    }
+    return names;
+}
+}  // namespace
+
 json AutomationDriver::execute(const json& c) {
     if (!c.is_object()) throw CommandError("a command is a JSON object");
     const json& cmdField = need(c, "cmd");
     if (!cmdField.is_string()) throw CommandError("\"cmd\" must be a string");
     const std::string cmd = cmdField.get<std::string>();
-    auto& rt = app_.runtime();
-    json r = {{"ok", true}};
-
-    if (cmd == "step" || cmd == "wait") {
-        int frames = 1;
-        if (cmd == "step" && c.contains("frames")) frames = static_cast<int>(needNumber(c, "frames"));
-        if (cmd == "wait") frames = static_cast<int>(std::lround(needNumber(c, "seconds") * 60.0f));
-        if (frames < 0 || frames > 10'000'000) throw CommandError("frame count out of range");
-        stepFrames(frames);
-        r["frame"] = rt.time().frameCount;
-        r["time"] = rt.time().time;
-    } else if (cmd == "tap") {
-        const std::string name = need(c, "object").get<std::string>();
-        Object* o = lookup(name);
-        if (!o) throw CommandError("no object named \"" + name + "\"");
-        if (!o->activeInHierarchy()) throw CommandError("\"" + name + "\" is not visible");
-        auto p = screenPointOf(*o);
-        if (!p) throw CommandError("\"" + name + "\" has no place on screen");
-        app_.input().pointerDown(p->x, p->y);
-        stepFrames(1);
-        app_.input().pointerUp(p->x, p->y);
-        stepFrames(1);
-        r["screen"] = vec(*p);
-    } else if (cmd == "pointer") {
-        const std::string phase = need(c, "phase").get<std::string>();
-        const float x = needNumber(c, "x"), y = needNumber(c, "y");
-        if (phase == "down") app_.input().pointerDown(x, y);
-        else if (phase == "move") app_.input().pointerMove(x, y);
-        else if (phase == "up") app_.input().pointerUp(x, y);
-        else throw CommandError("\"phase\" must be down, move or up");
-        stepFrames(1);
-    } else if (cmd == "drag") {
-        const glm::vec2 from = needPoint(c, "from"), to = needPoint(c, "to");
-        const int frames = c.contains("frames") ? std::max(1, static_cast<int>(needNumber(c, "frames"))) : 10;
-        app_.input().pointerDown(from.x, from.y);
-        stepFrames(1);
-        for (int i = 1; i <= frames; ++i) {
-            const glm::vec2 p = from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames));
-            app_.input().pointerMove(p.x, p.y);
-            stepFrames(1);
-        }
-        app_.input().pointerUp(to.x, to.y);
-        stepFrames(1);
-    } else if (cmd == "find") {
-        const std::string name = need(c, "object").get<std::string>();
-        Object* o = lookup(name);
-        if (!o) throw CommandError("no object named \"" + name + "\"");
-        r.update(describe(*o));
-    } else if (cmd == "texts") {
-        r["texts"] = visibleTexts();
-    } else if (cmd == "world_to_screen") {
-        const json& p = need(c, "point");
-        if (!p.is_array() || p.size() != 3) throw CommandError("\"point\" must be [x, y, z]");
-        Camera* cam = Camera::main();
-        if (!cam) throw CommandError("no camera in this scene");
-        glm::vec2 s = cam->worldToScreen({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
-        r["x"] = s.x;
-        r["y"] = s.y;
-    } else if (cmd == "scene") {
-        r["scene"] = rt.activeScene().name();
-    } else if (cmd == "prefs_get") {
-        const std::string key = need(c, "key").get<std::string>();
-        auto& prefs = PrefStore::instance();
-        auto type = prefs.typeOf(key);
-        if (!type) {
-            r["missing"] = true;
-        } else if (*type == PrefStore::Type::Int) {
-            r["type"] = "int", r["value"] = prefs.getInt(key);
-        } else if (*type == PrefStore::Type::Float) {
-            r["type"] = "float", r["value"] = prefs.getFloat(key);
-        } else {
-            r["type"] = "string", r["value"] = prefs.getString(key);
-        }
-    } else if (cmd == "prefs_set") {
-        const std::string key = need(c, "key").get<std::string>();
-        const std::string type = need(c, "type").get<std::string>();
-        const json& v = need(c, "value");
-        auto& prefs = PrefStore::instance();
-        if (type == "int" && v.is_number_integer()) prefs.setInt(key, v.get<int>());
-        else if (type == "float" && v.is_number()) prefs.setFloat(key, v.get<float>());
-        else if (type == "string" && v.is_string()) prefs.setString(key, v.get<std::string>());
-        else throw CommandError("\"type\" must be int, float or string, with a value of that type");
-    } else if (cmd == "clock_advance") {
-        rt.clock().advance(needNumber(c, "seconds"));
-    } else if (cmd == "focus") {
-        const bool v = need(c, "value").get<bool>();
-        app_.platform().setFocused(v);
-        app_.input().focusChanged(v);
-        stepFrames(1);
-    } else if (cmd == "pause") {
-        rt.broadcastPause(need(c, "value").get<bool>());
-    } else if (cmd == "back") {
-        app_.input().pressBack();
-        stepFrames(1);
-    } else if (cmd == "network") {
-        auto kind = parseNetworkKind(need(c, "value").get<std::string>());
-        if (!kind) throw CommandError("\"value\" must be local, carrier or offline");
-        app_.platform().reachability().setOverride(kind);
-    } else if (cmd == "screenshot") {
-        const std::string path = need(c, "path").get<std::string>();
-        if (!app_.screenshot(path)) throw CommandError("could not write " + path);
-        r["path"] = path;
-    } else if (cmd == "state") {
-        if (!state_) throw CommandError("no match state in this scene");
-        json s = state_();
-        if (s.is_null()) throw CommandError("no match in this scene");
-        r["state"] = s;
-    } else if (cmd == "quit") {
-        done_ = true;
-    } else {
-        throw CommandError("unknown command \"" + cmd + "\"");
+    for (const DriverCommand& d : commands()) {
+        if (d.name != cmd) continue;
+        json r = {{"ok", true}};
+        r.update((this->*d.handler)(c));
+        return r;
     }
-    return r;
+    throw CommandError("unknown command \"" + cmd + "\" (commands: " + commandNames() + ")");
+}
+
+json AutomationDriver::frameAnswer() const {
+    const auto& t = app_.runtime().time();
+    return {{"frame", t.frameCount}, {"time", t.time}};
+}
+
+json AutomationDriver::stepCommand(const json& c) {
+    stepFrames(c.contains("frames") ? needFrames(c, "frames") : 1);
+    return frameAnswer();
+}
+
+json AutomationDriver::waitCommand(const json& c) {
+    stepFrames(needFrames(c, "seconds"));
+    return frameAnswer();
+}
+
+json AutomationDriver::tapCommand(const json& c) {
+    const std::string name = need(c, "object").get<std::string>();
+    Object* o = lookup(name);
+    if (!o) throw CommandError("no object named \"" + name + "\"");
+    if (!o->activeInHierarchy()) throw CommandError("\"" + name + "\" is not visible");
+    auto p = screenPointOf(*o);
+    if (!p) throw CommandError("\"" + name + "\" has no place on screen");
+    app_.input().pointerDown(p->x, p->y);
+    stepFrames(1);
+    app_.input().pointerUp(p->x, p->y);
+    stepFrames(1);
+    return {{"screen", vec(*p)}};
+}
+
+json AutomationDriver::pointerCommand(const json& c) {
+    const std::string phase = need(c, "phase").get<std::string>();
+    const float x = needNumber(c, "x"), y = needNumber(c, "y");
+    if (phase == "down")
+        app_.input().pointerDown(x, y);
+    else if (phase == "move")
+        app_.input().pointerMove(x, y);
+    else if (phase == "up")
+        app_.input().pointerUp(x, y);
+    else
+        throw CommandError("\"phase\" must be down, move or up");
+    stepFrames(1);
+    return json::object();
+}
+
+json AutomationDriver::dragCommand(const json& c) {
+    const glm::vec2 from = needPoint(c, "from"), to = needPoint(c, "to");
+    const int frames = c.contains("frames") ? std::max(1, needFrames(c, "frames")) : 10;
+    app_.input().pointerDown(from.x, from.y);
+    stepFrames(1);
+    for (int i = 1; i <= frames; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(frames);
+        const glm::vec2 p = from + (to - from) * f;
+        app_.input().pointerMove(p.x, p.y);
+        stepFrames(1);
+    }
+    app_.input().pointerUp(to.x, to.y);
+    stepFrames(1);
+    return json::object();
+}
+
+json AutomationDriver::findCommand(const json& c) {
+    const std::string name = need(c, "object").get<std::string>();
+    Object* o = lookup(name);
+    if (!o) throw CommandError("no object named \"" + name + "\"");
+    return describe(*o);
+}
+
+json AutomationDriver::textsCommand(const json&) {
+    return {{"texts", visibleTexts()}};
+}
+
+json AutomationDriver::worldToScreenCommand(const json& c) {
+    const json& p = need(c, "point");
+    if (!p.is_array() || p.size() != 3) throw CommandError("\"point\" must be [x, y, z]");
+    Camera* cam = Camera::main();
+    if (!cam) throw CommandError("no camera in this scene");
+    glm::vec2 s = cam->worldToScreen({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+    return {{"x", s.x}, {"y", s.y}};
+}
+
+json AutomationDriver::sceneCommand(const json&) {
+    return {{"scene", app_.runtime().activeScene().name()}};
+}
+
+json AutomationDriver::prefsGetCommand(const json& c) {
+    const std::string key = need(c, "key").get<std::string>();
+    auto& prefs = PrefStore::instance();
+    auto type = prefs.typeOf(key);
+    if (!type) return {{"missing", true}};
+    if (*type == PrefStore::Type::Int) return {{"type", "int"}, {"value", prefs.getInt(key)}};
+    if (*type == PrefStore::Type::Float) return {{"type", "float"}, {"value", prefs.getFloat(key)}};
+    return {{"type", "string"}, {"value", prefs.getString(key)}};
+}
+
+json AutomationDriver::prefsSetCommand(const json& c) {
+    const std::string key = need(c, "key").get<std::string>();
+    const std::string type = need(c, "type").get<std::string>();
+    const json& v = need(c, "value");
+    auto& prefs = PrefStore::instance();
+    if (type == "int" && v.is_number_integer())
+        prefs.setInt(key, v.get<int>());
+    else if (type == "float" && v.is_number())
+        prefs.setFloat(key, v.get<float>());
+    else if (type == "string" && v.is_string())
+        prefs.setString(key, v.get<std::string>());
+    else
+        throw CommandError("\"type\" must be int, float or string, with a value of that type");
+    return json::object();
+}
+
+json AutomationDriver::clockAdvanceCommand(const json& c) {
+    app_.runtime().clock().advance(needNumber(c, "seconds"));
+    return json::object();
+}
+
+json AutomationDriver::focusCommand(const json& c) {
+    const bool v = need(c, "value").get<bool>();
+    app_.platform().setFocused(v);
+    app_.input().focusChanged(v);
+    stepFrames(1);
+    return json::object();
+}
+
+json AutomationDriver::pauseCommand(const json& c) {
+    app_.runtime().broadcastPause(need(c, "value").get<bool>());
+    return json::object();
+}
+
+json AutomationDriver::backCommand(const json&) {
+    app_.input().pressBack();
+    stepFrames(1);
+    return json::object();
+}
+
+json AutomationDriver::networkCommand(const json& c) {
+    auto kind = parseNetworkKind(need(c, "value").get<std::string>());
+    if (!kind) throw CommandError("\"value\" must be local, carrier or offline");
+    app_.platform().reachability().setOverride(kind);
+    return json::object();
+}
+
+json AutomationDriver::screenshotCommand(const json& c) {
+    const std::string path = need(c, "path").get<std::string>();
+    if (!app_.screenshot(path)) throw CommandError("could not write " + path);
+    return {{"path", path}};
+}
+
+json AutomationDriver::stateCommand(const json&) {
+    if (!state_) throw CommandError("no match state in this scene");
+    json s = state_();
+    if (s.is_null()) throw CommandError("no match in this scene");
+    return {{"state", s}};
+}
+
+json AutomationDriver::quitCommand(const json&) {
+    done_ = true;
+    return json::object();
 }
 
 std::string AutomationDriver::handle(const std::string& line) {

@@ -1,25 +1,42 @@
 #pragma once
 // The automation driver: one JSON command a line in, one JSON answer a line out. It is the
-// game's test and automation interface and is kept stable (the command list is in the README).
+// game's test and automation interface and is kept stable: commands() is the one list of
+// commands, and the README's driver table lists the same ones in the same order (tested).
 //
 // Every answer has "ok": true, or "ok": false with "error". An error never ends the session;
 // the session ends after "quit" or at the end of input. Commands act through the same paths a
 // player uses: pointer events go through Input and are delivered by the next frame's input stage.
 #include <functional>
 #include <glm/glm.hpp>
-#include <optional>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 class App;
 class Object;
 
+class AutomationDriver;
+
+// One command of the driver: the README's driver table lists the same names, fields and answers
+// (a test holds the two together).
+struct DriverCommand {
+    using Handler = nlohmann::json (AutomationDriver::*)(const nlohmann::json& command);
+    std::string_view name;
+    Handler handler;
+    std::string_view help;  // the fields it reads and what it answers, in one line
+};
+
 class AutomationDriver {
 public:
     using StateProvider = std::function<nlohmann::json()>;
+
+    // Every command, in the README's order.
+    static std::span<const DriverCommand> commands();
 
     explicit AutomationDriver(App& app) : app_(app) {}
     // The game's match state for the "state" command.
@@ -39,13 +56,37 @@ public:
     std::optional<glm::vec2> screenPointOf(Object& o) const;
 
 private:
-    nlohmann::json describe(Object& o) const;
-    nlohmann::json visibleTexts() const;
-    void stepFrames(int frames);
+  using json = nlohmann::json;
+  // The handlers of commands(): each reads its fields from the command and returns the
+  // answer's fields beside "ok".
+  json stepCommand(const json& c);
+  json waitCommand(const json& c);
+  json tapCommand(const json& c);
+  json pointerCommand(const json& c);
+  json dragCommand(const json& c);
+  json findCommand(const json& c);
+  json textsCommand(const json& c);
+  json worldToScreenCommand(const json& c);
+  json sceneCommand(const json& c);
+  json prefsGetCommand(const json& c);
+  json prefsSetCommand(const json& c);
+  json clockAdvanceCommand(const json& c);
+  json focusCommand(const json& c);
+  json pauseCommand(const json& c);
+  json backCommand(const json& c);
+  json networkCommand(const json& c);
+  json screenshotCommand(const json& c);
+  json stateCommand(const json& c);
+  json quitCommand(const json& c);
 
-    App& app_;
-    StateProvider state_;
-    bool done_ = false;
+  json frameAnswer() const;
+  nlohmann::json describe(Object& o) const;
+  nlohmann::json visibleTexts() const;
+  void stepFrames(int frames);
+
+  App& app_;
+  StateProvider state_;
+  bool done_ = false;
 };
 
 }  // namespace engine

@@ -109,7 +109,6 @@ void Runtime::switchTo(std::unique_ptr<Scene> next) {
     active_->live_ = true;
     std::vector<Object*> order;
     for (auto& o : active_->objects_) order.push_back(o.get());
-    ObjectRef keep;
     for (Object* o : order) {
         ObjectRef ref(o);
         if (ref) activateLifecycle(*o);

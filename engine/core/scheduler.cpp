@@ -40,8 +40,10 @@ void Scheduler::runDue(double now) {
         if (!e.dead && e.serial < limit && e.due <= now) due.emplace_back(e.due, e.serial);
     std::sort(due.begin(), due.end());
     running_ = true;
-    for (auto [when, serial] : due) {
-        (void)when;
+    for (const auto& entry : due) {
+        // A named copy rather than a structured binding: clang before 16 cannot capture a
+        // binding in the lambda below.
+        const std::uint64_t serial = entry.second;
         auto it = std::find_if(entries_.begin(), entries_.end(),
                                [serial](const Entry& e) { return e.serial == serial; });
         if (it == entries_.end() || it->dead) continue;
