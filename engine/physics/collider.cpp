@@ -44,7 +44,7 @@ void Collider::onEnable() {
         PhysicsWorld& w = PhysicsSystem::current()->world();
         w.setEnabled(body_, true);
         syncedPosition_ = transform().position();
-        syncedYaw_ = glm::radians(transform().eulerAngles().y);
+        syncedYaw_ = transform().yaw();
         w.setPosition(body_, syncedPosition_);
         w.setYaw(body_, syncedYaw_);
         snapshotChain();
@@ -97,7 +97,7 @@ void Collider::createBody() {
         d.shape.halfExtents *= scale;
     }
     d.position = t.position();
-    d.yaw = glm::radians(t.eulerAngles().y);
+    d.yaw = t.yaw();
     if (Rigidbody* rb = attachedRigidbody()) {
         d.mass = std::max(rb->mass(), 1e-4f);
         d.linearDamping = rb->drag();

@@ -87,6 +87,9 @@ struct PhysicsWorld::Impl {
         bool enabled = false;
         glm::vec3 force{0.0f};
         float contactSpeed = 0.0f;  // speed handed to the solver this step
+        // Teleported, enabled, made or changed in kind since the last step: its trigger overlaps
+        // must be judged anew even while it sleeps.
+        bool moved = true;
     };
     struct MaterialSlot {
         std::uint32_t generation = 1;
@@ -113,6 +116,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> freeMaterials;
     MaterialId boardMaterial;
     std::uint64_t steps = 0;
+    std::uint64_t simulatedSteps = 0;
 
     std::vector<Pair> pairs;  // touching now, sorted by key
     std::vector<Pair> scratch;
@@ -137,6 +141,14 @@ struct PhysicsWorld::Impl {
         info.m_splitImpulse = 1;
         info.m_splitImpulsePenetrationThreshold = 0;
         world.getDispatchInfo().m_useContinuous = true;
+        if (settings.sleep) {
+            // The library's own deactivation runs our rest test; the delay is a process-wide
+            // setting of the library, the same for every world of ours.
+            gDeactivationTime = std::max(settings.sleepDelay, 1e-4f);
+            gDisableDeactivation = false;
+            // Sleeping bodies keep their bounds; moved ones are updated where they are moved.
+            world.setForceUpdateAllAabbs(false);
+        }
     }
 
     ~Impl() {
@@ -185,6 +197,40 @@ struct PhysicsWorld::Impl {
     }
 
     bool dynamic(const Body& b) const { return b.mass > 0.0f; }
+    bool awake(const Body& b) const {
+        return b.alive && b.enabled && dynamic(b) && b.rb->isActive();
+    }
+    void wake(Body& b) {
+        if (b.alive && dynamic(b)) b.rb->activate(true);
+    }
+    void wakeAll() {
+        for (Body& b : bodies) wake(b);
+    }
+    // A teleported body: awake again, and a static one wakes whatever it may now touch.
+    void moved(Body& b) {
+        b.moved = true;
+        if (dynamic(b)) {
+            wake(b);
+        } else if (b.enabled) {
+            wakeAll();
+        }
+    }
+    // Nothing can move this step: every dynamic body sleeps and no force waits.
+    bool everythingAsleep() const {
+        if (!settings.sleep) return false;
+        for (const Body& b : bodies) {
+            if (!b.alive || !b.enabled) continue;
+            if (b.moved) return false;
+            if (dynamic(b) && (b.rb->isActive() || b.force != glm::vec3(0.0f))) return false;
+        }
+        return true;
+    }
+    // A step with nothing awake: contacts stand as they were, trigger overlaps stay.
+    void restingStep() {
+        for (const Pair& p : pairs) {
+            if (p.trigger) emitTrigger(TriggerPhase::Stay, p.key);
+        }
+    }
 
     void applyTriggerFlag(Body& b) {
         int flags = b.rb->getCollisionFlags();
@@ -244,6 +290,10 @@ struct PhysicsWorld::Impl {
         const MaterialSlot* board = findMaterial(boardMaterial);
         for (Body& b : bodies) {
             if (!b.alive || !b.enabled || !dynamic(b)) continue;
+            if (!b.rb->isActive()) {
+                if (b.force == glm::vec3(0.0f)) continue;
+                b.rb->activate(true);
+            }
             btVector3 v = b.rb->getLinearVelocity();
             v.setY(0);
             const btScalar restSpeed = v.length();
@@ -311,18 +361,32 @@ struct PhysicsWorld::Impl {
         }
         // Overlaps with triggers come from the exact shapes at the positions after the step: the
         // solver's cached contact points lag behind a collider sliding through a trigger.
+        // A pair of which neither side moved (both asleep or static, none teleported) keeps the
+        // overlap it had.
         rebuildCastColliders();
+        auto live = [this](const Body& b) { return b.moved || awake(b); };
+        for (const Pair& p : pairs) {
+            if (!p.trigger) continue;
+            const Body& a = bodies[keyLo(p.key)];
+            const Body& b = bodies[keyHi(p.key)];
+            if (a.alive && b.alive && a.enabled && b.enabled && !live(a) && !live(b))
+                scratch.push_back(Pair{p.key, true, nullptr});
+        }
         for (std::size_t i = 0; i < castColliders.size(); ++i) {
             const shape_cast::Collider& ci = castColliders[i];
             const Body& bi = bodies[ci.body];
-            for (std::size_t j = i + 1; j < castColliders.size(); ++j) {
+            if (!live(bi)) continue;
+            for (std::size_t j = 0; j < castColliders.size(); ++j) {
+                if (j == i) continue;
                 const shape_cast::Collider& cj = castColliders[j];
                 const Body& bj = bodies[cj.body];
+                if (j < i && live(bj)) continue;  // already tested from j
                 if (!(bi.trigger || bj.trigger) || !(dynamic(bi) || dynamic(bj))) continue;
                 if (shape_cast::overlaps(ci, cj))
                     scratch.push_back(Pair{pairKey(ci.body, cj.body), true, nullptr});
             }
         }
+        for (Body& b : bodies) b.moved = false;
         std::sort(scratch.begin(), scratch.end(),
                   [](const Pair& x, const Pair& y) { return x.key < y.key; });
         scratch.erase(std::unique(scratch.begin(), scratch.end(),
@@ -568,6 +632,9 @@ float PhysicsWorld::fixedStep() const {
 std::uint64_t PhysicsWorld::stepCount() const {
     return impl_->steps;
 }
+std::uint64_t PhysicsWorld::simulatedStepCount() const {
+    return impl_->simulatedSteps;
+}
 
 void PhysicsWorld::step() {
     Impl& w = *impl_;
@@ -575,12 +642,17 @@ void PhysicsWorld::step() {
     w.pendingContacts.clear();
     w.triggers.swap(w.pendingTriggers);
     w.pendingTriggers.clear();
+    ++w.steps;
+    if (w.everythingAsleep()) {
+        w.restingStep();
+        return;
+    }
     const float dt = w.settings.fixedStep;
     w.prepareVelocities(dt);
     w.world.stepSimulation(dt, 0, dt);
     w.gatherEvents();
     w.castDirty = true;
-    ++w.steps;
+    ++w.simulatedSteps;
 }
 
 // --- Materials --------------------------------------------------------------------------------
@@ -612,6 +684,7 @@ void PhysicsWorld::destroyMaterial(MaterialId id) {
     for (auto& b : w.bodies) {
         if (b.alive && b.material == id) w.applyMaterial(b);
     }
+    w.wakeAll();  // friction or bounce changed under resting pieces
 }
 
 bool PhysicsWorld::isValid(MaterialId id) const {
@@ -633,10 +706,12 @@ void PhysicsWorld::setMaterial(MaterialId id, const Material& material) {
     for (auto& b : w.bodies) {
         if (b.alive && b.material == id) w.applyMaterial(b);
     }
+    w.wakeAll();  // friction or bounce changed under resting pieces
 }
 
 void PhysicsWorld::setBoardMaterial(MaterialId id) {
     impl_->boardMaterial = id;
+    impl_->wakeAll();
 }
 
 // --- Bodies -----------------------------------------------------------------------------------
@@ -664,6 +739,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     b.enabled = desc.enabled;
     b.force = glm::vec3(0.0f);
     b.contactSpeed = 0.0f;
+    b.moved = true;
 
     float minRadius;
     if (desc.shape.kind == ShapeKind::Box) {
@@ -705,11 +781,17 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     // are still apart, would stop the approach softly and swallow the bounce; continuous
     // collision still stops fast pieces at the first surface.
     b.rb->setContactProcessingThreshold(0);
-    // Never sleep: a creeping piece must keep moving until it really stops.
-    b.rb->setActivationState(DISABLE_DEACTIVATION);
+    if (w.settings.sleep) {
+        // Only the linear speed decides: a rested piece's leftover spin ends when it sleeps.
+        b.rb->setSleepingThresholds(kSleepSpeed, BT_LARGE_FLOAT);
+    } else {
+        b.rb->forceActivationState(DISABLE_DEACTIVATION);
+    }
     w.applyMaterial(b);
     w.applyTriggerFlag(b);
     if (b.enabled) w.world.addRigidBody(b.rb.get());
+    // A new static body may stand where sleeping pieces lie.
+    if (b.enabled && !w.dynamic(b)) w.wakeAll();
     ++w.liveBodies;
     w.castDirty = true;
     return BodyId{index, b.generation};
@@ -721,6 +803,8 @@ void PhysicsWorld::destroyBody(BodyId id) {
     if (!b) return;
     w.endPairsOf(id.index);
     if (b->enabled) w.world.removeRigidBody(b->rb.get());
+    // Whatever leaned on it must be free to move.
+    if (b->enabled) w.wakeAll();
     b->rb.reset();
     b->shape.reset();
     b->alive = false;
@@ -776,6 +860,7 @@ void PhysicsWorld::setPosition(BodyId id, glm::vec3 position) {
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     if (b->enabled) w.world.updateSingleAabb(b->rb.get());
+    w.moved(*b);
     w.castDirty = true;
 }
 
@@ -795,6 +880,7 @@ void PhysicsWorld::setYaw(BodyId id, float radians) {
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     if (b->enabled) w.world.updateSingleAabb(b->rb.get());
+    w.moved(*b);
     w.castDirty = true;
 }
 
@@ -806,12 +892,24 @@ glm::vec3 PhysicsWorld::velocity(BodyId id) const {
 void PhysicsWorld::setVelocity(BodyId id, glm::vec3 velocity) {
     auto* b = impl_->need(id, "setVelocity");
     if (!b || b->mass <= 0.0f) return;
-    b->rb->setLinearVelocity(btVector3(velocity.x, 0, velocity.z));
+    const btVector3 v(velocity.x, 0, velocity.z);
+    if (v.isZero() && !b->rb->isActive()) return;  // asleep is already still
+    b->rb->setLinearVelocity(v);
+    impl_->wake(*b);
 }
 
 float PhysicsWorld::sqrSpeed(BodyId id) const {
     const auto* b = impl_->need(id, "sqrSpeed");
     return b ? float(b->rb->getLinearVelocity().length2()) : 0.0f;
+}
+
+bool PhysicsWorld::isAwake(BodyId id) const {
+    const auto* b = impl_->find(id);
+    return b && impl_->awake(*b);
+}
+
+void PhysicsWorld::wake(BodyId id) {
+    if (auto* b = impl_->need(id, "wake")) impl_->wake(*b);
 }
 
 float PhysicsWorld::angularVelocityY(BodyId id) const {
@@ -822,13 +920,16 @@ float PhysicsWorld::angularVelocityY(BodyId id) const {
 void PhysicsWorld::setAngularVelocityY(BodyId id, float radiansPerSecond) {
     auto* b = impl_->need(id, "setAngularVelocityY");
     if (!b || b->mass <= 0.0f) return;
+    if (radiansPerSecond == 0.0f && !b->rb->isActive()) return;
     b->rb->setAngularVelocity(btVector3(0, radiansPerSecond, 0));
+    impl_->wake(*b);
 }
 
 void PhysicsWorld::addForce(BodyId id, glm::vec3 force) {
     auto* b = impl_->need(id, "addForce");
     if (!b || b->mass <= 0.0f) return;
     b->force += force;
+    if (force != glm::vec3(0.0f)) impl_->wake(*b);
 }
 
 float PhysicsWorld::mass(BodyId id) const {
@@ -849,6 +950,7 @@ void PhysicsWorld::setMass(BodyId id, float mass) {
     b->shape->calculateLocalInertia(mass, inertia);
     b->rb->setMassProps(mass, inertia);
     b->rb->updateInertiaTensor();
+    impl_->wake(*b);
 }
 
 float PhysicsWorld::linearDamping(BodyId id) const {
@@ -870,6 +972,7 @@ void PhysicsWorld::setMaterial(BodyId id, MaterialId material) {
     if (!b) return;
     b->material = material;
     impl_->applyMaterial(*b);
+    impl_->moved(*b);
 }
 
 bool PhysicsWorld::isTrigger(BodyId id) const {
@@ -884,6 +987,7 @@ void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
     w.endPairsOf(id.index);
     b->trigger = trigger;
     w.applyTriggerFlag(*b);
+    w.moved(*b);
 }
 
 bool PhysicsWorld::isEnabled(BodyId id) const {
@@ -903,6 +1007,11 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
         w.world.addRigidBody(b->rb.get());
     }
     b->enabled = enabled;
+    if (enabled) {
+        w.moved(*b);
+    } else if (!w.dynamic(*b)) {
+        w.wakeAll();
+    }
     w.castDirty = true;
 }
 
