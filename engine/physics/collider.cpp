@@ -14,6 +14,12 @@ namespace engine {
 
 Collider::~Collider() {
     releaseBody();
+    forgetRigidbody();
+}
+
+void Collider::forgetRigidbody() {
+    if (rigidbody_ && rigidbody_->bodyCollider_ == this) rigidbody_->bodyCollider_ = nullptr;
+    rigidbody_ = nullptr;
 }
 
 bool Collider::hasLiveBody() const {
@@ -98,9 +104,12 @@ void Collider::createBody() {
     }
     d.position = t.position();
     d.yaw = t.yaw();
+    forgetRigidbody();
     if (Rigidbody* rb = attachedRigidbody()) {
         d.mass = std::max(rb->mass(), 1e-4f);
         d.linearDamping = rb->drag();
+        rb->bodyCollider_ = this;
+        rigidbody_ = rb;
     }
     d.trigger = trigger_;
     d.material = material_ ? material_->idInCurrentWorld() : MaterialId{};

@@ -120,6 +120,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<Pair> pairs;  // touching now, sorted by key
     std::vector<Pair> scratch;
+    std::vector<std::uint8_t> liveFlags;  // per cast collider, during the trigger pass
     std::vector<ContactEvent> contacts;
     std::vector<TriggerEvent> triggers;
     std::vector<ContactEvent> pendingContacts;  // exits caused by code between steps
@@ -372,16 +373,20 @@ struct PhysicsWorld::Impl {
             if (a.alive && b.alive && a.enabled && b.enabled && !live(a) && !live(b))
                 scratch.push_back(Pair{p.key, true, nullptr});
         }
+        // Every pair has a trigger on one side: each trigger against everything else, a pair of
+        // two triggers once.
+        liveFlags.assign(castColliders.size(), 0);
+        for (std::size_t i = 0; i < castColliders.size(); ++i)
+            liveFlags[i] = live(bodies[castColliders[i].body]) ? 1 : 0;
         for (std::size_t i = 0; i < castColliders.size(); ++i) {
             const shape_cast::Collider& ci = castColliders[i];
             const Body& bi = bodies[ci.body];
-            if (!live(bi)) continue;
+            if (!bi.trigger) continue;
             for (std::size_t j = 0; j < castColliders.size(); ++j) {
-                if (j == i) continue;
+                if (j == i || (!liveFlags[i] && !liveFlags[j])) continue;
                 const shape_cast::Collider& cj = castColliders[j];
                 const Body& bj = bodies[cj.body];
-                if (j < i && live(bj)) continue;  // already tested from j
-                if (!(bi.trigger || bj.trigger) || !(dynamic(bi) || dynamic(bj))) continue;
+                if ((bj.trigger && j < i) || !(dynamic(bi) || dynamic(bj))) continue;
                 if (shape_cast::overlaps(ci, cj))
                     scratch.push_back(Pair{pairKey(ci.body, cj.body), true, nullptr});
             }
@@ -776,6 +781,9 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
         // first solid it would cross.
         b.rb->setCcdMotionThreshold(0.25f * minRadius);
         b.rb->setCcdSweptSphereRadius(0.9f * minRadius);
+        // Pieces turn only about their own upright axis of symmetry, where the gyroscopic term
+        // is zero; the library would still solve for it every step.
+        b.rb->setFlags(b.rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     }
     // The solver only sees contacts that already touch. Contacts found early, while the shapes
     // are still apart, would stop the approach softly and swallow the bounce; continuous
