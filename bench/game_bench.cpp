@@ -4,7 +4,7 @@
 //                                positions, then the choice), on the break board or a late board
 //   BM_CpuSearchGeneric          the same through the physics library's generic casts
 //   BM_AutoplayMatch             a whole computer-against-computer match; counter x_realtime =
-//                                game seconds / wall seconds
+//                                game seconds / wall seconds (x_realtime_cpu: / CPU seconds)
 //   BM_BreakToRest               the break from the release until every piece rests, no drawing
 //   BM_IdleFrame                 one frame of a board where nothing moves, no drawing
 //   BM_DrawnBoardFrame           one frame of the board at rest drawn in software at 540x960
@@ -15,6 +15,7 @@
 #include <stdlib.h>  // mkdtemp
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -207,7 +208,7 @@ void BM_AutoplayMatch(benchmark::State& state) {
     const bool blackWhite = state.range(0) != 0;
     const bool sleep = state.range(1) != 0;
     std::uint64_t seed = 1;
-    double gameSeconds = 0.0, wallSeconds = 0.0, shots = 0.0;
+    double gameSeconds = 0.0, wallSeconds = 0.0, cpuSeconds = 0.0, shots = 0.0;
     int unfinished = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -215,10 +216,12 @@ void BM_AutoplayMatch(benchmark::State& state) {
             std::make_unique<Match>(quorvel::GAME_MODE::CPU, seed++, blackWhite, true, sleep);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         auto& rt = m->app().runtime();
         while (!m->gm().isMatchOver() && rt.time().time < 3600.0) m->app().step(1);
         wallSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         gameSeconds += rt.time().time;
         shots += m->gm().shotsPlayed();
         if (!m->gm().isMatchOver()) ++unfinished;
@@ -230,6 +233,8 @@ void BM_AutoplayMatch(benchmark::State& state) {
     state.counters["game_s"] = gameSeconds / n;
     state.counters["shots"] = shots / n;
     state.counters["x_realtime"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
+    // The same against the process's own CPU time: steadier on a machine shared with others.
+    state.counters["x_realtime_cpu"] = cpuSeconds > 0.0 ? gameSeconds / cpuSeconds : 0.0;
     state.counters["unfinished"] = unfinished;
     state.SetLabel(std::string(blackWhite ? "black-white" : "free style") +
                    (sleep ? "" : ", never sleeping"));

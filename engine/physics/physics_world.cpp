@@ -68,6 +68,20 @@ std::uint32_t keyHi(std::uint64_t key) {
 
 const std::string kNoTag;
 
+// The library integrates every non-static body before solving, asleep or not; a sleeping body has
+// no speed, so its prediction is where it stands and skipping it changes nothing.
+struct SleepAwareWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -107,7 +121,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SleepAwareWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<Body> bodies;
     std::vector<std::uint32_t> freeBodies;
@@ -129,6 +143,7 @@ struct PhysicsWorld::Impl {
     std::function<void()> beforeCast;
     mutable std::vector<shape_cast::Collider> castColliders;
     mutable bool castDirty = true;
+    mutable bool castLayoutDirty = true;  // bodies made, destroyed, enabled or disabled
 
     explicit Impl(PhysicsSettings s) : settings(s) {
         gCalculateCombinedRestitutionCallback = &averageRestitution;
@@ -464,6 +479,24 @@ struct PhysicsWorld::Impl {
     }
 
     void rebuildCastColliders() const {
+        if (!castLayoutDirty) {
+            // The same bodies as last time: only those that may have moved are read again.
+            for (shape_cast::Collider& c : castColliders) {
+                const Body& b = bodies[c.body];
+                if (!b.moved && !awake(b)) continue;
+                const btTransform& t = b.rb->getWorldTransform();
+                c.x = float(t.getOrigin().x());
+                c.y = float(t.getOrigin().y());
+                c.z = float(t.getOrigin().z());
+                if (c.box) {
+                    c.cosYaw = float(t.getBasis()[0][0]);
+                    c.sinYaw = float(t.getBasis()[0][2]);
+                }
+            }
+            castDirty = false;
+            return;
+        }
+        castLayoutDirty = false;
         castColliders.clear();
         for (std::uint32_t i = 0; i < bodies.size(); ++i) {
             const Body& b = bodies[i];
@@ -555,7 +588,7 @@ struct PhysicsWorld::Impl {
         probe.setUserIndex(-1);
         Collect cb;
         cb.probe = &probe;
-        const_cast<btDiscreteDynamicsWorld&>(world).contactTest(&probe, cb);
+        const_cast<SleepAwareWorld&>(world).contactTest(&probe, cb);
         return cb.found;
     }
 
@@ -655,8 +688,7 @@ void PhysicsWorld::step() {
     const float dt = w.settings.fixedStep;
     w.prepareVelocities(dt);
     w.world.stepSimulation(dt, 0, dt);
-    w.gatherEvents();
-    w.castDirty = true;
+    w.gatherEvents();  // leaves the cast colliders at the positions after the step
     ++w.simulatedSteps;
 }
 
@@ -802,6 +834,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     if (b.enabled && !w.dynamic(b)) w.wakeAll();
     ++w.liveBodies;
     w.castDirty = true;
+    w.castLayoutDirty = true;
     return BodyId{index, b.generation};
 }
 
@@ -821,6 +854,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
     w.freeBodies.push_back(id.index);
     --w.liveBodies;
     w.castDirty = true;
+    w.castLayoutDirty = true;
 }
 
 bool PhysicsWorld::isValid(BodyId id) const {
@@ -1021,6 +1055,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
         w.wakeAll();
     }
     w.castDirty = true;
+    w.castLayoutDirty = true;
 }
 
 void PhysicsWorld::setBeforeCast(std::function<void()> hook) {
