@@ -4,12 +4,18 @@
 //                                positions, then the choice), on the break board or a late board
 //   BM_CpuSearchGeneric          the same through the physics library's generic casts
 //   BM_AutoplayMatch             a whole computer-against-computer match; counter x_realtime =
-//                                game seconds / wall seconds
+//                                game seconds / wall seconds (x_realtime_cpu: / CPU seconds)
+//   BM_BreakToRest               the break from the release until every piece rests, no drawing
+//   BM_IdleFrame                 one frame of a board where nothing moves, no drawing
+//   BM_DrawnBoardFrame           one frame of the board at rest drawn in software at 540x960
+// Where the last argument is 0 the bodies never sleep (the engine's old path), for comparison
+// on the same machine in the same run.
 // Compare within one run: BM_CpuSearch against BM_CpuSearchGeneric on the same board.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>  // mkdtemp
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,6 +25,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween.h"
 #include "game/common/board_geometry.h"
@@ -42,7 +49,7 @@ constexpr float kScanStart = -1.35f;  // where the computer's scan begins (Strik
 class Match {
   public:
     Match(quorvel::GAME_MODE mode, std::uint64_t seed, bool blackWhite = false,
-          bool autoplay = false) {
+          bool autoplay = false, bool sleep = true) {
         engine::log::setStderrLevel(engine::LogLevel::Warning);
         std::string pattern = (fs::temp_directory_path() / "quorvel-game-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
@@ -53,6 +60,7 @@ class Match {
         config.seed = seed;
         config.audio = false;
         config.fixedStep = quorvel::tuning::kFixedStep;
+        config.physicsSleep = sleep;
         app_ = std::make_unique<engine::App>(config);
         app_->setDrawEveryFrame(false);
         quorvel::LaunchOptions launch;
@@ -198,18 +206,22 @@ BENCHMARK(BM_CpuSearchGeneric)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::k
 // A whole match, the computer on both sides, as fast as the frame loop goes without drawing.
 void BM_AutoplayMatch(benchmark::State& state) {
     const bool blackWhite = state.range(0) != 0;
+    const bool sleep = state.range(1) != 0;
     std::uint64_t seed = 1;
-    double gameSeconds = 0.0, wallSeconds = 0.0, shots = 0.0;
+    double gameSeconds = 0.0, wallSeconds = 0.0, cpuSeconds = 0.0, shots = 0.0;
     int unfinished = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto m = std::make_unique<Match>(quorvel::GAME_MODE::CPU, seed++, blackWhite, true);
+        auto m =
+            std::make_unique<Match>(quorvel::GAME_MODE::CPU, seed++, blackWhite, true, sleep);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         auto& rt = m->app().runtime();
         while (!m->gm().isMatchOver() && rt.time().time < 3600.0) m->app().step(1);
         wallSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         gameSeconds += rt.time().time;
         shots += m->gm().shotsPlayed();
         if (!m->gm().isMatchOver()) ++unfinished;
@@ -221,10 +233,89 @@ void BM_AutoplayMatch(benchmark::State& state) {
     state.counters["game_s"] = gameSeconds / n;
     state.counters["shots"] = shots / n;
     state.counters["x_realtime"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
+    // The same against the process's own CPU time: steadier on a machine shared with others.
+    state.counters["x_realtime_cpu"] = cpuSeconds > 0.0 ? gameSeconds / cpuSeconds : 0.0;
     state.counters["unfinished"] = unfinished;
-    state.SetLabel(blackWhite ? "black-white" : "free style");
+    state.SetLabel(std::string(blackWhite ? "black-white" : "free style") +
+                   (sleep ? "" : ", never sleeping"));
 }
-BENCHMARK(BM_AutoplayMatch)->Arg(0)->Arg(1)->Iterations(4)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AutoplayMatch)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Iterations(4)
+    ->Unit(benchmark::kSecond);
+
+const char* sleepLabel(bool sleep) {
+    return sleep ? "sleeping at rest" : "never sleeping";
+}
+
+// From the release of the strongest break until the whole board rests, drawing nothing.
+void BM_BreakToRest(benchmark::State& state) {
+    const bool sleep = state.range(0) != 0;
+    std::uint64_t seed = 1;
+    double frames = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = std::make_unique<Match>(quorvel::GAME_MODE::PRACTICE, seed++, false, false, sleep);
+        m->settleOpening();
+        state.ResumeTiming();
+        m->fireBreak();
+        int n = 0;
+        do {
+            m->app().step(1);
+            ++n;
+        } while (!m->boardRested() && n < 60 * 20);
+        frames += n;
+        state.PauseTiming();
+        m.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+    state.SetLabel(sleepLabel(sleep));
+}
+BENCHMARK(BM_BreakToRest)->Arg(1)->Arg(0)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A settled practice board: the striker home, every puck at rest, no tween running. The match is
+// made anew every 20 s of game time so nothing the turn does later creeps in.
+void idleFrames(benchmark::State& state, bool sleep, bool draw) {
+    std::unique_ptr<Match> m;
+    std::uint64_t seed = 1;
+    int frames = 0;
+    std::uint64_t simulated = 0;
+    std::uint64_t mark = 0;
+    auto fresh = [&] {
+        if (m) simulated += m->app().physics().world().simulatedStepCount() - mark;
+        m.reset();
+        m = std::make_unique<Match>(quorvel::GAME_MODE::PRACTICE, seed++, false, false, sleep);
+        m->settleOpening();
+        m->app().step(60);  // the pieces fall asleep
+        m->app().setDrawEveryFrame(draw);
+        m->app().step(1);  // warm the picture caches
+        mark = m->app().physics().world().simulatedStepCount();
+        frames = 0;
+    };
+    fresh();
+    for (auto _ : state) {
+        m->app().step(1);
+        if (++frames == 1200) {
+            state.PauseTiming();
+            fresh();
+            state.ResumeTiming();
+        }
+    }
+    simulated += m->app().physics().world().simulatedStepCount() - mark;
+    state.counters["solver_steps_per_frame"] =
+        static_cast<double>(simulated) / static_cast<double>(state.iterations());
+    state.SetLabel(sleepLabel(sleep));
+}
+void BM_IdleFrame(benchmark::State& state) {
+    idleFrames(state, state.range(0) != 0, false);
+}
+BENCHMARK(BM_IdleFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawnBoardFrame(benchmark::State& state) {
+    idleFrames(state, state.range(0) != 0, true);
+}
+BENCHMARK(BM_DrawnBoardFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -89,6 +90,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
 
     PhysicsSettings physicsSettings;
     physicsSettings.fixedStep = config_.fixedStep;
+    physicsSettings.sleep = config_.physicsSleep;
     physics_ = std::make_unique<PhysicsSystem>(*runtime_, physicsSettings);
 
     tweens_ = std::make_unique<TweenManager>(*runtime_);
@@ -141,6 +143,15 @@ App::~App() {
 
 void App::drawNow() {
     if (!renderer_->isOpen()) return;
+    if (!renderer_->isHeadless()) {
+        // The window keeps showing the last frame while a dry run says nothing would change.
+        renderer_->beginProbe(backgroundColor());
+        drawWorld(*runtime_, *renderer_);
+        canvas_->draw();
+        const std::uint64_t signature = renderer_->endProbe();
+        if (signature == shownSignature_ && !renderer_->invalidated()) return;
+        shownSignature_ = signature;
+    }
     renderer_->beginFrame(backgroundColor());
     drawWorld(*runtime_, *renderer_);
     canvas_->draw();
@@ -173,10 +184,12 @@ void App::run(const std::function<bool()>& stop) {
         last = now;
         dt = std::min(dt, 1.0f / 20.0f);
         loop_->runFrame(dt);
-        // Keep near 60 frames a second when the display does not pace us.
-        auto spent = clock::now() - now;
-        auto budget = std::chrono::microseconds(16'600);
-        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        // Never faster than the display: a renderer that ignores vsync (or a frame that was not
+        // presented at all) leaves the rest of the display's frame time to wait out here.
+        const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(
+            std::max(renderer_->refreshInterval(), 1.0 / 60.0)));
+        const auto until = now + period;
+        if (clock::now() < until) std::this_thread::sleep_until(until);
     }
 }
 

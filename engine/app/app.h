@@ -38,6 +38,8 @@ struct AppConfig {
     std::string network;        // "", "local", "carrier" or "offline"
     bool audio = true;          // false: the silent backend even with a window
     float fixedStep = 1.0f / 240.0f;
+    // Resting bodies sleep; off keeps every body awake (benchmarks compare the two).
+    bool physicsSleep = true;
     std::string title = "Quorvel";
 };
 
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<Platform> platform_;
     bool windowClosed_ = false;
     bool drawEveryFrame_ = true;
+    std::uint64_t shownSignature_ = 0;  // of the frame the window shows
 };
 
 // The default data folder: the per-user preference path of the desktop.

@@ -38,6 +38,7 @@ public:
     virtual ~Component();
 
     Object& object() const { return *object_; }
+    bool hasObject() const { return object_ != nullptr; }
     Transform& transform() const;
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);

@@ -22,10 +22,11 @@ Object::~Object() {
     components_.clear();
 }
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void Object::refreshHierarchy() {
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the subtree already agrees
+    activeInHierarchy_ = now;
+    for (Object* c : children_) c->refreshHierarchy();
 }
 
 bool Object::isPersistent() const {
@@ -50,6 +51,8 @@ void Object::setParent(Object* parent) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Transform::noteChange();
+    refreshHierarchy();
     propagateActivation(wasActive);
 }
 
@@ -85,6 +88,7 @@ void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    refreshHierarchy();
     propagateActivation(wasActive);
 }
 

@@ -28,7 +28,12 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t) {
+        tag_ = std::move(t);
+        ++tagChanges_;
+    }
+    // Counts tag changes of every object, so mirrors of tags can tell when to look again.
+    static std::uint64_t tagChanges() { return tagChanges_; }
     bool compareTag(std::string_view t) const { return tag_ == t; }
 
     ObjectId id() const { return id_; }
@@ -51,7 +56,8 @@ public:
 
     // ---- activation ----
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by setActive and setParent, so asking costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
     // ---- components ----
@@ -92,6 +98,7 @@ private:
     void attach(std::unique_ptr<Component> c);
     void propagateActivation(bool wasActive);
     void deliverActivation(bool nowActive);
+    void refreshHierarchy();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -103,7 +110,9 @@ private:
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ of this object and every parent
     bool destroyPending_ = false;
+    static inline std::uint64_t tagChanges_ = 0;
 };
 
 }  // namespace engine

@@ -199,6 +199,7 @@ void Runtime::destroyNow(Object* o) {
     }
     if (o->parent_) std::erase(o->parent_->children_, o);
     o->parent_ = nullptr;
+    o->refreshHierarchy();
     Scene* scene = o->scene_;
     // Children are freed before their parents.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {

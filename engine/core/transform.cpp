@@ -1,5 +1,7 @@
 #include "engine/core/transform.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/object.h"
@@ -42,7 +44,18 @@ const Transform* Transform::parentTransform() const {
 }
 
 glm::vec3 Transform::localEulerAngles() const { return toEuler(localRotation_); }
-void Transform::setLocalEulerAngles(glm::vec3 d) { localRotation_ = fromEuler(d); }
+void Transform::setLocalEulerAngles(glm::vec3 d) { setLocalRotation(fromEuler(d)); }
+
+float Transform::yawOf(glm::quat q) {
+    // The rotated +z axis projected on the board: the same column toEuler reads y from.
+    const float x = 2.0f * (q.x * q.z + q.w * q.y);
+    const float z = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    return std::atan2(x, z);
+}
+
+void Transform::turnAboutY(float radians) {
+    setRotation(glm::angleAxis(radians, glm::vec3(0, 1, 0)) * rotation());
+}
 
 glm::mat4 Transform::localToWorld() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -62,6 +75,7 @@ void Transform::setPosition(glm::vec3 world) {
     } else {
         localPosition_ = world;
     }
+    ++changes_;
 }
 
 glm::quat Transform::rotation() const {
@@ -75,6 +89,7 @@ void Transform::setRotation(glm::quat world) {
     } else {
         localRotation_ = world;
     }
+    ++changes_;
 }
 
 glm::vec3 Transform::eulerAngles() const { return toEuler(rotation()); }

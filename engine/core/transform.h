@@ -1,6 +1,10 @@
 #pragma once
 // Position, rotation and scale of an object, relative to its parent. World values are computed
-// through the parent chain on every call, so they are always current.
+// through the parent chain on every call, so they are always current. Every local change (and
+// every reparenting) bumps one counter shared by all transforms, so code that mirrors transforms
+// elsewhere can skip its whole pass while nothing moved.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -13,11 +17,20 @@ public:
     explicit Transform(Object& owner) : owner_(owner) {}
 
     glm::vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    void setLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        ++changes_;
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void setLocalRotation(glm::quat q) { localRotation_ = q; }
+    void setLocalRotation(glm::quat q) {
+        localRotation_ = q;
+        ++changes_;
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void setLocalScale(glm::vec3 s) { localScale_ = s; }
+    void setLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        ++changes_;
+    }
     // Euler angles in degrees, applied as y, then x, then z (yaw, pitch, roll).
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
@@ -28,6 +41,16 @@ public:
     void setRotation(glm::quat world);
     glm::vec3 eulerAngles() const;
     void setEulerAngles(glm::vec3 degrees);
+    // The world rotation's turn about +y in radians, in (-π, π]: the y of eulerAngles without
+    // the rest of the conversion (the same angle while pitch stays clear of ±90°).
+    float yaw() const { return yawOf(rotation()); }
+    static float yawOf(glm::quat q);
+    // Turns the world rotation about the world's +y by `radians`, keeping pitch and roll.
+    void turnAboutY(float radians);
+
+    // Changes of any transform so far (see above).
+    static std::uint64_t changeCount() { return changes_; }
+    static void noteChange() { ++changes_; }
     // Product of the scales up the chain (exact for unrotated parents).
     glm::vec3 lossyScale() const;
 
@@ -50,6 +73,7 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace engine

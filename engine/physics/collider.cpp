@@ -14,6 +14,12 @@ namespace engine {
 
 Collider::~Collider() {
     releaseBody();
+    forgetRigidbody();
+}
+
+void Collider::forgetRigidbody() {
+    if (rigidbody_ && rigidbody_->bodyCollider_ == this) rigidbody_->bodyCollider_ = nullptr;
+    rigidbody_ = nullptr;
 }
 
 bool Collider::hasLiveBody() const {
@@ -44,7 +50,7 @@ void Collider::onEnable() {
         PhysicsWorld& w = PhysicsSystem::current()->world();
         w.setEnabled(body_, true);
         syncedPosition_ = transform().position();
-        syncedYaw_ = glm::radians(transform().eulerAngles().y);
+        syncedYaw_ = transform().yaw();
         w.setPosition(body_, syncedPosition_);
         w.setYaw(body_, syncedYaw_);
         snapshotChain();
@@ -97,10 +103,13 @@ void Collider::createBody() {
         d.shape.halfExtents *= scale;
     }
     d.position = t.position();
-    d.yaw = glm::radians(t.eulerAngles().y);
+    d.yaw = t.yaw();
+    forgetRigidbody();
     if (Rigidbody* rb = attachedRigidbody()) {
         d.mass = std::max(rb->mass(), 1e-4f);
         d.linearDamping = rb->drag();
+        rb->bodyCollider_ = this;
+        rigidbody_ = rb;
     }
     d.trigger = trigger_;
     d.material = material_ ? material_->idInCurrentWorld() : MaterialId{};

@@ -67,6 +67,8 @@ class Collider : public Component {
     void releaseBody();
 
     bool trigger_ = false;
+    Rigidbody* rigidbody_ = nullptr;  // the one that knows this collider as its body's
+    void forgetRigidbody();
     std::shared_ptr<PhysicsMaterial> material_;
     BodyId body_;
     std::uint64_t systemSerial_ = 0;  // the PhysicsSystem `body_` lives in

@@ -17,7 +17,7 @@ PhysicsSystem* gCurrent = nullptr;
 std::uint64_t gSerial = 0;
 
 float yawOf(const Transform& t) {
-    return glm::radians(t.eulerAngles().y);
+    return t.yaw();
 }
 
 template <typename Fn>
@@ -71,12 +71,19 @@ void PhysicsSystem::advance(float scaledDelta) {
 
 void PhysicsSystem::step() {
     syncTransforms();
+    const std::uint64_t simulated = world_.simulatedStepCount();
     world_.step();
-    writeBack();
-    deliver();
+    // A step that found everything asleep moved nothing.
+    if (world_.simulatedStepCount() != simulated) writeBack();
+    if (!world_.triggerEvents().empty() || !world_.contactEvents().empty()) deliver();
 }
 
 void PhysicsSystem::syncTransforms() {
+    // Nothing moved and no tag changed since the last exchange: every body already agrees.
+    if (Transform::changeCount() == syncedChanges_ && Object::tagChanges() == syncedTags_ &&
+        colliders_.size() == syncedColliders_) {
+        return;
+    }
     for (Collider* c : colliders_) {
         const BodyId id = c->body_;
         if (!world_.isValid(id) || !world_.isEnabled(id)) continue;
@@ -95,27 +102,46 @@ void PhysicsSystem::syncTransforms() {
             c->syncedYaw_ = yaw;
         }
     }
+    markSynced();
+}
+
+void PhysicsSystem::markSynced() {
+    syncedChanges_ = Transform::changeCount();
+    syncedTags_ = Object::tagChanges();
+    syncedColliders_ = colliders_.size();
 }
 
 void PhysicsSystem::writeBack() {
+    // What was synced before the step stays in step when the bodies written carry no children
+    // (a child's collider would follow its parent and need a teleport of its own).
+    bool stillSynced = Transform::changeCount() == syncedChanges_;
+    bool wrote = false;
     for (Collider* c : colliders_) {
         const BodyId id = c->body_;
-        if (!world_.isValid(id) || !world_.isDynamic(id) || !world_.isEnabled(id)) continue;
+        // Sleeping bodies did not move; static and disabled ones are never awake.
+        if (!world_.isAwake(id)) continue;
         Transform& t = c->transform();
         const glm::vec3 p = world_.position(id);
+        bool moved = false;
         if (p != c->syncedPosition_) {
             t.setPosition(p);
             c->syncedPosition_ = p;
+            moved = true;
         }
         if (world_.angularVelocityY(id) != 0.0f) {
+            // Turned by the difference, so pitch and roll stay as they were.
             const float yaw = world_.yaw(id);
-            glm::vec3 e = t.eulerAngles();
-            e.y = glm::degrees(yaw);
-            t.setEulerAngles(e);
-            c->syncedYaw_ = yawOf(t);
+            t.turnAboutY(yaw - c->syncedYaw_);
+            c->syncedYaw_ = yaw;
+            moved = true;
         }
-        c->snapshotChain();
+        if (moved) {
+            c->snapshotChain();
+            if (!c->object().children().empty()) stillSynced = false;
+        }
+        wrote = wrote || moved;
     }
+    if (stillSynced && wrote) markSynced();
 }
 
 void PhysicsSystem::deliver() {

@@ -12,11 +12,12 @@
 //   kMaxStepsPerFrame; the rest is dropped so a stall cannot snowball). A time scale of 0 runs
 //   no step.
 // - Before the first step, objects that code moved since the last sync are teleported: their
-//   transform's position and yaw are copied to their bodies.
-// - After every step, each dynamic body's position (and its yaw, when it turns) is written to its
-//   object's transform, then that step's events are delivered: trigger Enter/Stay/Exit as
-//   onTriggerEnter/Stay/Exit(other collider) and collision Enter as onCollisionEnter(Collision),
-//   to every component of both objects while the object is active. An event whose other collider
+//   transform's position and yaw are copied to their bodies (which wakes them). While no
+//   transform and no tag changed anywhere since the last exchange, the pass costs nothing.
+// - After every step, each awake dynamic body's position (and its yaw, when it turns) is written
+//   to its object's transform (a sleeping body did not move; see PhysicsWorld), then that
+//   step's events are delivered: trigger Enter/Stay/Exit as onTriggerEnter/Stay/Exit(other
+//   collider) and collision Enter as onCollisionEnter(Collision), to every component of both objects while the object is active. An event whose other collider
 //   has been destroyed meanwhile is not delivered.
 // - Casts through Runtime::physics see transforms moved earlier in the same frame: the system
 //   syncs moved objects before each cast.
@@ -61,6 +62,7 @@ class PhysicsSystem {
   private:
     void writeBack();
     void deliver();
+    void markSynced();
 
     Runtime& runtime_;
     PhysicsWorld world_;
@@ -68,6 +70,10 @@ class PhysicsSystem {
     double accumulator_ = 0.0;
     std::vector<Collider*> byBody_;  // indexed by BodyId::index
     std::vector<Collider*> colliders_;
+    // The transform and tag counters, and the collider count, at the last full exchange.
+    std::uint64_t syncedChanges_ = ~std::uint64_t(0);
+    std::uint64_t syncedTags_ = ~std::uint64_t(0);
+    std::size_t syncedColliders_ = ~std::size_t(0);
 };
 
 }  // namespace engine

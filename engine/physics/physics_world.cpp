@@ -68,6 +68,20 @@ std::uint32_t keyHi(std::uint64_t key) {
 
 const std::string kNoTag;
 
+// The library integrates every non-static body before solving, asleep or not; a sleeping body has
+// no speed, so its prediction is where it stands and skipping it changes nothing.
+struct SleepAwareWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -87,6 +101,9 @@ struct PhysicsWorld::Impl {
         bool enabled = false;
         glm::vec3 force{0.0f};
         float contactSpeed = 0.0f;  // speed handed to the solver this step
+        // Teleported, enabled, made or changed in kind since the last step: its trigger overlaps
+        // must be judged anew even while it sleeps.
+        bool moved = true;
     };
     struct MaterialSlot {
         std::uint32_t generation = 1;
@@ -104,7 +121,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SleepAwareWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<Body> bodies;
     std::vector<std::uint32_t> freeBodies;
@@ -113,9 +130,11 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> freeMaterials;
     MaterialId boardMaterial;
     std::uint64_t steps = 0;
+    std::uint64_t simulatedSteps = 0;
 
     std::vector<Pair> pairs;  // touching now, sorted by key
     std::vector<Pair> scratch;
+    std::vector<std::uint8_t> liveFlags;  // per cast collider, during the trigger pass
     std::vector<ContactEvent> contacts;
     std::vector<TriggerEvent> triggers;
     std::vector<ContactEvent> pendingContacts;  // exits caused by code between steps
@@ -124,6 +143,7 @@ struct PhysicsWorld::Impl {
     std::function<void()> beforeCast;
     mutable std::vector<shape_cast::Collider> castColliders;
     mutable bool castDirty = true;
+    mutable bool castLayoutDirty = true;  // bodies made, destroyed, enabled or disabled
 
     explicit Impl(PhysicsSettings s) : settings(s) {
         gCalculateCombinedRestitutionCallback = &averageRestitution;
@@ -137,6 +157,14 @@ struct PhysicsWorld::Impl {
         info.m_splitImpulse = 1;
         info.m_splitImpulsePenetrationThreshold = 0;
         world.getDispatchInfo().m_useContinuous = true;
+        if (settings.sleep) {
+            // The library's own deactivation runs our rest test; the delay is a process-wide
+            // setting of the library, the same for every world of ours.
+            gDeactivationTime = std::max(settings.sleepDelay, 1e-4f);
+            gDisableDeactivation = false;
+            // Sleeping bodies keep their bounds; moved ones are updated where they are moved.
+            world.setForceUpdateAllAabbs(false);
+        }
     }
 
     ~Impl() {
@@ -185,6 +213,40 @@ struct PhysicsWorld::Impl {
     }
 
     bool dynamic(const Body& b) const { return b.mass > 0.0f; }
+    bool awake(const Body& b) const {
+        return b.alive && b.enabled && dynamic(b) && b.rb->isActive();
+    }
+    void wake(Body& b) {
+        if (b.alive && dynamic(b)) b.rb->activate(true);
+    }
+    void wakeAll() {
+        for (Body& b : bodies) wake(b);
+    }
+    // A teleported body: awake again, and a static one wakes whatever it may now touch.
+    void moved(Body& b) {
+        b.moved = true;
+        if (dynamic(b)) {
+            wake(b);
+        } else if (b.enabled) {
+            wakeAll();
+        }
+    }
+    // Nothing can move this step: every dynamic body sleeps and no force waits.
+    bool everythingAsleep() const {
+        if (!settings.sleep) return false;
+        for (const Body& b : bodies) {
+            if (!b.alive || !b.enabled) continue;
+            if (b.moved) return false;
+            if (dynamic(b) && (b.rb->isActive() || b.force != glm::vec3(0.0f))) return false;
+        }
+        return true;
+    }
+    // A step with nothing awake: contacts stand as they were, trigger overlaps stay.
+    void restingStep() {
+        for (const Pair& p : pairs) {
+            if (p.trigger) emitTrigger(TriggerPhase::Stay, p.key);
+        }
+    }
 
     void applyTriggerFlag(Body& b) {
         int flags = b.rb->getCollisionFlags();
@@ -244,6 +306,10 @@ struct PhysicsWorld::Impl {
         const MaterialSlot* board = findMaterial(boardMaterial);
         for (Body& b : bodies) {
             if (!b.alive || !b.enabled || !dynamic(b)) continue;
+            if (!b.rb->isActive()) {
+                if (b.force == glm::vec3(0.0f)) continue;
+                b.rb->activate(true);
+            }
             btVector3 v = b.rb->getLinearVelocity();
             v.setY(0);
             const btScalar restSpeed = v.length();
@@ -311,18 +377,36 @@ struct PhysicsWorld::Impl {
         }
         // Overlaps with triggers come from the exact shapes at the positions after the step: the
         // solver's cached contact points lag behind a collider sliding through a trigger.
+        // A pair of which neither side moved (both asleep or static, none teleported) keeps the
+        // overlap it had.
         rebuildCastColliders();
+        auto live = [this](const Body& b) { return b.moved || awake(b); };
+        for (const Pair& p : pairs) {
+            if (!p.trigger) continue;
+            const Body& a = bodies[keyLo(p.key)];
+            const Body& b = bodies[keyHi(p.key)];
+            if (a.alive && b.alive && a.enabled && b.enabled && !live(a) && !live(b))
+                scratch.push_back(Pair{p.key, true, nullptr});
+        }
+        // Every pair has a trigger on one side: each trigger against everything else, a pair of
+        // two triggers once.
+        liveFlags.assign(castColliders.size(), 0);
+        for (std::size_t i = 0; i < castColliders.size(); ++i)
+            liveFlags[i] = live(bodies[castColliders[i].body]) ? 1 : 0;
         for (std::size_t i = 0; i < castColliders.size(); ++i) {
             const shape_cast::Collider& ci = castColliders[i];
             const Body& bi = bodies[ci.body];
-            for (std::size_t j = i + 1; j < castColliders.size(); ++j) {
+            if (!bi.trigger) continue;
+            for (std::size_t j = 0; j < castColliders.size(); ++j) {
+                if (j == i || (!liveFlags[i] && !liveFlags[j])) continue;
                 const shape_cast::Collider& cj = castColliders[j];
                 const Body& bj = bodies[cj.body];
-                if (!(bi.trigger || bj.trigger) || !(dynamic(bi) || dynamic(bj))) continue;
+                if ((bj.trigger && j < i) || !(dynamic(bi) || dynamic(bj))) continue;
                 if (shape_cast::overlaps(ci, cj))
                     scratch.push_back(Pair{pairKey(ci.body, cj.body), true, nullptr});
             }
         }
+        for (Body& b : bodies) b.moved = false;
         std::sort(scratch.begin(), scratch.end(),
                   [](const Pair& x, const Pair& y) { return x.key < y.key; });
         scratch.erase(std::unique(scratch.begin(), scratch.end(),
@@ -395,6 +479,24 @@ struct PhysicsWorld::Impl {
     }
 
     void rebuildCastColliders() const {
+        if (!castLayoutDirty) {
+            // The same bodies as last time: only those that may have moved are read again.
+            for (shape_cast::Collider& c : castColliders) {
+                const Body& b = bodies[c.body];
+                if (!b.moved && !awake(b)) continue;
+                const btTransform& t = b.rb->getWorldTransform();
+                c.x = float(t.getOrigin().x());
+                c.y = float(t.getOrigin().y());
+                c.z = float(t.getOrigin().z());
+                if (c.box) {
+                    c.cosYaw = float(t.getBasis()[0][0]);
+                    c.sinYaw = float(t.getBasis()[0][2]);
+                }
+            }
+            castDirty = false;
+            return;
+        }
+        castLayoutDirty = false;
         castColliders.clear();
         for (std::uint32_t i = 0; i < bodies.size(); ++i) {
             const Body& b = bodies[i];
@@ -486,7 +588,7 @@ struct PhysicsWorld::Impl {
         probe.setUserIndex(-1);
         Collect cb;
         cb.probe = &probe;
-        const_cast<btDiscreteDynamicsWorld&>(world).contactTest(&probe, cb);
+        const_cast<SleepAwareWorld&>(world).contactTest(&probe, cb);
         return cb.found;
     }
 
@@ -568,6 +670,9 @@ float PhysicsWorld::fixedStep() const {
 std::uint64_t PhysicsWorld::stepCount() const {
     return impl_->steps;
 }
+std::uint64_t PhysicsWorld::simulatedStepCount() const {
+    return impl_->simulatedSteps;
+}
 
 void PhysicsWorld::step() {
     Impl& w = *impl_;
@@ -575,12 +680,16 @@ void PhysicsWorld::step() {
     w.pendingContacts.clear();
     w.triggers.swap(w.pendingTriggers);
     w.pendingTriggers.clear();
+    ++w.steps;
+    if (w.everythingAsleep()) {
+        w.restingStep();
+        return;
+    }
     const float dt = w.settings.fixedStep;
     w.prepareVelocities(dt);
     w.world.stepSimulation(dt, 0, dt);
-    w.gatherEvents();
-    w.castDirty = true;
-    ++w.steps;
+    w.gatherEvents();  // leaves the cast colliders at the positions after the step
+    ++w.simulatedSteps;
 }
 
 // --- Materials --------------------------------------------------------------------------------
@@ -612,6 +721,7 @@ void PhysicsWorld::destroyMaterial(MaterialId id) {
     for (auto& b : w.bodies) {
         if (b.alive && b.material == id) w.applyMaterial(b);
     }
+    w.wakeAll();  // friction or bounce changed under resting pieces
 }
 
 bool PhysicsWorld::isValid(MaterialId id) const {
@@ -633,10 +743,12 @@ void PhysicsWorld::setMaterial(MaterialId id, const Material& material) {
     for (auto& b : w.bodies) {
         if (b.alive && b.material == id) w.applyMaterial(b);
     }
+    w.wakeAll();  // friction or bounce changed under resting pieces
 }
 
 void PhysicsWorld::setBoardMaterial(MaterialId id) {
     impl_->boardMaterial = id;
+    impl_->wakeAll();
 }
 
 // --- Bodies -----------------------------------------------------------------------------------
@@ -664,6 +776,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     b.enabled = desc.enabled;
     b.force = glm::vec3(0.0f);
     b.contactSpeed = 0.0f;
+    b.moved = true;
 
     float minRadius;
     if (desc.shape.kind == ShapeKind::Box) {
@@ -700,18 +813,28 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
         // first solid it would cross.
         b.rb->setCcdMotionThreshold(0.25f * minRadius);
         b.rb->setCcdSweptSphereRadius(0.9f * minRadius);
+        // Pieces turn only about their own upright axis of symmetry, where the gyroscopic term
+        // is zero; the library would still solve for it every step.
+        b.rb->setFlags(b.rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     }
     // The solver only sees contacts that already touch. Contacts found early, while the shapes
     // are still apart, would stop the approach softly and swallow the bounce; continuous
     // collision still stops fast pieces at the first surface.
     b.rb->setContactProcessingThreshold(0);
-    // Never sleep: a creeping piece must keep moving until it really stops.
-    b.rb->setActivationState(DISABLE_DEACTIVATION);
+    if (w.settings.sleep) {
+        // Only the linear speed decides: a rested piece's leftover spin ends when it sleeps.
+        b.rb->setSleepingThresholds(kSleepSpeed, BT_LARGE_FLOAT);
+    } else {
+        b.rb->forceActivationState(DISABLE_DEACTIVATION);
+    }
     w.applyMaterial(b);
     w.applyTriggerFlag(b);
     if (b.enabled) w.world.addRigidBody(b.rb.get());
+    // A new static body may stand where sleeping pieces lie.
+    if (b.enabled && !w.dynamic(b)) w.wakeAll();
     ++w.liveBodies;
     w.castDirty = true;
+    w.castLayoutDirty = true;
     return BodyId{index, b.generation};
 }
 
@@ -721,6 +844,8 @@ void PhysicsWorld::destroyBody(BodyId id) {
     if (!b) return;
     w.endPairsOf(id.index);
     if (b->enabled) w.world.removeRigidBody(b->rb.get());
+    // Whatever leaned on it must be free to move.
+    if (b->enabled) w.wakeAll();
     b->rb.reset();
     b->shape.reset();
     b->alive = false;
@@ -729,6 +854,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
     w.freeBodies.push_back(id.index);
     --w.liveBodies;
     w.castDirty = true;
+    w.castLayoutDirty = true;
 }
 
 bool PhysicsWorld::isValid(BodyId id) const {
@@ -776,6 +902,7 @@ void PhysicsWorld::setPosition(BodyId id, glm::vec3 position) {
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     if (b->enabled) w.world.updateSingleAabb(b->rb.get());
+    w.moved(*b);
     w.castDirty = true;
 }
 
@@ -795,6 +922,7 @@ void PhysicsWorld::setYaw(BodyId id, float radians) {
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     if (b->enabled) w.world.updateSingleAabb(b->rb.get());
+    w.moved(*b);
     w.castDirty = true;
 }
 
@@ -806,12 +934,24 @@ glm::vec3 PhysicsWorld::velocity(BodyId id) const {
 void PhysicsWorld::setVelocity(BodyId id, glm::vec3 velocity) {
     auto* b = impl_->need(id, "setVelocity");
     if (!b || b->mass <= 0.0f) return;
-    b->rb->setLinearVelocity(btVector3(velocity.x, 0, velocity.z));
+    const btVector3 v(velocity.x, 0, velocity.z);
+    if (v.isZero() && !b->rb->isActive()) return;  // asleep is already still
+    b->rb->setLinearVelocity(v);
+    impl_->wake(*b);
 }
 
 float PhysicsWorld::sqrSpeed(BodyId id) const {
     const auto* b = impl_->need(id, "sqrSpeed");
     return b ? float(b->rb->getLinearVelocity().length2()) : 0.0f;
+}
+
+bool PhysicsWorld::isAwake(BodyId id) const {
+    const auto* b = impl_->find(id);
+    return b && impl_->awake(*b);
+}
+
+void PhysicsWorld::wake(BodyId id) {
+    if (auto* b = impl_->need(id, "wake")) impl_->wake(*b);
 }
 
 float PhysicsWorld::angularVelocityY(BodyId id) const {
@@ -822,13 +962,16 @@ float PhysicsWorld::angularVelocityY(BodyId id) const {
 void PhysicsWorld::setAngularVelocityY(BodyId id, float radiansPerSecond) {
     auto* b = impl_->need(id, "setAngularVelocityY");
     if (!b || b->mass <= 0.0f) return;
+    if (radiansPerSecond == 0.0f && !b->rb->isActive()) return;
     b->rb->setAngularVelocity(btVector3(0, radiansPerSecond, 0));
+    impl_->wake(*b);
 }
 
 void PhysicsWorld::addForce(BodyId id, glm::vec3 force) {
     auto* b = impl_->need(id, "addForce");
     if (!b || b->mass <= 0.0f) return;
     b->force += force;
+    if (force != glm::vec3(0.0f)) impl_->wake(*b);
 }
 
 float PhysicsWorld::mass(BodyId id) const {
@@ -849,6 +992,7 @@ void PhysicsWorld::setMass(BodyId id, float mass) {
     b->shape->calculateLocalInertia(mass, inertia);
     b->rb->setMassProps(mass, inertia);
     b->rb->updateInertiaTensor();
+    impl_->wake(*b);
 }
 
 float PhysicsWorld::linearDamping(BodyId id) const {
@@ -870,6 +1014,7 @@ void PhysicsWorld::setMaterial(BodyId id, MaterialId material) {
     if (!b) return;
     b->material = material;
     impl_->applyMaterial(*b);
+    impl_->moved(*b);
 }
 
 bool PhysicsWorld::isTrigger(BodyId id) const {
@@ -884,6 +1029,7 @@ void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
     w.endPairsOf(id.index);
     b->trigger = trigger;
     w.applyTriggerFlag(*b);
+    w.moved(*b);
 }
 
 bool PhysicsWorld::isEnabled(BodyId id) const {
@@ -903,7 +1049,13 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
         w.world.addRigidBody(b->rb.get());
     }
     b->enabled = enabled;
+    if (enabled) {
+        w.moved(*b);
+    } else if (!w.dynamic(*b)) {
+        w.wakeAll();
+    }
     w.castDirty = true;
+    w.castLayoutDirty = true;
 }
 
 void PhysicsWorld::setBeforeCast(std::function<void()> hook) {

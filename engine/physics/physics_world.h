@@ -17,8 +17,19 @@
 //   never report anything.
 // - Casts see the positions as they are now, including bodies teleported since the last step.
 //
-// Bodies never sleep: a slowly creeping piece keeps moving until friction or damping stop it. The
-// board's dynamic friction is Coulomb friction (deceleration μ·|g|, μ the average of the body's
+// Sleep: a dynamic body that stands still (speed below kSleepSpeed, far below the match's own "at
+// rest", squared speed 0.001, so a creeping piece keeps creeping) for `sleepDelay` falls asleep:
+// its spin is zeroed and no step spends anything on it until it wakes. It wakes on a force, a velocity or spin set from code, a teleport
+// (position or yaw set), being enabled, a change of kind, mass or material, and on any awake body
+// coming near it (the library wakes whole touching groups before it solves them, so no contact is
+// missed). A static body teleported wakes every dynamic body. While every dynamic body sleeps and
+// no force is pending, a step does no physics work at all: overlaps with triggers cannot change,
+// so the last step's pairs report Stay again. A sliding piece on the board stops at exactly zero
+// long before it could fall asleep, so sleeping changes no path; it only ends a rested piece's
+// leftover spin. `PhysicsSettings::sleep = false` keeps every body awake (the old behaviour, for
+// comparison).
+//
+// The board's dynamic friction is Coulomb friction (deceleration μ·|g|, μ the average of the body's
 // and the board's dynamic friction), so a sliding piece whose speed is below what friction removes
 // in one step stops at exactly zero in that step; that is the only place a speed is snapped to 0.
 // A piece at rest stays put when a force is no larger than its static friction (μs·m·|g|).
@@ -45,6 +56,10 @@ struct PhysicsSettings {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     // Relative approach speed below which contacts stop bouncing (units per second).
     float restitutionThreshold = 0.001f;
+    // Bodies at rest sleep (see above); off keeps them all awake forever.
+    bool sleep = true;
+    // How long a body must stay below kSleepSpeed before it sleeps, in seconds.
+    float sleepDelay = 0.1f;
 };
 
 // How the generic casts run (see PhysicsWorld::rayCastGeneric).
@@ -56,6 +71,9 @@ struct GenericCast {
 class PhysicsWorld {
   public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    // Speed below which a body counts as standing still, for sleep. A piece on the board stops at
+    // exactly zero (see below), so this only tells a stopped piece from one gliding freely.
+    static constexpr float kSleepSpeed = 1e-4f;
 
     explicit PhysicsWorld(PhysicsSettings settings = {});
     ~PhysicsWorld();
@@ -65,6 +83,8 @@ class PhysicsWorld {
     float fixedStep() const;
     void step();
     std::uint64_t stepCount() const;
+    // Steps that ran the solver; the others found every body asleep and did no physics work.
+    std::uint64_t simulatedStepCount() const;
 
     // --- Materials ---------------------------------------------------------------------------
     MaterialId createMaterial(const Material& material);
@@ -97,6 +117,9 @@ class PhysicsWorld {
     glm::vec3 velocity(BodyId id) const;
     void setVelocity(BodyId id, glm::vec3 velocity);  // y is dropped
     float sqrSpeed(BodyId id) const;
+    // Asleep (see above). Static and disabled bodies are never awake; a stale id reads as asleep.
+    bool isAwake(BodyId id) const;
+    void wake(BodyId id);
     float angularVelocityY(BodyId id) const;
     void setAngularVelocityY(BodyId id, float radiansPerSecond);
     // Force mode: acts during the next step only, so that step gains Δv = F·Δt/m.

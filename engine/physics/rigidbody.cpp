@@ -8,13 +8,17 @@ namespace engine {
 namespace {
 // The world and body of `rb`'s collider when it has one.
 PhysicsWorld* bodyOf(const Rigidbody& rb, BodyId& id) {
-    Collider* c = rb.collider();
+    Collider* c = rb.bodyCollider();
     PhysicsSystem* s = PhysicsSystem::current();
     if (!c || !s || !s->world().isValid(c->body())) return nullptr;
     id = c->body();
     return &s->world();
 }
 }  // namespace
+
+Rigidbody::~Rigidbody() {
+    if (bodyCollider_ && bodyCollider_->rigidbody_ == this) bodyCollider_->rigidbody_ = nullptr;
+}
 
 Collider* Rigidbody::collider() const {
     return object().getComponent<Collider>();

@@ -16,6 +16,9 @@ class Collider;
 class Rigidbody : public Component {
   public:
     explicit Rigidbody(float mass = 1.0f) : mass_(mass) {}
+    ~Rigidbody() override;
+    Rigidbody(const Rigidbody&) = delete;
+    Rigidbody& operator=(const Rigidbody&) = delete;
 
     float mass() const { return mass_; }
     void setMass(float mass);             // takes effect from the next step, also while playing
@@ -32,6 +35,8 @@ class Rigidbody : public Component {
     void addForce(glm::vec3 force);
 
     Collider* collider() const;
+    // The collider whose body moves with this, else collider().
+    Collider* bodyCollider() const { return bodyCollider_ ? bodyCollider_ : collider(); }
 
     void awake() override;
     void onDestroy() override;
@@ -40,6 +45,9 @@ class Rigidbody : public Component {
     float mass_;
     float drag_ = 0.0f;
     bool removed_ = false;  // destroyed: the collider turns static again
+    // The collider whose body this one drives, while it has one: asked for the body on every
+    // speed query, so it is not looked up among the object's components each time.
+    Collider* bodyCollider_ = nullptr;
     friend class Collider;
 };
 

@@ -8,16 +8,38 @@
 
 namespace engine {
 
+std::vector<Camera*>& Camera::all() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+Camera::Camera() { all().push_back(this); }
+
+Camera::~Camera() { std::erase(all(), this); }
+
 Camera* Camera::main() {
     if (!Runtime::exists()) return nullptr;
+    Runtime& rt = Runtime::instance();
+    // The first in creation order of the objects in play (the active and the persistent scene),
+    // one camera per object: its first.
+    Camera* tagged = nullptr;
     Camera* any = nullptr;
-    for (Object* o : Runtime::instance().allObjects()) {
-        if (!o->activeInHierarchy() || o->isDestroyed()) continue;
-        auto* c = o->getComponent<Camera>();
-        if (!c || !c->enabled()) continue;
-        if (o->compareTag("MainCamera")) return c;
-        if (!any) any = c;
+    auto earlier = [](const Camera* a, const Camera* b) {
+        return !b || a->object().creationSerial() < b->object().creationSerial();
+    };
+    for (Camera* c : all()) {
+        if (!c->hasObject()) continue;
+        const Object& o = c->object();
+        if (o.scene() != &rt.activeScene() && o.scene() != &rt.persistentScene()) continue;
+        if (!o.activeInHierarchy() || o.isDestroyed() || !c->enabled()) continue;
+        if (o.getComponent<Camera>() != c) continue;
+        if (o.compareTag("MainCamera")) {
+            if (earlier(c, tagged)) tagged = c;
+        } else if (earlier(c, any)) {
+            any = c;
+        }
     }
+    if (tagged) return tagged;
     return any;
 }
 

@@ -6,6 +6,8 @@
 // turns the view. Any other rotation is projected the same way (along the camera's forward axis).
 // `orthographicSize` is half the visible height in world units; the width follows the screen's
 // shape. Screen points are window pixels with the origin at the top left.
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -18,6 +20,11 @@ class Camera : public Component {
     float orthographicSize = 5.0f;
     float nearClipPlane = 0.3f;
     Color backgroundColor = Color::rgb(0x0F3B3A);
+
+    Camera();
+    ~Camera() override;
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
 
     // The camera tagged "MainCamera" (first in creation order), else the first active camera.
     static Camera* main();
@@ -33,6 +40,10 @@ class Camera : public Component {
     glm::ivec2 screenSize() const;
     // Screen-space turn of the world's +z axis (degrees, clockwise): used to draw flat pictures.
     float screenAngleOf(glm::vec3 worldDirection) const;
+
+  private:
+    // Every camera alive, so main() looks at a handful of components, not at every object.
+    static std::vector<Camera*>& all();
 };
 
 }  // namespace engine

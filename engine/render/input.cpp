@@ -226,6 +226,7 @@ bool Input::pumpSdlEvents(Renderer* renderer) {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer)
                     renderer->resize(ev.window.data1, ev.window.data2);
+                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED && renderer) renderer->invalidate();
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusChanged(true);
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusChanged(false);
                 break;

@@ -152,6 +152,7 @@ void Renderer::resize(int width, int height) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     size_ = {w, h};
     makeTarget();
+    invalidated_ = true;
     // Pictures were rasterized for the old size.
     textures_->clear();
     text_->clear();
@@ -188,6 +189,7 @@ void Renderer::present() {
     SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, target_);
+    invalidated_ = false;
 }
 
 bool Renderer::screenshot(const std::filesystem::path& path) {
@@ -216,9 +218,51 @@ Color Renderer::readPixel(int x, int y) {
     return Color::rgba(px);
 }
 
+void Renderer::beginProbe(Color clear) {
+    probing_ = true;
+    probe_ = 0xcbf29ce484222325ull;
+    fold(size_);
+    fold(clear);
+}
+
+std::uint64_t Renderer::endProbe() {
+    probing_ = false;
+    return probe_;
+}
+
+void Renderer::fold(const void* data, std::size_t bytes) {
+    // FNV-1a: order matters, as it does for what ends up on screen.
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::uint64_t h = probe_;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        h ^= p[i];
+        h *= 0x100000001b3ull;
+    }
+    probe_ = h;
+}
+
+void Renderer::foldTexture(const Texture* texture) {
+    const std::uint64_t id = texture ? texture->serial() : 0;
+    fold(id);
+}
+
+double Renderer::refreshInterval() const {
+    SDL_DisplayMode mode;
+    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60.0;
+}
+
 void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                              std::span<const int> indices) {
     if (!renderer_ || vertices.empty()) return;
+    if (probing_) {
+        fold(int('T'));
+        foldTexture(texture);
+        fold(vertices.data(), vertices.size_bytes());
+        fold(indices.data(), indices.size_bytes());
+        return;
+    }
     thread_local std::vector<SDL_Vertex> v;
     v.resize(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -235,6 +279,15 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
 void Renderer::drawQuad(const Texture* texture, const glm::vec2 corners[4], Color tint,
                         glm::vec2 uv0, glm::vec2 uv1) {
     if (tint.a <= 0.0f || !renderer_) return;
+    if (probing_) {
+        fold(int('Q'));
+        foldTexture(texture);
+        fold(corners, 4 * sizeof(glm::vec2));
+        fold(tint);
+        fold(uv0);
+        fold(uv1);
+        return;
+    }
     // An upright rectangle is a plain copy or fill, far cheaper than triangles in software.
     const bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
                          corners[2].y == corners[3].y && corners[3].x == corners[0].x &&
@@ -280,6 +333,12 @@ void Renderer::drawTexture(const Texture* texture, glm::vec2 center, glm::vec2 s
 
 void Renderer::fillRect(const PixelRect& r, Color color) {
     if (!renderer_ || color.a <= 0.0f) return;
+    if (probing_) {
+        fold(int('R'));
+        fold(r);
+        fold(color);
+        return;
+    }
     SDL_Color c = sdlColor(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_FRect fr{r.x, r.y, r.w, r.h};
@@ -365,6 +424,12 @@ void Renderer::drawRing(glm::vec2 center, float outerRadius, float innerRadius, 
 
 void Renderer::setClip(std::optional<PixelRect> clip) {
     if (!renderer_) return;
+    if (probing_) {
+        fold(int('C'));
+        const PixelRect r = clip.value_or(PixelRect{-1, -1, -1, -1});
+        fold(r);
+        return;
+    }
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;

@@ -62,6 +62,18 @@ class Renderer {
     void present();
     // The last presented frame (or the frame being drawn, before the first present) as PNG.
     bool screenshot(const std::filesystem::path& path);
+    // A dry run of a frame: between beginProbe and endProbe the primitives draw nothing and only
+    // fold what they would draw (positions, colours, pictures, clips) into a signature. Two
+    // frames with the same signature look the same, so the window can keep the last one.
+    void beginProbe(Color clear);
+    std::uint64_t endProbe();
+    bool probing() const { return probing_; }
+    // The window's content was lost (exposed, resized): the next frame must be presented.
+    void invalidate() { invalidated_ = true; }
+    bool invalidated() const { return invalidated_; }
+    // The display's frame time (1/60 s when it does not say).
+    double refreshInterval() const;
+
     // RGBA of one pixel of the last presented frame (tests).
     Color readPixel(int x, int y);
     std::uint64_t frameCount() const { return frames_; }
@@ -109,6 +121,15 @@ class Renderer {
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> text_;
     std::map<std::pair<int, int>, TexturePtr> discs_;
+    bool probing_ = false;
+    bool invalidated_ = true;
+    std::uint64_t probe_ = 0;
+    void fold(const void* data, std::size_t bytes);
+    template <typename T>
+    void fold(const T& value) {
+        fold(&value, sizeof(T));
+    }
+    void foldTexture(const Texture* texture);
 };
 
 }  // namespace engine

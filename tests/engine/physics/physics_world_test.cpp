@@ -1,6 +1,9 @@
 #include "engine/physics/physics_world.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -458,6 +461,132 @@ TEST(PhysicsWorld, TopSpeedShotsNeverLeaveTheRim) {
     }
     EXPECT_LT(worst, limit) << "shot " << worstShot << " put a piece at " << worst;
 }
+
+// --- Sleep --------------------------------------------------------------------------------------
+
+// Steps until `id` sleeps; false if it is still awake after `maxSteps`.
+bool stepUntilAsleep(PhysicsWorld& w, BodyId id, int maxSteps = 240 * 5) {
+    for (int i = 0; i < maxSteps && w.isAwake(id); ++i) w.step();
+    return !w.isAwake(id);
+}
+
+struct WakeCase {
+    const char* name;
+    std::function<void(Board&, BodyId)> act;
+    bool moves;  // the action itself sets the puck going
+};
+
+class SleepingPuck : public ::testing::TestWithParam<WakeCase> {};
+
+TEST_P(SleepingPuck, WakesOnWhatCodeDoesToItOrNearIt) {
+    Board board(false);
+    PhysicsWorld& w = board.world;
+    const BodyId puck = board.addPuck({0.5f, 0, 0.5f});
+    const BodyId other = board.addPuck({-1.0f, 0, 1.0f});
+    ASSERT_TRUE(stepUntilAsleep(w, puck));
+    ASSERT_TRUE(stepUntilAsleep(w, other));
+    ASSERT_TRUE(stepUntilAsleep(w, board.striker));
+    const glm::vec3 before = w.position(puck);
+    GetParam().act(board, puck);
+    EXPECT_TRUE(w.isAwake(puck));
+    for (int i = 0; i < 24; ++i) w.step();
+    if (GetParam().moves) {
+        EXPECT_GT(glm::distance(w.position(puck), before), 0.01f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhysicsWorld, SleepingPuck,
+    ::testing::Values(
+        WakeCase{"Force", [](Board& b, BodyId p) { b.world.addForce(p, {4000, 0, 0}); }, true},
+        WakeCase{"Velocity", [](Board& b, BodyId p) { b.world.setVelocity(p, {0, 0, 1}); }, true},
+        WakeCase{"Spin",
+                 [](Board& b, BodyId p) { b.world.setAngularVelocityY(p, 3.0f); }, false},
+        WakeCase{"Teleport",
+                 [](Board& b, BodyId p) { b.world.setPosition(p, {0.2f, 0, 0.2f}); }, false},
+        WakeCase{"Yaw", [](Board& b, BodyId p) { b.world.setYaw(p, 1.0f); }, false},
+        WakeCase{"ReEnabled",
+                 [](Board& b, BodyId p) {
+                     b.world.setEnabled(p, false);
+                     b.world.setEnabled(p, true);
+                 },
+                 false},
+        WakeCase{"MadeATrigger", [](Board& b, BodyId p) { b.world.setTrigger(p, true); }, false},
+        WakeCase{"StaticRimMoved",
+                 [](Board& b, BodyId) { b.world.setPosition(b.rims[0], {3.25f, 0, 0.01f}); },
+                 false},
+        // A rim slid onto the puck must push it off, not pass through a sleeper.
+        WakeCase{"StaticRimMovedOntoIt",
+                 [](Board& b, BodyId) { b.world.setPosition(b.rims[0], {0.85f, 0, 0}); }, true}),
+    [](const ::testing::TestParamInfo<WakeCase>& i) { return std::string(i.param.name); });
+
+TEST(PhysicsWorld, StruckSleepersWakeMoveAndNeverLeaveTheRim) {
+    Board board;
+    PhysicsWorld& w = board.world;
+    for (BodyId p : board.pucks) ASSERT_TRUE(stepUntilAsleep(w, p));
+    std::vector<glm::vec3> before;
+    for (BodyId p : board.pucks) before.push_back(w.position(p));
+    // Straight up the middle into the pack at the hardest shot.
+    w.addForce(board.striker, {0, 0, test::kMaxShotForce});
+    float worst = 0.0f;
+    for (int s = 0; s < 240 * 3; ++s) {
+        w.step();
+        for (BodyId p : board.pucks) {
+            const glm::vec3 pos = w.position(p);
+            worst = std::max({worst, std::fabs(pos.x), std::fabs(pos.z)});
+        }
+    }
+    int moved = 0;
+    for (std::size_t i = 0; i < board.pucks.size(); ++i)
+        moved += glm::distance(w.position(board.pucks[i]), before[i]) > 0.05f ? 1 : 0;
+    EXPECT_GE(moved, 10) << "the break spread the sleeping pack";
+    EXPECT_LT(worst, test::kHalfBoard - test::kPuckRadius + 0.05f);
+}
+
+struct RestCase {
+    const char* name;
+    bool sleep;
+};
+
+class RestingWorld : public ::testing::TestWithParam<RestCase> {};
+
+TEST_P(RestingWorld, AllAsleepStepsKeepReportingTheOverlapAndTheExitFollowsATeleport) {
+    PhysicsSettings settings;
+    settings.sleep = GetParam().sleep;
+    PhysicsWorld world(settings);
+    const MaterialId felt = world.createMaterial({0.0f, 0.5f, 0.5f});
+    world.setBoardMaterial(felt);
+    BodyDesc d = puckDesc({0, 0, 0});
+    d.material = felt;
+    const BodyId puck = world.createBody(d);
+    const BodyId box = world.createBody(boxDesc({0.1f, 0, 0}, {0.2f, 0.5f, 0.5f}, true));
+    for (int i = 0; i < 120; ++i) world.step();
+    EXPECT_EQ(world.isAwake(puck), !GetParam().sleep);
+    const std::uint64_t simulated = world.simulatedStepCount();
+    for (int i = 0; i < 10; ++i) {
+        world.step();
+        ASSERT_EQ(world.triggerEvents().size(), 1u) << "step " << i;
+        EXPECT_EQ(world.triggerEvents()[0].phase, TriggerPhase::Stay);
+        EXPECT_TRUE(involves(world.triggerEvents()[0], puck, box));
+    }
+    EXPECT_EQ(world.simulatedStepCount() - simulated, GetParam().sleep ? 0u : 10u);
+    EXPECT_EQ(world.stepCount(), 130u);
+    world.setPosition(puck, {2, 0, 0});
+    world.step();
+    ASSERT_EQ(world.triggerEvents().size(), 1u);
+    EXPECT_EQ(world.triggerEvents()[0].phase, TriggerPhase::Exit);
+    world.setPosition(puck, {0, 0, 0});
+    world.step();
+    ASSERT_EQ(world.triggerEvents().size(), 1u);
+    EXPECT_EQ(world.triggerEvents()[0].phase, TriggerPhase::Enter);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsWorld, RestingWorld,
+                         ::testing::Values(RestCase{"Sleeping", true},
+                                           RestCase{"NeverSleeping", false}),
+                         [](const ::testing::TestParamInfo<RestCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace
 }  // namespace engine
