@@ -10,6 +10,7 @@
 #include "game/match/game_info_banner.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
+#include "game/scenes/menu_scenes.h"
 #include "game/scenes/ui_kit.h"
 
 namespace quorvel {
@@ -32,12 +33,17 @@ engine::Object& callout(engine::Scene& s, engine::Object* parent, const char* na
 
 }  // namespace
 
-void ensureHubs() {
-    if (DataManager::Instance) return;
-    auto& rt = engine::Runtime::instance();
-    engine::Scene& s = rt.activeScene();
+void ensureHubs() { ensureHubs(engine::Runtime::instance().activeScene()); }
+
+void ensureHubs(engine::Scene& s) {
+    // A hub already exists, or one is waiting in a scene being built.
+    if (DataManager::Instance || s.find("DataManager")) return;
     engine::Object& hub = s.create("DataManager");
-    hub.addComponent<engine::RectTransform>().stretch();
+    auto& hubRect = hub.addComponent<engine::RectTransform>();
+    hubRect.stretch();
+    // The banner and the callouts stand over the menus and the board's own bars (they drop from
+    // under the top bar), but under the popups and the board's seat choice.
+    hubRect.sortingOrder = 5;
 
     engine::Object& cheers = ui::fill(s, &hub, "Cheers");
     auto& cm = cheers.addComponent<CheersManager>();
@@ -64,6 +70,8 @@ void ensureHubs() {
     dm.popupManager = &popups;
     for (int i = 1; i <= 10; ++i) dm.avatarsSpriteList.push_back("art/ui/avatar_" + std::to_string(i) + ".svg");
     alert.setActive(false);
+    buildHubMenus(s, dm);
+    dm.setPlayerUI();
 }
 
 }  // namespace quorvel
