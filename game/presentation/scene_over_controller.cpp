@@ -200,6 +200,7 @@ void SceneOverController::showGameScreen() {
 
 void SceneOverController::nextLevelAction() {
     // The won level moved the selection on to the next one; past the last layout there is none.
+    LevelManager::loadLayouts();
     if (!LevelManager::hasLayoutForLevel(LocalStorage::getInstance().selectedLevel)) {
         if (DataManager* dm = DataManager::Instance) {
             dm->showOnNextHome(SCREEN_TYPE::CHALLENGE, "All Levels Complete", "You have completed every level",

@@ -203,17 +203,17 @@ void buildLevelPanel(Scene& s, Object& root, DataManager& dm) {
                                engine::FontStyle::Regular);
     for (int i = 0; i < 12; ++i) {
         const float x = static_cast<float>(i % 3 - 1) * 300.0f;
-        const float y = 180.0f + static_cast<float>(i / 3) * 290.0f;
-        auto& b = action(s, p, "LevelCard" + std::to_string(i + 1), "", {x, y}, {260, 260}, "art/ui/button_blue.svg",
+        const float y = 175.0f + static_cast<float>(i / 3) * 265.0f;
+        auto& b = action(s, p, "LevelCard" + std::to_string(i + 1), "", {x, y}, {250, 240}, "art/ui/button_blue.svg",
                          [&lm, i] { lm.launchLevelBtnAction(i); });
         LevelCardBtn card;
         card.root = &b.object();
         card.button = &b;
-        card.levelNumber = &line(s, b.object(), "Number", "1", {0, 40}, {220, 110}, 88, palette::textLight);
+        card.levelNumber = &line(s, b.object(), "Number", "1", {0, 30}, {220, 110}, 88, palette::textLight);
         Object* stars[3];
         for (int k = 0; k < 3; ++k) {
             Object& st = element(s, &b.object(), "Star" + std::to_string(k + 1), {0.5f, 0.0f},
-                                 {static_cast<float>(k - 1) * 66.0f, 170}, {62, 62}, {0.5f, 0.0f});
+                                 {static_cast<float>(k - 1) * 66.0f, 150}, {62, 62}, {0.5f, 0.0f});
             image(st, "art/ui/star_full.svg").raycastTarget = false;
             stars[k] = &st;
         }
@@ -221,8 +221,9 @@ void buildLevelPanel(Scene& s, Object& root, DataManager& dm) {
         card.star2 = stars[1];
         card.star3 = stars[2];
         Object& lock = fill(s, &b.object(), "Lock");
-        rounded(lock, Color::rgb(0x1B1B1B).withAlpha(0.6f), 30).raycastTarget = false;
-        label(s, lock, "Text", "Locked", 36, palette::textLight);
+        rounded(lock, Color::rgb(0x1B1B1B).withAlpha(0.45f), 30).raycastTarget = false;
+        Object& lockText = element(s, &lock, "Text", {0.5f, 1.0f}, {0, -24}, {220, 50}, {0.5f, 1.0f});
+        text(lockText, "Locked", 32, palette::textLight);
         card.lockImage = &lock;
         lm.levelCardHolder.levelCardsList.push_back(card);
         b.object().setActive(false);
@@ -361,7 +362,8 @@ void buildRateUsPopup(Scene& s, Object& root, PopupManager& pm, UI_Manager& ui) 
 
 void buildExitPopup(Scene& s, Object& root, DataManager& dm) {
     Object& card = popupShell(s, &root, "ExitPopup", {880, 560});
-    auto& em = card.parent()->addComponent<ExitManager>();
+    // On the popups root, which is always active: an inactive popup gets no frame to see the key.
+    auto& em = root.addComponent<ExitManager>();
     em.popup = card.parent();
     dm.exitManager = &em;
     line(s, card, "ExitTitle", "Leave the game?", {0, 60}, {780, 90}, 64, palette::textDark);
@@ -370,6 +372,17 @@ void buildExitPopup(Scene& s, Object& root, DataManager& dm) {
     action(s, card, "ExitYesButton", "Quit", {-200, 360}, {360, 140}, "art/ui/button_red.svg",
            [&em] { em.Click_Okay(); });
     action(s, card, "ExitNoButton", "Stay", {200, 360}, {360, 140}, "art/ui/button_green.svg", [&em] { em.Hide(); });
+
+    Object& leave = popupShell(s, &root, "LeaveMatchPopup", {880, 560});
+    em.leaveMatchPopup = leave.parent();
+    line(s, leave, "LeaveTitle", "Leave the match?", {0, 60}, {780, 90}, 64, palette::textDark);
+    line(s, leave, "LeaveText", "This match will not be finished.", {0, 180}, {780, 60}, 40, kMuted,
+         engine::FontStyle::Regular);
+    Object* leavePopup = leave.parent();
+    action(s, leave, "LeaveMatchButton", "Leave", {-200, 360}, {360, 140}, "art/ui/button_red.svg",
+           [&em] { em.leaveMatch(); });
+    action(s, leave, "StayInMatchButton", "Stay", {200, 360}, {360, 140}, "art/ui/button_green.svg",
+           [&dm, leavePopup] { dm.popupManager->animatePopupAwayFromScreen(leavePopup); });
 }
 
 void buildLoadingPopup(Scene& s, Object& root, PopupManager& pm) {

@@ -15,7 +15,8 @@ engine::Object& popupShell(engine::Scene& s, engine::Object* parent, const std::
     // The scrim takes every press, so nothing behind an open popup reacts.
     rounded(popup, palette::scrim, 0).raycastTarget = true;
     engine::Object& card = element(s, &popup, "Bg", {0.5f, 0.5f}, {0, 0}, size);
-    rounded(card, palette::panel, 48).raycastTarget = true;
+    // Solid: a see-through card would let the screen behind it read through its text.
+    rounded(card, engine::Color::rgb(0xFFFFFF), 48).raycastTarget = true;
     popup.setActive(false);
     return card;
 }
