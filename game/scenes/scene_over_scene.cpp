@@ -22,7 +22,7 @@ const Color kMuted = Color::rgb(0x6E6254);
 
 Object& card(Scene& s, Object& root, const std::string& name, float height) {
     Object& c = element(s, &root, name, {0.5f, 0.5f}, {0, 0}, {920, height});
-    rounded(c, palette::panel, 48);
+    rounded(c, Color::rgb(0xFFFFFF), 48);
     c.setActive(false);
     return c;
 }
@@ -40,6 +40,8 @@ void cardButtons(Scene& s, Object& c, SceneOverController& sc, float y, const st
 void buildSceneOverScene(Scene& s) {
     ensureHubs(s);
     Object& root = fill(s, nullptr, "SceneOver");
+    // Under the hub's menus, so the top bar's "Home" stands over the result.
+    root.getComponent<engine::RectTransform>()->sortingOrder = -5;
     rounded(root, palette::teal, 0).raycastTarget = false;
     root.addComponent<ActiveSceneSetter>().thisScene = SCENE_ON::GAMEOVER;
     auto& sc = root.addComponent<SceneOverController>();
@@ -74,9 +76,9 @@ void buildSceneOverScene(Scene& s) {
 
     Object& lost = card(s, root, "PlayerLostPanel", 900);
     line(s, lost, "LostTitle", "You lost", {0, 60}, {800, 110}, 88, palette::danger);
-    sc.lostPanelWinner = &line(s, lost, "LostWinner", "", {0, 210}, {820, 90}, 60, palette::textDark);
-    sc.lostPanelScore = &line(s, lost, "LostScore", "", {0, 320}, {820, 80}, 52, kMuted);
-    sc.lostPanelName = &line(s, lost, "LostName", "", {0, 430}, {820, 70}, 40, kMuted, engine::FontStyle::Regular);
+    sc.lostPanelName = &line(s, lost, "LostName", "", {0, 180}, {820, 60}, 40, kMuted, engine::FontStyle::Regular);
+    sc.lostPanelWinner = &line(s, lost, "LostWinner", "", {0, 300}, {820, 90}, 64, palette::textDark);
+    sc.lostPanelScore = &line(s, lost, "LostScore", "", {0, 410}, {820, 80}, 56, kMuted);
     cardButtons(s, lost, sc, 680, "Lost", "Play again");
     sc.playerLostPanel = &lost;
 

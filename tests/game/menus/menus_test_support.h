@@ -16,8 +16,10 @@ namespace menus_test {
 class MenusFixture : public game_test::GameFixture {
   protected:
     // Starts the app on the splash and steps until the home scene shows its home panel.
-    void openHome(const game_test::AppOptions& o = {}) {
+    // `beforeLaunch` runs once the app exists, before the splash.
+    void openHome(const game_test::AppOptions& o = {}, const std::function<void()>& beforeLaunch = {}) {
         makeApp(o);
+        if (beforeLaunch) beforeLaunch();
         quorvel::launchApp();
         ASSERT_TRUE(stepUntil([&] { return scene() == "Home2" && shown("HomePanel"); }, 8.0f))
             << "the splash never went on to the home screen (scene " << scene() << ")";
