@@ -17,7 +17,9 @@ void show(engine::Object* o, bool on) {
     if (o) o->setActive(on);
 }
 
-std::string twoDigits(int n) { return (n <= 9 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int n) {
+    return (n <= 9 ? "0" : "") + std::to_string(n);
+}
 }  // namespace
 
 int livesForLevel(int level, int blacks, int whites) {
@@ -89,7 +91,9 @@ void LevelManager::showCurrentLevelUIDelay() {
     invoke(&LevelManager::showCurrentLevelUI, 0.2f);
 }
 
-void LevelManager::showCurrentLevelUI() { openPage(getCurrentLevelOn() / kCardsPerPage, kCardsPerPage); }
+void LevelManager::showCurrentLevelUI() {
+    openPage(getCurrentLevelOn() / kCardsPerPage, kCardsPerPage);
+}
 
 void LevelManager::previousLevelAction() {
     int page = currentSetSelected;
@@ -120,7 +124,8 @@ void LevelManager::setLevelsUICall() {
     levelCardHolder.setLevelsUI();
     const int p = levelCardHolder.levelOn_Global;
     if (currentSetOnTxt) currentSetOnTxt->text = "Last Page: " + twoDigits(p / kCardsPerPage + 1);
-    if (currentSetSelectedTxt) currentSetSelectedTxt->text = "Current Page: " + twoDigits(currentSetSelected + 1);
+    if (currentSetSelectedTxt)
+        currentSetSelectedTxt->text = "Current Page: " + twoDigits(currentSetSelected + 1);
 }
 
 void LevelManager::launchLevelBtnAction(int slot) {

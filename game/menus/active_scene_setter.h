@@ -8,7 +8,7 @@
 namespace quorvel {
 
 class ActiveSceneSetter : public engine::Component {
-public:
+  public:
     SCENE_ON thisScene = SCENE_ON::SPLASH;
     void start() override {
         if (engine::Runtime::instance().find("DataManager") && DataManager::Instance)
@@ -18,7 +18,7 @@ public:
 
 // The home scene's start: the hub shows the home panel (or the screen asked for) over it.
 class HomeSceneStarter : public engine::Component {
-public:
+  public:
     void start() override {
         if (DataManager::Instance) DataManager::Instance->onHomeSceneStarted();
     }

@@ -30,7 +30,8 @@ void show(engine::Object* o, bool on) {
 }
 
 std::size_t utf8Length(const std::string& s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 // The float's shortest form: 2000 shows as 2000, 2150.5 as 2150.5.
@@ -58,7 +59,8 @@ void DataManager::awake() {
     LoadPlayerData();
     // A won level whose result screen never showed (the app was closed on the way) is paid now.
     if (int paid = RewardLedger::settle(playerData); paid > 0)
-        engine::log::info("player record: paid a level reward of ", paid, " left from the last run");
+        engine::log::info("player record: paid a level reward of ", paid,
+                          " left from the last run");
 }
 
 // Scenes torn down with the program end without onDestroy; the hub must not outlive its object.
@@ -71,7 +73,8 @@ void DataManager::onDestroy() {
 }
 
 void DataManager::LoadPlayerData() {
-    const std::string stored = engine::PrefStore::instance().getString(Constants::KEY_PLAYER_DATA, "");
+    const std::string stored =
+        engine::PrefStore::instance().getString(Constants::KEY_PLAYER_DATA, "");
     if (!stored.empty()) {
         bool ok = false;
         std::string why;
@@ -83,8 +86,8 @@ void DataManager::LoadPlayerData() {
         }
         // The stored text stays as it is (it may be looked at or mended); the separate keys,
         // which every change writes, hold the live values.
-        engine::log::warn("player record: stored \"", Constants::KEY_PLAYER_DATA, "\" is damaged (", why,
-                          "); reading the separate keys instead");
+        engine::log::warn("player record: stored \"", Constants::KEY_PLAYER_DATA, "\" is damaged (",
+                          why, "); reading the separate keys instead");
     }
     playerData = PlayerData{};
     playerData.GetUserCoin();
@@ -94,8 +97,10 @@ void DataManager::LoadPlayerData() {
 }
 
 void DataManager::keepWithHub(engine::Object& root) {
-    if (Instance == this) engine::Runtime::instance().dontDestroyOnLoad(root);
-    else persistentRoots.push_back(&root);
+    if (Instance == this)
+        engine::Runtime::instance().dontDestroyOnLoad(root);
+    else
+        persistentRoots.push_back(&root);
 }
 
 void DataManager::SavePlayerData() {
@@ -109,8 +114,10 @@ std::string DataManager::getAvatarImageForIndex(int index) const {
 
 void DataManager::update() {
     // The top bar follows the record every frame.
-    if (global_Topbar.txt_CoinValue) global_Topbar.txt_CoinValue->text = shortest(playerData.playerCoin);
-    if (global_Topbar.txt_levelOn) global_Topbar.txt_levelOn->text = "#" + std::to_string(playerData.playerLevel);
+    if (global_Topbar.txt_CoinValue)
+        global_Topbar.txt_CoinValue->text = shortest(playerData.playerCoin);
+    if (global_Topbar.txt_levelOn)
+        global_Topbar.txt_levelOn->text = "#" + std::to_string(playerData.playerLevel);
     const std::string avatar = getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
     if (global_Topbar.avatarProfile) global_Topbar.avatarProfile->sprite = avatar;
 }
@@ -122,8 +129,8 @@ void DataManager::playClick() {
 }
 
 void DataManager::hideALL() {
-    for (engine::Object* p : {homePanel, profileScript, shopManager, settingsPanel, levelPanel, localScript, cpuScript,
-                              multiplayerScript, aboutUs, findingOpponent})
+    for (engine::Object* p : {homePanel, profileScript, shopManager, settingsPanel, levelPanel,
+                              localScript, cpuScript, multiplayerScript, aboutUs, findingOpponent})
         show(p, false);
 }
 
@@ -148,7 +155,8 @@ void DataManager::resetTopBar() {
     screen_type = SCREEN_TYPE::HOME;
 }
 
-void DataManager::switchTo(SCREEN_TYPE screen, engine::Object* panel, const char* title, bool click) {
+void DataManager::switchTo(SCREEN_TYPE screen, engine::Object* panel, const char* title,
+                           bool click) {
     if (click) playClick();
     hideALL();
     showTitle(title);
@@ -164,16 +172,20 @@ void DataManager::ShowUiManager() {
 void DataManager::showProfileView() {
     switchTo(SCREEN_TYPE::PROFILE, profileScript, "Profile");
     if (row_1.txt_Name) row_1.txt_Name->text = playerData.playerName;
-    if (row_1.txt_levelOn) row_1.txt_levelOn->text = "Level #" + std::to_string(playerData.playerLevel);
+    if (row_1.txt_levelOn)
+        row_1.txt_levelOn->text = "Level #" + std::to_string(playerData.playerLevel);
     if (row_1.profileImage)
-        row_1.profileImage->sprite = getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
+        row_1.profileImage->sprite =
+            getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
 }
 
 void DataManager::showShopView() {
     if (alertBanner) alertBanner->showInfoBannerWithText("Shop Unavailable");
 }
 
-void DataManager::showSettingsView() { switchTo(SCREEN_TYPE::SETTING, settingsPanel, "Settings"); }
+void DataManager::showSettingsView() {
+    switchTo(SCREEN_TYPE::SETTING, settingsPanel, "Settings");
+}
 
 void DataManager::showLevelView() {
     switchTo(SCREEN_TYPE::CHALLENGE, levelPanel, "Levels");
@@ -185,9 +197,11 @@ void DataManager::showLocalView() {
     playerData.GetGuestAvatar();
     if (uiManager) {
         if (uiManager->localP1Img)
-            uiManager->localP1Img->sprite = getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
+            uiManager->localP1Img->sprite =
+                getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
         if (uiManager->localP2Img)
-            uiManager->localP2Img->sprite = getAvatarImageForIndex(std::atoi(playerData.guestAvatar.c_str()));
+            uiManager->localP2Img->sprite =
+                getAvatarImageForIndex(std::atoi(playerData.guestAvatar.c_str()));
         uiManager->refreshStyleMarks();
     }
 }
@@ -197,9 +211,11 @@ void DataManager::showCpuView() {
     playerData.GetGuestAvatar();
     if (uiManager) {
         if (uiManager->cpuP1Img)
-            uiManager->cpuP1Img->sprite = getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
+            uiManager->cpuP1Img->sprite =
+                getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
         if (uiManager->cpuP2Img)
-            uiManager->cpuP2Img->sprite = getAvatarImageForIndex(std::atoi(playerData.guestAvatar.c_str()));
+            uiManager->cpuP2Img->sprite =
+                getAvatarImageForIndex(std::atoi(playerData.guestAvatar.c_str()));
         uiManager->refreshStyleMarks();
     }
 }
@@ -215,10 +231,13 @@ void DataManager::showMultiplayerView() {
 void DataManager::showRewardsView() {
     playClick();
     if (popupManager)
-        popupManager->showMessagePopup("Rewards", "Daily rewards are coming soon", "Check back in a later update", "OK");
+        popupManager->showMessagePopup("Rewards", "Daily rewards are coming soon",
+                                       "Check back in a later update", "OK");
 }
 
-void DataManager::showAboutUsView() { switchTo(SCREEN_TYPE::ABOUT, aboutUs, "About Us"); }
+void DataManager::showAboutUsView() {
+    switchTo(SCREEN_TYPE::ABOUT, aboutUs, "About Us");
+}
 
 void DataManager::showGameoverTop() {
     hideALL();
@@ -232,7 +251,8 @@ void DataManager::backButtonAction() {
     playClick();
     hideALL();
     if (screen_type == SCREEN_TYPE::FINDINGOPPONENT &&
-        LocalStorage::getInstance().connectionState == CONNECTION_STATE::DISCONNECTED && alertBanner)
+        LocalStorage::getInstance().connectionState == CONNECTION_STATE::DISCONNECTED &&
+        alertBanner)
         alertBanner->showInfoBannerWithText(
             "Matchmaking interrupted!! Please check you internet connection & try again.", 5.0f);
     if (screen_type == SCREEN_TYPE::GAMEOVER) {
@@ -261,11 +281,12 @@ void DataManager::QuickLevelLaunch() {
 
 void DataManager::initiateFbLogin() {
     if (popupManager)
-        popupManager->showMessagePopup("Login Failed", "Unable to login to facebook", "Please try again after few moments",
-                                       "Sure");
+        popupManager->showMessagePopup("Login Failed", "Unable to login to facebook",
+                                       "Please try again after few moments", "Sure");
 }
 
-void DataManager::showOnNextHome(SCREEN_TYPE screen, std::string title, std::string header, std::string footer) {
+void DataManager::showOnNextHome(SCREEN_TYPE screen, std::string title, std::string header,
+                                 std::string footer) {
     nextHomeScreen_ = screen;
     nextTitle_ = std::move(title);
     nextHeader_ = std::move(header);
@@ -282,14 +303,16 @@ void DataManager::onHomeSceneStarted() {
         ShowUiManager();
     }
     nextHomeScreen_ = SCREEN_TYPE::HOME;
-    if (!nextTitle_.empty() && popupManager) popupManager->showMessagePopup(nextTitle_, nextHeader_, nextFooter_, "OK");
+    if (!nextTitle_.empty() && popupManager)
+        popupManager->showMessagePopup(nextTitle_, nextHeader_, nextFooter_, "OK");
     nextTitle_.clear();
 }
 
 // ------------------------------------------------------------------ the profile popup
 
 void DataManager::setPlayerUI() {
-    if (global_Topbar.txt_CoinValue) global_Topbar.txt_CoinValue->text = shortest(playerData.playerCoin);
+    if (global_Topbar.txt_CoinValue)
+        global_Topbar.txt_CoinValue->text = shortest(playerData.playerCoin);
     if (profilePopupName) profilePopupName->setText(playerData.playerName);
     updateProfileAvatarWithIndex(std::atoi(playerData.playerAvatar.c_str()));
 }
@@ -318,12 +341,14 @@ void DataManager::updateProfileAvatarWithIndex(int avIndex) {
     if (global_Topbar.avatarProfile) global_Topbar.avatarProfile->sprite = pic;
     if (profilePopupMainImg) profilePopupMainImg->sprite = pic;
     for (std::size_t i = 0; i < avatarBtnsList.size(); ++i)
-        if (engine::Object* tick = avatarBtnsList[i]->findChild("Tick")) tick->setActive(static_cast<int>(i) == avIndex);
+        if (engine::Object* tick = avatarBtnsList[i]->findChild("Tick"))
+            tick->setActive(static_cast<int>(i) == avIndex);
 }
 
 void DataManager::saveProfileAction() {
     // A save without a tap keeps the avatar the player already has, rather than picture 0.
-    const std::string avatar = avatarPicked_ ? std::to_string(avatarTempIndex) : playerData.playerAvatar;
+    const std::string avatar =
+        avatarPicked_ ? std::to_string(avatarTempIndex) : playerData.playerAvatar;
     playerData.SetPlayerAvatar(avatar);
     const std::string name = profilePopupName ? profilePopupName->text() : std::string{};
     const bool nameKept = utf8Length(name) > 3;
@@ -332,7 +357,8 @@ void DataManager::saveProfileAction() {
     playerData.GetPlayerName();
     if (!nameKept && name != playerData.playerName) {
         // The popup stays so the player can read why the name did not change.
-        if (profileNameHint) profileNameHint->text = "Names need at least 4 letters; the old name stays";
+        if (profileNameHint)
+            profileNameHint->text = "Names need at least 4 letters; the old name stays";
         if (profilePopupName) profilePopupName->setText(playerData.playerName);
         updateProfileAvatarWithIndex(std::atoi(playerData.playerAvatar.c_str()));
         return;
@@ -342,10 +368,18 @@ void DataManager::saveProfileAction() {
 
 // ------------------------------------------------------------------ launching a level
 
-int DataManager::selectedLevelTemp() const { return LocalStorage::getInstance().selectedLevelTemp; }
-void DataManager::setSelectedLevelTemp(int level) { LocalStorage::getInstance().selectedLevelTemp = level; }
-void DataManager::setSelectedLevel(int level) { LocalStorage::getInstance().selectedLevel = level; }
-void DataManager::setChallengeMode() { LocalStorage::getInstance().game_Mode = GAME_MODE::CHALLENGE; }
+int DataManager::selectedLevelTemp() const {
+    return LocalStorage::getInstance().selectedLevelTemp;
+}
+void DataManager::setSelectedLevelTemp(int level) {
+    LocalStorage::getInstance().selectedLevelTemp = level;
+}
+void DataManager::setSelectedLevel(int level) {
+    LocalStorage::getInstance().selectedLevel = level;
+}
+void DataManager::setChallengeMode() {
+    LocalStorage::getInstance().game_Mode = GAME_MODE::CHALLENGE;
+}
 void DataManager::hideTargetPreview() {
     if (popupManager && whichTargetPopup && whichTargetPopup->activeSelf())
         popupManager->animatePopupAwayFromScreen(whichTargetPopup);

@@ -46,7 +46,7 @@ struct Row_1 {
 };
 
 class DataManager : public engine::Component, public LevelLaunchHost {
-public:
+  public:
     static DataManager* Instance;
 
     PlayerData playerData;
@@ -151,7 +151,7 @@ public:
     void update() override;
     void onDestroy() override;
 
-private:
+  private:
     void playClick();
     void switchTo(SCREEN_TYPE screen, engine::Object* panel, const char* title, bool click = true);
     void showTitle(const char* title);

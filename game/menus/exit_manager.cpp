@@ -11,19 +11,27 @@
 
 namespace quorvel {
 
-bool ExitManager::isShown() const { return popup && popup->activeSelf() && !hiding_; }
+bool ExitManager::isShown() const {
+    return popup && popup->activeSelf() && !hiding_;
+}
 
 namespace {
-PopupManager* popups() { return DataManager::Instance ? DataManager::Instance->popupManager : nullptr; }
+PopupManager* popups() {
+    return DataManager::Instance ? DataManager::Instance->popupManager : nullptr;
+}
 
 void popIn(engine::Object* o) {
-    if (PopupManager* pm = popups()) pm->animatePopupTowardsScreen(o);
-    else if (o) o->setActive(true);
+    if (PopupManager* pm = popups())
+        pm->animatePopupTowardsScreen(o);
+    else if (o)
+        o->setActive(true);
 }
 
 void popOut(engine::Object* o) {
-    if (PopupManager* pm = popups()) pm->animatePopupAwayFromScreen(o);
-    else if (o) o->setActive(false);
+    if (PopupManager* pm = popups())
+        pm->animatePopupAwayFromScreen(o);
+    else if (o)
+        o->setActive(false);
 }
 }  // namespace
 
@@ -68,7 +76,8 @@ void ExitManager::update() {
     }
     // The back key asks before leaving, but only from the home screen itself.
     DataManager* dm = DataManager::Instance;
-    if (dm && dm->currentActiveScene == SCENE_ON::HOME && dm->screen_type == SCREEN_TYPE::HOME) Show();
+    if (dm && dm->currentActiveScene == SCENE_ON::HOME && dm->screen_type == SCREEN_TYPE::HOME)
+        Show();
 }
 
 }  // namespace quorvel

@@ -7,7 +7,7 @@
 namespace quorvel {
 
 class ExitManager : public engine::Component {
-public:
+  public:
     engine::Object* popup = nullptr;
     engine::Object* leaveMatchPopup = nullptr;
     bool isQuit = false;
@@ -20,7 +20,7 @@ public:
 
     void update() override;
 
-private:
+  private:
     bool hiding_ = false;  // popping out: gone for the back key already
 };
 

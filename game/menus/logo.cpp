@@ -31,8 +31,8 @@ void logo::start() {
 }
 
 bool logo::checkFbLogin() const {
-    return engine::PrefStore::instance().getString(Constants::KEY_SHOW_LOGIN, Constants::FALSE_INT) ==
-           Constants::FALSE_INT;
+    return engine::PrefStore::instance().getString(Constants::KEY_SHOW_LOGIN,
+                                                   Constants::FALSE_INT) == Constants::FALSE_INT;
 }
 
 void logo::showLoadingView() {
@@ -78,9 +78,11 @@ void logo::loadLevelActivate() {
 
 void logo::update() {
     if (!loading || !asyncLoading) return;
-    loadingSmoothValue = engine::smoothDamp(loadingSmoothValue, asyncLoading->progress, loadingSmoothVel, kSmoothTime,
-                                            engine::Runtime::instance().time().deltaTime);
-    if (progressFill) progressFill->fillAmount = std::clamp(loadingSmoothValue * kProgressFactor, 0.0f, 1.0f);
+    loadingSmoothValue =
+        engine::smoothDamp(loadingSmoothValue, asyncLoading->progress, loadingSmoothVel,
+                           kSmoothTime, engine::Runtime::instance().time().deltaTime);
+    if (progressFill)
+        progressFill->fillAmount = std::clamp(loadingSmoothValue * kProgressFactor, 0.0f, 1.0f);
 }
 
 void logo::loadLevelInvoke() {

@@ -15,7 +15,7 @@ class Text;
 namespace quorvel {
 
 class logo : public engine::Component {
-public:
+  public:
     std::string SceneName;
     engine::Object* loadingView = nullptr;
     engine::Object* loginView = nullptr;

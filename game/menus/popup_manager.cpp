@@ -59,7 +59,8 @@ void PopupManager::animateGameInfoTowardsScreen(engine::Object* popup) {
     engine::Sequence::create()
         .appendInterval(0.5f)
         .appendCallback([this] { hideLoading(); })
-        .append(engine::tweenScale(bg->transform(), glm::vec3(1.0f), 0.5f).setEase(engine::Ease::InOutBack))
+        .append(engine::tweenScale(bg->transform(), glm::vec3(1.0f), 0.5f)
+                    .setEase(engine::Ease::InOutBack))
         .setTarget(bg->ref());
     playOneShotAudio(audioSource_, sfx_ShowPopup, 1.0f);
 }
@@ -85,10 +86,18 @@ void PopupManager::hideLoading() {
     if (loadingPop) loadingPop->setActive(false);
 }
 
-void PopupManager::showRateUs() { animatePopupTowardsScreen(rateUsPop); }
-void PopupManager::hideRateUs() { animatePopupAwayFromScreen(rateUsPop); }
-void PopupManager::showFreeGiftPopup() { animatePopupTowardsScreen(freeGiftPopup); }
-void PopupManager::hideFreeGiftPopup() { animatePopupAwayFromScreen(freeGiftPopup); }
+void PopupManager::showRateUs() {
+    animatePopupTowardsScreen(rateUsPop);
+}
+void PopupManager::hideRateUs() {
+    animatePopupAwayFromScreen(rateUsPop);
+}
+void PopupManager::showFreeGiftPopup() {
+    animatePopupTowardsScreen(freeGiftPopup);
+}
+void PopupManager::hideFreeGiftPopup() {
+    animatePopupAwayFromScreen(freeGiftPopup);
+}
 
 void PopupManager::showMessagePopup(const std::string& title, const std::string& header,
                                     const std::string& footer, const std::string& btnText) {
@@ -99,6 +108,8 @@ void PopupManager::showMessagePopup(const std::string& title, const std::string&
     animatePopupTowardsScreen(messagePopup.view);
 }
 
-void PopupManager::hideMessagePopup() { animatePopupAwayFromScreen(messagePopup.view); }
+void PopupManager::hideMessagePopup() {
+    animatePopupAwayFromScreen(messagePopup.view);
+}
 
 }  // namespace quorvel

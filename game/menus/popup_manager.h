@@ -27,7 +27,7 @@ struct MessagePopup {
 };
 
 class PopupManager : public engine::Component {
-public:
+  public:
     engine::Object* loadingPop = nullptr;
     engine::Object* rateUsPop = nullptr;
     engine::Object* freeGiftPopup = nullptr;
@@ -36,7 +36,8 @@ public:
     void animatePopupTowardsScreen(engine::Object* popupView);
     void animatePopupAwayFromScreen(engine::Object* popupView);
     void animateGameInfoTowardsScreen(engine::Object* popupView);
-    // Scale 0, then 1.3 over 0.1 s, then 1 over 0.1 s; BOUNCE_PROFILE bounces from the current size.
+    // Scale 0, then 1.3 over 0.1 s, then 1 over 0.1 s; BOUNCE_PROFILE bounces from the current
+    // size.
     void bounceAnimation(engine::Object* objToAnimate, int type);
     void showLoading();
     void hideLoading();
@@ -44,13 +45,13 @@ public:
     void hideRateUs();
     void showFreeGiftPopup();
     void hideFreeGiftPopup();
-    void showMessagePopup(const std::string& title, const std::string& header, const std::string& footer,
-                          const std::string& btnText);
+    void showMessagePopup(const std::string& title, const std::string& header,
+                          const std::string& footer, const std::string& btnText);
     void hideMessagePopup();
 
     void awake() override;
 
-private:
+  private:
     engine::AudioSource* audioSource_ = nullptr;
     engine::AudioClip* sfx_ShowPopup = nullptr;
     engine::AudioClip* sfx_HidePopup = nullptr;

@@ -13,7 +13,8 @@ bool isOn(const char* key) {
 // Anything but an exact "1" turns into "1": an unexpected stored text shows as off, and the next
 // tap switches it on.
 void toggle(const char* key) {
-    engine::PrefStore::instance().setString(key, isOn(key) ? Constants::FALSE_INT : Constants::TRUE_INT);
+    engine::PrefStore::instance().setString(key,
+                                            isOn(key) ? Constants::FALSE_INT : Constants::TRUE_INT);
 }
 }  // namespace
 

@@ -7,7 +7,7 @@
 namespace quorvel {
 
 class SettingsManager : public engine::Component {
-public:
+  public:
     engine::Object* musicOff = nullptr;
     engine::Object* sfxOff = nullptr;
     engine::Object* vibrateOff = nullptr;

@@ -19,7 +19,9 @@ namespace {
 // Where "rate us" sends the player: the store page is a setting of the build.
 constexpr const char* kStorePage = "https://quorvel.example/store";
 
-DataManager* hub() { return DataManager::Instance; }
+DataManager* hub() {
+    return DataManager::Instance;
+}
 }  // namespace
 
 void UI_Manager::awake() {
@@ -33,14 +35,17 @@ void UI_Manager::start() {
     invoke(&UI_Manager::checkShowTutorial, 0.5f);
 }
 
-void UI_Manager::playClick() { playOneShotAudio(audioSource_, buttonClickClip, 1.0f); }
+void UI_Manager::playClick() {
+    playOneShotAudio(audioSource_, buttonClickClip, 1.0f);
+}
 
 void UI_Manager::fillNameInputs() {
     DataManager* dm = hub();
     if (!dm) return;
     if (input_p1) input_p1->setText(dm->playerData.playerName);
     if (cpu_p1) cpu_p1->setText(dm->playerData.playerName);
-    if (input_p2) input_p2->setText(dm->playerData.guestName == "CPU" ? "" : dm->playerData.guestName);
+    if (input_p2)
+        input_p2->setText(dm->playerData.guestName == "CPU" ? "" : dm->playerData.guestName);
 }
 
 void UI_Manager::startQuickMatch() {
@@ -139,7 +144,9 @@ void UI_Manager::showGameOverScreen() {
 
 void UI_Manager::checkShowTutorial() {
     auto& prefs = engine::PrefStore::instance();
-    if (prefs.getString(Constants::KEY_TUTORIAL_SHOWN, Constants::FALSE_INT) != Constants::FALSE_INT) return;
+    if (prefs.getString(Constants::KEY_TUTORIAL_SHOWN, Constants::FALSE_INT) !=
+        Constants::FALSE_INT)
+        return;
     // The how-to-play board is not in this build; the first run is still marked as offered so the
     // next launches show the welcome-back view.
     prefs.setString(Constants::KEY_TUTORIAL_SHOWN, Constants::TRUE_INT);

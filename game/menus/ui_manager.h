@@ -14,14 +14,14 @@ class InputField;
 namespace quorvel {
 
 class UI_Manager : public engine::Component {
-public:
+  public:
     engine::Image* localP1Img = nullptr;
     engine::Image* localP2Img = nullptr;
-    engine::Image* cpuP1Img = nullptr;  // the computer panel's picture of the player
-    engine::Image* cpuP2Img = nullptr;  // and of the computer
-    engine::InputField* input_p1 = nullptr;  // local panel, player 1
-    engine::InputField* input_p2 = nullptr;  // local panel, player 2
-    engine::InputField* cpu_p1 = nullptr;    // computer panel, the player's name
+    engine::Image* cpuP1Img = nullptr;         // the computer panel's picture of the player
+    engine::Image* cpuP2Img = nullptr;         // and of the computer
+    engine::InputField* input_p1 = nullptr;    // local panel, player 1
+    engine::InputField* input_p2 = nullptr;    // local panel, player 2
+    engine::InputField* cpu_p1 = nullptr;      // computer panel, the player's name
     engine::Object* freeStyleMark = nullptr;   // shown while free style is chosen
     engine::Object* blackWhiteMark = nullptr;  // shown while black and white is chosen
 
@@ -44,7 +44,7 @@ public:
     void awake() override;
     void start() override;
 
-private:
+  private:
     void playClick();
     engine::AudioSource* audioSource_ = nullptr;
     engine::AudioClip* buttonClickClip = nullptr;

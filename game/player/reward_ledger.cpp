@@ -11,7 +11,9 @@
 namespace quorvel {
 namespace {
 
-engine::PrefStore& prefs() { return engine::PrefStore::instance(); }
+engine::PrefStore& prefs() {
+    return engine::PrefStore::instance();
+}
 
 struct Record {
     int id = 0;
@@ -25,8 +27,9 @@ bool read(Record& r) {
     const std::string text = prefs().getString(Constants::KEY_REWARD_LEDGER, "");
     if (text.empty()) return false;
     auto j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object() || !j.contains("id") || !j["id"].is_number_integer() || !j.contains("state") ||
-        !j["state"].is_string() || !j.contains("amount") || !j["amount"].is_number_integer()) {
+    if (!j.is_object() || !j.contains("id") || !j["id"].is_number_integer() ||
+        !j.contains("state") || !j["state"].is_string() || !j.contains("amount") ||
+        !j["amount"].is_number_integer()) {
         engine::log::warn("reward ledger: stored \"", Constants::KEY_REWARD_LEDGER,
                           "\" cannot be read; no reward is paid from it");
         return false;
@@ -48,7 +51,8 @@ void write(const Record& r) {
 }
 
 float storedCoins() {
-    return prefs().getFloat(Constants::KEY_PLAYER_COIN, static_cast<float>(Constants::DEFAULT_COINS));
+    return prefs().getFloat(Constants::KEY_PLAYER_COIN,
+                            static_cast<float>(Constants::DEFAULT_COINS));
 }
 
 }  // namespace
@@ -88,7 +92,8 @@ int RewardLedger::settle(PlayerData& player) {
         paid = r.amount;
     } else if (now != after) {
         // The coins moved for another reason since (a later purchase or prize): pay on top of them.
-        engine::log::warn("reward ledger: coins changed while reward ", r.id, " was being paid; paying it now");
+        engine::log::warn("reward ledger: coins changed while reward ", r.id,
+                          " was being paid; paying it now");
         player.GainCoin(static_cast<float>(r.amount));
         paid = r.amount;
     } else {

@@ -35,15 +35,23 @@ void SceneOverController::awake() {
 }
 
 void SceneOverController::start() {
-    for (engine::Object* o : {playerWonPanel, playerLostPanel, levelWin, levelLose, loseBg, event01Win, event02Lose})
+    for (engine::Object* o :
+         {playerWonPanel, playerLostPanel, levelWin, levelLose, loseBg, event01Win, event02Lose})
         show(o, false);
     auto& ls = LocalStorage::getInstance();
     if (ls.lastGameInfo) {
         switch (ls.lastGameInfo->gameMode) {
-            case GAME_MODE::LOCAL: showLocal(); break;
-            case GAME_MODE::CPU: showComputer(); break;
-            case GAME_MODE::CHALLENGE: showLevel(); break;
-            default: break;
+            case GAME_MODE::LOCAL:
+                showLocal();
+                break;
+            case GAME_MODE::CPU:
+                showComputer();
+                break;
+            case GAME_MODE::CHALLENGE:
+                showLevel();
+                break;
+            default:
+                break;
         }
     }
     if (DataManager* dm = DataManager::Instance) {
@@ -121,12 +129,19 @@ void SceneOverController::showLevel() {
 
 void SceneOverController::animateLevelWon() {
     if (!levelWin) return;
-    const int stars = LocalStorage::getInstance().lastGameInfo ? LocalStorage::getInstance().lastGameInfo->starsEarned : 0;
+    const int stars = LocalStorage::getInstance().lastGameInfo
+                          ? LocalStorage::getInstance().lastGameInfo->starsEarned
+                          : 0;
     scaleNow(levelWin, 2.0f);
-    for (engine::Object* o : {star1Main, star2Main, star3Main, nextLevelBtn, crownImage, valueHolder}) show(o, false);
-    for (engine::Object* o : {nextLevelBtn, star1Main, star2Main, star3Main, crownImage}) scaleNow(o, 2.0f);
+    for (engine::Object* o :
+         {star1Main, star2Main, star3Main, nextLevelBtn, crownImage, valueHolder})
+        show(o, false);
+    for (engine::Object* o : {nextLevelBtn, star1Main, star2Main, star3Main, crownImage})
+        scaleNow(o, 2.0f);
     scaleNow(valueHolder, 3.0f);
-    auto scale = [](engine::Object* o, float to, float d) { return engine::tweenScale(o->transform(), glm::vec3(to), d); };
+    auto scale = [](engine::Object* o, float to, float d) {
+        return engine::tweenScale(o->transform(), glm::vec3(to), d);
+    };
     engine::Object* card = levelWin;
     engine::Object* s1 = star1Main ? star1Main : card;
     engine::Object* s2 = star2Main ? star2Main : card;
@@ -184,8 +199,10 @@ void SceneOverController::animateLevelLost() {
 void SceneOverController::showHomeScreen() {
     DataManager* dm = DataManager::Instance;
     if (dm) dm->resetTopBar();
-    if (dm && dm->uiManager) dm->uiManager->showHomeScreen();
-    else engine::Runtime::instance().loadScene(scenes::kHome);
+    if (dm && dm->uiManager)
+        dm->uiManager->showHomeScreen();
+    else
+        engine::Runtime::instance().loadScene(scenes::kHome);
 }
 
 void SceneOverController::showGameScreen() {
@@ -194,8 +211,10 @@ void SceneOverController::showGameScreen() {
         dm->HideTopBottom();
         dm->resetTopBar();
     }
-    if (dm && dm->uiManager) dm->uiManager->showGameScreen();
-    else engine::Runtime::instance().loadScene(scenes::kGame);
+    if (dm && dm->uiManager)
+        dm->uiManager->showGameScreen();
+    else
+        engine::Runtime::instance().loadScene(scenes::kGame);
 }
 
 void SceneOverController::nextLevelAction() {
@@ -203,8 +222,8 @@ void SceneOverController::nextLevelAction() {
     LevelManager::loadLayouts();
     if (!LevelManager::hasLayoutForLevel(LocalStorage::getInstance().selectedLevel)) {
         if (DataManager* dm = DataManager::Instance) {
-            dm->showOnNextHome(SCREEN_TYPE::CHALLENGE, "All Levels Complete", "You have completed every level",
-                               "New challenges are on their way");
+            dm->showOnNextHome(SCREEN_TYPE::CHALLENGE, "All Levels Complete",
+                               "You have completed every level", "New challenges are on their way");
             dm->resetTopBar();
             if (dm->uiManager) dm->uiManager->showHomeScreen();
         }

@@ -15,12 +15,12 @@ class Text;
 namespace quorvel {
 
 class SceneOverController : public engine::Component {
-public:
+  public:
     engine::Object* playerWonPanel = nullptr;
     engine::Object* playerLostPanel = nullptr;
     engine::Text* wonPanelName = nullptr;
     engine::Text* lostPanelName = nullptr;
-    engine::Text* wonPanelScore = nullptr;   // "7 - 5", the winner's tally first
+    engine::Text* wonPanelScore = nullptr;    // "7 - 5", the winner's tally first
     engine::Text* lostPanelScore = nullptr;   // the same line on the loser card
     engine::Text* lostPanelWinner = nullptr;  // "<winner> wins" on the loser card
     engine::Object* event01Win = nullptr;
@@ -52,7 +52,7 @@ public:
     void awake() override;
     void start() override;
 
-private:
+  private:
     void fillNames();
     engine::AudioSource* audioSource_ = nullptr;
     engine::AudioClip* sfx_starEarned1 = nullptr;

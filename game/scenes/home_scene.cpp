@@ -40,11 +40,13 @@ Object& panel(Scene& s, Object& root, const std::string& name, float height = 14
 }
 
 // A mode card of the home screen: a big pressable card with a title and one line under it.
-engine::Button& modeCard(Scene& s, Object& parent, const std::string& name, const std::string& title,
-                         const std::string& sub, float y, const std::string& sprite, std::function<void()> fn) {
+engine::Button& modeCard(Scene& s, Object& parent, const std::string& name,
+                         const std::string& title, const std::string& sub, float y,
+                         const std::string& sprite, std::function<void()> fn) {
     engine::Button& b = action(s, parent, name, "", {0, y}, {880, 230}, sprite, std::move(fn));
     line(s, b.object(), "Title", title, {0, 40}, {800, 90}, 72, palette::textLight);
-    line(s, b.object(), "Subtitle", sub, {0, 135}, {800, 60}, 36, palette::textLight, engine::FontStyle::Regular);
+    line(s, b.object(), "Subtitle", sub, {0, 135}, {800, 60}, 36, palette::textLight,
+         engine::FontStyle::Regular);
     return b;
 }
 
@@ -54,7 +56,8 @@ void buildTopBar(Scene& s, Object& root, DataManager& dm) {
     dm.global_Topbar.root = &bar;
 
     Object& back = element(s, &bar, "NoHomeText", {0.0f, 0.0f}, {0, 0}, {1040, 170}, {0.0f, 0.0f});
-    auto& backBtn = iconButton(s, &back, "BackButton", "art/ui/icon_back.svg", {0.0f, 0.5f}, {80, 0}, 110);
+    auto& backBtn =
+        iconButton(s, &back, "BackButton", "art/ui/icon_back.svg", {0.0f, 0.5f}, {80, 0}, 110);
     backBtn.onClick.addListener(backBtn.object(), [&dm] { dm.backButtonAction(); });
     Object& title = element(s, &back, "ScreenTitle", {0.5f, 0.5f}, {-30, 0}, {400, 100});
     dm.global_Topbar.noHomeText = &text(title, "", 56, palette::textLight);
@@ -64,7 +67,8 @@ void buildTopBar(Scene& s, Object& root, DataManager& dm) {
 
     Object& home = element(s, &bar, "HomeOnly", {0.0f, 0.0f}, {0, 0}, {1040, 170}, {0.0f, 0.0f});
     dm.global_Topbar.homeOnly = &home;
-    auto& avatarBtn = iconButton(s, &home, "AvatarButton", "art/ui/avatar_1.svg", {0.0f, 0.5f}, {95, 0}, 130);
+    auto& avatarBtn =
+        iconButton(s, &home, "AvatarButton", "art/ui/avatar_1.svg", {0.0f, 0.5f}, {95, 0}, 130);
     avatarBtn.onClick.addListener(avatarBtn.object(), [&dm] { dm.showProfilePopup(); });
     dm.global_Topbar.avatarProfile = avatarBtn.object().getComponent<engine::Image>();
     Object& level = element(s, &home, "PlayerLevel", {0.0f, 0.5f}, {240, 0}, {120, 70});
@@ -94,11 +98,12 @@ void buildBottomBar(Scene& s, Object& root, DataManager& dm) {
         const char* caption;
         const char* sprite;
         void (DataManager::*fn)();
-    } items[] = {{"SettingsButton", "Settings", "art/ui/button_blue.svg", &DataManager::showSettingsView},
-                 {"ProfileButton", "Profile", "art/ui/button_blue.svg", &DataManager::showProfileView},
-                 {"ShopButton", "Shop", "art/ui/button_green.svg", &DataManager::showShopView},
-                 {"RewardsButton", "Rewards", "art/ui/button_blue.svg", &DataManager::showRewardsView},
-                 {"AboutButton", "About", "art/ui/button_blue.svg", &DataManager::showAboutUsView}};
+    } items[] = {
+        {"SettingsButton", "Settings", "art/ui/button_blue.svg", &DataManager::showSettingsView},
+        {"ProfileButton", "Profile", "art/ui/button_blue.svg", &DataManager::showProfileView},
+        {"ShopButton", "Shop", "art/ui/button_green.svg", &DataManager::showShopView},
+        {"RewardsButton", "Rewards", "art/ui/button_blue.svg", &DataManager::showRewardsView},
+        {"AboutButton", "About", "art/ui/button_blue.svg", &DataManager::showAboutUsView}};
     float x = -408;
     for (const Item& it : items) {
         auto& b = button(s, &bar, it.name, it.caption, {0.5f, 0.5f}, {x, 0}, {192, 116}, it.sprite);
@@ -115,16 +120,16 @@ void buildHomePanel(Scene& s, Object& root, DataManager& dm) {
     dm.homePanel = &p;
     auto& ui = p.addComponent<UI_Manager>();
     dm.uiManager = &ui;
-    modeCard(s, p, "LevelsCard", "Levels", "Challenges with lives and stars", 20, "art/ui/button_green.svg",
-             [&dm] { dm.showLevelView(); });
+    modeCard(s, p, "LevelsCard", "Levels", "Challenges with lives and stars", 20,
+             "art/ui/button_green.svg", [&dm] { dm.showLevelView(); });
     modeCard(s, p, "LocalCard", "Local", "Two players on one phone", 300, "art/ui/button_blue.svg",
              [&dm] { dm.showLocalView(); });
-    modeCard(s, p, "ComputerCard", "Computer", "Play against the CPU", 580, "art/ui/button_blue.svg",
-             [&dm] { dm.showCpuView(); });
-    modeCard(s, p, "OnlineCard", "Online", "Rooms with an entry fee and a prize", 860, "art/ui/button_red.svg",
-             [&dm] { dm.showMultiplayerView(); });
-    modeCard(s, p, "PracticeCard", "Practice", "Shoot on your own, no clock", 1140, "art/ui/button_green.svg",
-             [&ui] { ui.startPracticeMatch(); });
+    modeCard(s, p, "ComputerCard", "Computer", "Play against the CPU", 580,
+             "art/ui/button_blue.svg", [&dm] { dm.showCpuView(); });
+    modeCard(s, p, "OnlineCard", "Online", "Rooms with an entry fee and a prize", 860,
+             "art/ui/button_red.svg", [&dm] { dm.showMultiplayerView(); });
+    modeCard(s, p, "PracticeCard", "Practice", "Shoot on your own, no clock", 1140,
+             "art/ui/button_green.svg", [&ui] { ui.startPracticeMatch(); });
 }
 
 // The free style / black and white choice of the local and computer panels.
@@ -146,12 +151,15 @@ void styleChoice(Scene& s, Object& p, float y, UI_Manager& ui, const std::string
         ui.freeStyleMark = fm;
         ui.blackWhiteMark = bm;
     } else {
-        free.onClick.addListener(free.object(), [fm, bm] { fm->setActive(true), bm->setActive(false); });
-        bw.onClick.addListener(bw.object(), [fm, bm] { fm->setActive(false), bm->setActive(true); });
+        free.onClick.addListener(free.object(),
+                                 [fm, bm] { fm->setActive(true), bm->setActive(false); });
+        bw.onClick.addListener(bw.object(),
+                               [fm, bm] { fm->setActive(false), bm->setActive(true); });
         bm->setActive(false);
     }
-    line(s, p, "StyleHint" + suffix, "Free style: every puck counts. Black & white: you own the whites.",
-         {0, y + 225}, {900, 50}, 28, kMuted, engine::FontStyle::Regular);
+    line(s, p, "StyleHint" + suffix,
+         "Free style: every puck counts. Black & white: you own the whites.", {0, y + 225},
+         {900, 50}, 28, kMuted, engine::FontStyle::Regular);
 }
 
 void buildLocalPanel(Scene& s, Object& root, DataManager& dm) {
@@ -164,9 +172,11 @@ void buildLocalPanel(Scene& s, Object& root, DataManager& dm) {
     Object& a2 = element(s, &p, "P2Avatar", {0.5f, 0.0f}, {250, 170}, {220, 220}, {0.5f, 0.0f});
     ui.localP2Img = &image(a2, "art/ui/avatar_2.svg");
     line(s, p, "Versus", "vs", {0, 240}, {120, 80}, 56, palette::textDark);
-    line(s, p, "P1Label", "Player 1", {-250, 410}, {400, 50}, 36, kMuted, engine::FontStyle::Regular);
+    line(s, p, "P1Label", "Player 1", {-250, 410}, {400, 50}, 36, kMuted,
+         engine::FontStyle::Regular);
     ui.input_p1 = &nameField(s, p, "InputP1", {-250, 470}, {440, 110}, "Player 1");
-    line(s, p, "P2Label", "Player 2", {250, 410}, {400, 50}, 36, kMuted, engine::FontStyle::Regular);
+    line(s, p, "P2Label", "Player 2", {250, 410}, {400, 50}, 36, kMuted,
+         engine::FontStyle::Regular);
     ui.input_p2 = &nameField(s, p, "InputP2", {250, 470}, {440, 110}, "Player 2");
     styleChoice(s, p, 680, ui, "");
     action(s, p, "PlayLocalButton", "Play", {0, 1200}, {600, 150}, "art/ui/button_green.svg",
@@ -183,7 +193,8 @@ void buildCpuPanel(Scene& s, Object& root, DataManager& dm) {
     Object& a2 = element(s, &p, "CpuAvatar", {0.5f, 0.0f}, {250, 170}, {220, 220}, {0.5f, 0.0f});
     ui.cpuP2Img = &image(a2, "art/ui/avatar_10.svg");
     line(s, p, "CpuVersus", "vs", {0, 240}, {120, 80}, 56, palette::textDark);
-    line(s, p, "CpuP1Label", "Your name", {-250, 410}, {400, 50}, 36, kMuted, engine::FontStyle::Regular);
+    line(s, p, "CpuP1Label", "Your name", {-250, 410}, {400, 50}, 36, kMuted,
+         engine::FontStyle::Regular);
     ui.cpu_p1 = &nameField(s, p, "InputCpuP1", {-250, 470}, {440, 110}, "Your name");
     line(s, p, "CpuName", "CPU", {250, 480}, {400, 90}, 56, palette::textDark);
     styleChoice(s, p, 680, ui, "Cpu");
@@ -197,19 +208,20 @@ void buildLevelPanel(Scene& s, Object& root, DataManager& dm) {
     auto& lm = p.addComponent<LevelManager>();
     dm.levelManager = &lm;
     lm.host = &dm;
-    lm.currentSetSelectedTxt = &line(s, p, "CurrentSetSelectedTxt", "Current Page: 01", {0, 30}, {900, 70}, 52,
-                                     palette::textDark);
-    lm.currentSetOnTxt = &line(s, p, "CurrentSetOnTxt", "Last Page: 01", {0, 100}, {900, 50}, 34, kMuted,
-                               engine::FontStyle::Regular);
+    lm.currentSetSelectedTxt = &line(s, p, "CurrentSetSelectedTxt", "Current Page: 01", {0, 30},
+                                     {900, 70}, 52, palette::textDark);
+    lm.currentSetOnTxt = &line(s, p, "CurrentSetOnTxt", "Last Page: 01", {0, 100}, {900, 50}, 34,
+                               kMuted, engine::FontStyle::Regular);
     for (int i = 0; i < 12; ++i) {
         const float x = static_cast<float>(i % 3 - 1) * 300.0f;
         const float y = 175.0f + static_cast<float>(i / 3) * 265.0f;
-        auto& b = action(s, p, "LevelCard" + std::to_string(i + 1), "", {x, y}, {250, 240}, "art/ui/button_blue.svg",
-                         [&lm, i] { lm.launchLevelBtnAction(i); });
+        auto& b = action(s, p, "LevelCard" + std::to_string(i + 1), "", {x, y}, {250, 240},
+                         "art/ui/button_blue.svg", [&lm, i] { lm.launchLevelBtnAction(i); });
         LevelCardBtn card;
         card.root = &b.object();
         card.button = &b;
-        card.levelNumber = &line(s, b.object(), "Number", "1", {0, 30}, {220, 110}, 88, palette::textLight);
+        card.levelNumber =
+            &line(s, b.object(), "Number", "1", {0, 30}, {220, 110}, 88, palette::textLight);
         Object* stars[3];
         for (int k = 0; k < 3; ++k) {
             Object& st = element(s, &b.object(), "Star" + std::to_string(k + 1), {0.5f, 0.0f},
@@ -222,7 +234,8 @@ void buildLevelPanel(Scene& s, Object& root, DataManager& dm) {
         card.star3 = stars[2];
         Object& lock = fill(s, &b.object(), "Lock");
         rounded(lock, Color::rgb(0x1B1B1B).withAlpha(0.45f), 30).raycastTarget = false;
-        Object& lockText = element(s, &lock, "Text", {0.5f, 1.0f}, {0, -24}, {220, 50}, {0.5f, 1.0f});
+        Object& lockText =
+            element(s, &lock, "Text", {0.5f, 1.0f}, {0, -24}, {220, 50}, {0.5f, 1.0f});
         text(lockText, "Locked", 32, palette::textLight);
         card.lockImage = &lock;
         lm.levelCardHolder.levelCardsList.push_back(card);
@@ -251,10 +264,13 @@ void buildSettingsPanel(Scene& s, Object& root, DataManager& dm) {
                 {"Vibration", "VibrateToggle", &SettingsManager::toggleVibrate, &sm.vibrateOff}};
     float y = 90;
     for (const Row& r : rows) {
-        Object& l = element(s, &p, std::string(r.name) + "Label", {0.5f, 0.0f}, {-190, y}, {520, 130}, {0.5f, 0.0f});
-        text(l, r.label, 52, palette::textDark, engine::FontStyle::Bold, engine::TextAlign::Left).shrinkToFit = true;
+        Object& l = element(s, &p, std::string(r.name) + "Label", {0.5f, 0.0f}, {-190, y},
+                            {520, 130}, {0.5f, 0.0f});
+        text(l, r.label, 52, palette::textDark, engine::FontStyle::Bold, engine::TextAlign::Left)
+            .shrinkToFit = true;
         auto fn = r.fn;
-        auto& b = action(s, p, r.name, "ON", {300, y}, {260, 130}, "art/ui/button_green.svg", [&sm, fn] { (sm.*fn)(); });
+        auto& b = action(s, p, r.name, "ON", {300, y}, {260, 130}, "art/ui/button_green.svg",
+                         [&sm, fn] { (sm.*fn)(); });
         Object& off = fill(s, &b.object(), "Off");
         auto& offImg = off.addComponent<engine::Image>("art/ui/button_red.svg");
         offImg.raycastTarget = false;
@@ -263,33 +279,41 @@ void buildSettingsPanel(Scene& s, Object& root, DataManager& dm) {
         *r.off = &off;
         y += 220;
     }
-    line(s, p, "SettingsHint", "Sound effects switch every game sound on or off at once", {0, 760}, {900, 50}, 30,
-         kMuted, engine::FontStyle::Regular);
+    line(s, p, "SettingsHint", "Sound effects switch every game sound on or off at once", {0, 760},
+         {900, 50}, 30, kMuted, engine::FontStyle::Regular);
 }
 
 void buildProfilePanel(Scene& s, Object& root, DataManager& dm) {
     Object& p = panel(s, root, "ProfilePanel", 1200);
     dm.profileScript = &p;
-    Object& av = element(s, &p, "ProfileAvatar", {0.5f, 0.0f}, {-300, 60}, {240, 240}, {0.5f, 0.0f});
+    Object& av =
+        element(s, &p, "ProfileAvatar", {0.5f, 0.0f}, {-300, 60}, {240, 240}, {0.5f, 0.0f});
     dm.row_1.profileImage = &image(av, "art/ui/avatar_1.svg");
     Object& nm = element(s, &p, "ProfileName", {0.5f, 0.0f}, {130, 90}, {560, 90}, {0.5f, 0.0f});
-    dm.row_1.txt_Name = &text(nm, "", 60, palette::textDark, engine::FontStyle::Bold, engine::TextAlign::Left);
+    dm.row_1.txt_Name =
+        &text(nm, "", 60, palette::textDark, engine::FontStyle::Bold, engine::TextAlign::Left);
     dm.row_1.txt_Name->shrinkToFit = true;
     dm.row_1.txt_Name->wrap = false;
     Object& lv = element(s, &p, "ProfileLevel", {0.5f, 0.0f}, {130, 190}, {560, 60}, {0.5f, 0.0f});
-    dm.row_1.txt_levelOn = &text(lv, "Level #0", 40, kMuted, engine::FontStyle::Regular, engine::TextAlign::Left);
-    action(s, p, "EditProfileButton", "Edit name & picture", {0, 340}, {700, 130}, "art/ui/button_green.svg",
-           [&dm] { dm.showProfilePopup(); });
-    const char* rows[][2] = {{"Striker", "Standard"}, {"Pucks", "Classic black & white"}, {"Total winnings", "0"},
-                             {"Games won", "0"}, {"Win streak", "0"}};
+    dm.row_1.txt_levelOn =
+        &text(lv, "Level #0", 40, kMuted, engine::FontStyle::Regular, engine::TextAlign::Left);
+    action(s, p, "EditProfileButton", "Edit name & picture", {0, 340}, {700, 130},
+           "art/ui/button_green.svg", [&dm] { dm.showProfilePopup(); });
+    const char* rows[][2] = {{"Striker", "Standard"},
+                             {"Pucks", "Classic black & white"},
+                             {"Total winnings", "0"},
+                             {"Games won", "0"},
+                             {"Win streak", "0"}};
     float y = 540;
     for (auto& r : rows) {
-        Object& row = element(s, &p, std::string("Row") + r[0], {0.5f, 0.0f}, {0, y}, {900, 100}, {0.5f, 0.0f});
+        Object& row = element(s, &p, std::string("Row") + r[0], {0.5f, 0.0f}, {0, y}, {900, 100},
+                              {0.5f, 0.0f});
         rounded(row, kCard, 30).raycastTarget = false;
         Object& k = element(s, &row, "Key", {0.0f, 0.5f}, {40, 0}, {420, 80}, {0.0f, 0.5f});
         text(k, r[0], 40, kMuted, engine::FontStyle::Regular, engine::TextAlign::Left);
         Object& v = element(s, &row, "Value", {1.0f, 0.5f}, {-40, 0}, {420, 80}, {1.0f, 0.5f});
-        text(v, r[1], 40, palette::textDark, engine::FontStyle::Bold, engine::TextAlign::Right).shrinkToFit = true;
+        text(v, r[1], 40, palette::textDark, engine::FontStyle::Bold, engine::TextAlign::Right)
+            .shrinkToFit = true;
         y += 120;
     }
 }
@@ -302,7 +326,8 @@ void buildAboutPanel(Scene& s, Object& root, DataManager& dm) {
     line(s, p, "AboutTitle", "Quorvel", {0, 390}, {800, 90}, 64, palette::textDark);
     Object& body = element(s, &p, "AboutText", {0.5f, 0.0f}, {0, 500}, {860, 320}, {0.5f, 0.0f});
     text(body,
-         "A carrom game for one phone: flick the striker, pocket your pucks, cover the queen. Play the computer, a "
+         "A carrom game for one phone: flick the striker, pocket your pucks, cover the queen. Play "
+         "the computer, a "
          "friend, the challenge levels or practise on your own.",
          36, palette::textDark, engine::FontStyle::Regular);
 }
@@ -319,18 +344,19 @@ void buildProfilePopup(Scene& s, Object& root, DataManager& dm) {
     for (int i = 0; i < 10; ++i) {
         const float x = static_cast<float>(i % 5 - 2) * 170.0f;
         const float y = 620.0f + static_cast<float>(i / 5) * 180.0f;
-        auto& b = action(s, card, "Avatar" + std::to_string(i + 1), "", {x, y}, {150, 150}, "art/ui/button_blue.svg",
-                         [&dm, i] { dm.setAvatarTemp(i + 1); });
+        auto& b = action(s, card, "Avatar" + std::to_string(i + 1), "", {x, y}, {150, 150},
+                         "art/ui/button_blue.svg", [&dm, i] { dm.setAvatarTemp(i + 1); });
         Object& pic = element(s, &b.object(), "Picture", {0.5f, 0.5f}, {0, 0}, {130, 130});
         image(pic, "art/ui/avatar_" + std::to_string(i + 1) + ".svg").raycastTarget = false;
-        Object& tick = element(s, &b.object(), "Tick", {1.0f, 0.0f}, {-10, 10}, {56, 56}, {1.0f, 0.0f});
+        Object& tick =
+            element(s, &b.object(), "Tick", {1.0f, 0.0f}, {-10, 10}, {56, 56}, {1.0f, 0.0f});
         rounded(tick, palette::primary, 28).raycastTarget = false;
         label(s, tick, "Text", "OK", 24, palette::textLight);
         tick.setActive(false);
         dm.avatarBtnsList.push_back(&b.object());
     }
-    action(s, card, "SaveProfileButton", "Save", {-210, 1240}, {380, 140}, "art/ui/button_green.svg",
-           [&dm] { dm.saveProfileAction(); });
+    action(s, card, "SaveProfileButton", "Save", {-210, 1240}, {380, 140},
+           "art/ui/button_green.svg", [&dm] { dm.saveProfileAction(); });
     action(s, card, "CloseProfileButton", "Close", {210, 1240}, {380, 140}, "art/ui/button_red.svg",
            [&dm] { dm.hideProfilePopup(); });
 }
@@ -353,7 +379,8 @@ void buildRateUsPopup(Scene& s, Object& root, PopupManager& pm, UI_Manager& ui) 
     pm.rateUsPop = card.parent();
     line(s, card, "RateTitle", "Enjoying Quorvel?", {0, 60}, {780, 90}, 64, palette::textDark);
     Object& body = element(s, &card, "RateText", {0.5f, 0.0f}, {0, 180}, {780, 140}, {0.5f, 0.0f});
-    text(body, "A rating helps other players find the game.", 40, palette::textDark, engine::FontStyle::Regular);
+    text(body, "A rating helps other players find the game.", 40, palette::textDark,
+         engine::FontStyle::Regular);
     action(s, card, "RateButton", "Rate us", {-200, 400}, {360, 140}, "art/ui/button_green.svg",
            [&ui] { ui.rateUsAction(); });
     action(s, card, "RateLaterButton", "Later", {200, 400}, {360, 140}, "art/ui/button_blue.svg",
@@ -371,7 +398,8 @@ void buildExitPopup(Scene& s, Object& root, DataManager& dm) {
          engine::FontStyle::Regular);
     action(s, card, "ExitYesButton", "Quit", {-200, 360}, {360, 140}, "art/ui/button_red.svg",
            [&em] { em.Click_Okay(); });
-    action(s, card, "ExitNoButton", "Stay", {200, 360}, {360, 140}, "art/ui/button_green.svg", [&em] { em.Hide(); });
+    action(s, card, "ExitNoButton", "Stay", {200, 360}, {360, 140}, "art/ui/button_green.svg",
+           [&em] { em.Hide(); });
 
     Object& leave = popupShell(s, &root, "LeaveMatchPopup", {880, 560});
     em.leaveMatchPopup = leave.parent();
@@ -419,8 +447,8 @@ void buildTargetPopup(Scene& s, Object& root, DataManager& dm) {
     none.setActive(false);
     v.noLayout = &none;
     LevelManager& lm = *dm.levelManager;
-    auto& play = action(s, card, "PlayLevelButton", "Play", {-200, 680}, {360, 140}, "art/ui/button_green.svg",
-                        [&lm] { lm.playSelectedLevel(); });
+    auto& play = action(s, card, "PlayLevelButton", "Play", {-200, 680}, {360, 140},
+                        "art/ui/button_green.svg", [&lm] { lm.playSelectedLevel(); });
     v.playButton = &play.object();
     action(s, card, "CloseTargetButton", "Close", {200, 680}, {360, 140}, "art/ui/button_red.svg",
            [&lm] { lm.closeSelectedLevel(); });

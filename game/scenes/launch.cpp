@@ -49,15 +49,21 @@ bool launchMatch(const LaunchOptions& options) {
         bot.addComponent<AutoplayBot>();
     }
     switch (options.mode) {
-        case GAME_MODE::PRACTICE: ui.startPracticeMatch(); break;
-        case GAME_MODE::CPU: ui.startAiMatch(); break;
+        case GAME_MODE::PRACTICE:
+            ui.startPracticeMatch();
+            break;
+        case GAME_MODE::CPU:
+            ui.startAiMatch();
+            break;
         case GAME_MODE::CHALLENGE:
             LevelManager::loadLayouts();
             ls.selectedLevelTemp = options.level;
-            if (!LevelManager::hasLayoutForLevel(options.level) && LevelManager::layoutCount() > 1) {
+            if (!LevelManager::hasLayoutForLevel(options.level) &&
+                LevelManager::layoutCount() > 1) {
                 // The command line may name a level past the last layout: the match plays the
                 // last one, as it does for any stored selection out of range.
-                engine::log::warn("launch: level ", options.level, " has no layout; the match plays the last level");
+                engine::log::warn("launch: level ", options.level,
+                                  " has no layout; the match plays the last level");
                 dm->setSelectedLevelTemp(-1);
                 dm->setSelectedLevel(options.level);
                 dm->setChallengeMode();
@@ -66,12 +72,15 @@ bool launchMatch(const LaunchOptions& options) {
                 break;
             }
             if (!LevelManager::whichTargetReadyAction(*dm)) {
-                engine::log::error("launch: level ", options.level, " cannot be played; opening the home screen");
+                engine::log::error("launch: level ", options.level,
+                                   " cannot be played; opening the home screen");
                 rt.loadScene(scenes::kHome);
                 return false;
             }
             break;
-        default: ui.startLocalMultiplayer(); break;
+        default:
+            ui.startLocalMultiplayer();
+            break;
     }
     dm->playerData.GetGuestAvatar();
     return true;

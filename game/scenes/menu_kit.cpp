@@ -10,7 +10,8 @@
 
 namespace quorvel::ui {
 
-engine::Object& popupShell(engine::Scene& s, engine::Object* parent, const std::string& name, glm::vec2 size) {
+engine::Object& popupShell(engine::Scene& s, engine::Object* parent, const std::string& name,
+                           glm::vec2 size) {
     engine::Object& popup = fill(s, parent, name);
     // The scrim takes every press, so nothing behind an open popup reacts.
     rounded(popup, palette::scrim, 0).raycastTarget = true;
@@ -21,8 +22,9 @@ engine::Object& popupShell(engine::Scene& s, engine::Object* parent, const std::
     return card;
 }
 
-engine::Text& line(engine::Scene& s, engine::Object& parent, const std::string& name, const std::string& value,
-                   glm::vec2 position, glm::vec2 size, float fontSize, engine::Color color, engine::FontStyle style) {
+engine::Text& line(engine::Scene& s, engine::Object& parent, const std::string& name,
+                   const std::string& value, glm::vec2 position, glm::vec2 size, float fontSize,
+                   engine::Color color, engine::FontStyle style) {
     engine::Object& o = element(s, &parent, name, {0.5f, 0.0f}, position, size, {0.5f, 0.0f});
     engine::Text& t = text(o, value, fontSize, color, style);
     t.shrinkToFit = true;
@@ -30,11 +32,12 @@ engine::Text& line(engine::Scene& s, engine::Object& parent, const std::string& 
     return t;
 }
 
-engine::InputField& nameField(engine::Scene& s, engine::Object& parent, const std::string& name, glm::vec2 position,
-                              glm::vec2 size, const std::string& placeholder) {
+engine::InputField& nameField(engine::Scene& s, engine::Object& parent, const std::string& name,
+                              glm::vec2 position, glm::vec2 size, const std::string& placeholder) {
     engine::Object& o = element(s, &parent, name, {0.5f, 0.0f}, position, size, {0.5f, 0.0f});
     rounded(o, engine::Color::rgb(0xEFE7D6), size.y / 2.0f).raycastTarget = true;
-    engine::Text& value = label(s, o, "Text", "", 44, palette::textDark, engine::FontStyle::Regular);
+    engine::Text& value =
+        label(s, o, "Text", "", 44, palette::textDark, engine::FontStyle::Regular);
     value.wrap = false;
     value.shrinkToFit = true;
     engine::Text& hint = label(s, o, "Placeholder", placeholder, 40, engine::Color::rgb(0x8A7F6E),
@@ -46,8 +49,9 @@ engine::InputField& nameField(engine::Scene& s, engine::Object& parent, const st
     return f;
 }
 
-engine::Button& action(engine::Scene& s, engine::Object& parent, const std::string& name, const std::string& caption,
-                       glm::vec2 position, glm::vec2 size, const std::string& sprite, std::function<void()> fn) {
+engine::Button& action(engine::Scene& s, engine::Object& parent, const std::string& name,
+                       const std::string& caption, glm::vec2 position, glm::vec2 size,
+                       const std::string& sprite, std::function<void()> fn) {
     engine::Button& b = button(s, &parent, name, caption, {0.5f, 0.0f}, position, size, sprite);
     b.object().getComponent<engine::RectTransform>()->pivot = {0.5f, 0.0f};
     b.onClick.addListener(b.object(), std::move(fn));

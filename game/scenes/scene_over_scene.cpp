@@ -32,8 +32,8 @@ void cardButtons(Scene& s, Object& c, SceneOverController& sc, float y, const st
                  const std::string& replayCaption) {
     action(s, c, "HomeButton" + suffix, "Home", {-215, y}, {390, 140}, "art/ui/button_blue.svg",
            [&sc] { sc.showHomeScreen(); });
-    action(s, c, "ReplayButton" + suffix, replayCaption, {215, y}, {390, 140}, "art/ui/button_green.svg",
-           [&sc] { sc.showGameScreen(); });
+    action(s, c, "ReplayButton" + suffix, replayCaption, {215, y}, {390, 140},
+           "art/ui/button_green.svg", [&sc] { sc.showGameScreen(); });
 }
 }  // namespace
 
@@ -51,7 +51,8 @@ void buildSceneOverScene(Scene& s) {
     for (int i = 0; i < 14; ++i) {
         const float x = static_cast<float>((i * 397) % 1000 - 500);
         const float y = static_cast<float>((i * 263) % 1700 + 100);
-        Object& st = element(s, &win, "Confetti" + std::to_string(i + 1), {0.5f, 0.0f}, {x, y}, {70, 70});
+        Object& st =
+            element(s, &win, "Confetti" + std::to_string(i + 1), {0.5f, 0.0f}, {x, y}, {70, 70});
         image(st, "art/ui/star_full.svg", Color(1, 1, 1, 0.55f)).raycastTarget = false;
     }
     sc.event01Win = &win;
@@ -60,7 +61,8 @@ void buildSceneOverScene(Scene& s) {
     for (int i = 0; i < 18; ++i) {
         const float x = static_cast<float>((i * 331) % 1000 - 500);
         const float y = static_cast<float>((i * 587) % 1700 + 60);
-        Object& drop = element(s, &rain, "Drop" + std::to_string(i + 1), {0.5f, 0.0f}, {x, y}, {10, 90});
+        Object& drop =
+            element(s, &rain, "Drop" + std::to_string(i + 1), {0.5f, 0.0f}, {x, y}, {10, 90});
         rounded(drop, Color::rgb(0x9CC9F5).withAlpha(0.6f), 5).raycastTarget = false;
     }
     sc.event02Lose = &rain;
@@ -76,8 +78,10 @@ void buildSceneOverScene(Scene& s) {
 
     Object& lost = card(s, root, "PlayerLostPanel", 900);
     line(s, lost, "LostTitle", "You lost", {0, 60}, {800, 110}, 88, palette::danger);
-    sc.lostPanelName = &line(s, lost, "LostName", "", {0, 180}, {820, 60}, 40, kMuted, engine::FontStyle::Regular);
-    sc.lostPanelWinner = &line(s, lost, "LostWinner", "", {0, 300}, {820, 90}, 64, palette::textDark);
+    sc.lostPanelName =
+        &line(s, lost, "LostName", "", {0, 180}, {820, 60}, 40, kMuted, engine::FontStyle::Regular);
+    sc.lostPanelWinner =
+        &line(s, lost, "LostWinner", "", {0, 300}, {820, 90}, 64, palette::textDark);
     sc.lostPanelScore = &line(s, lost, "LostScore", "", {0, 410}, {820, 80}, 56, kMuted);
     cardButtons(s, lost, sc, 680, "Lost", "Play again");
     sc.playerLostPanel = &lost;
@@ -87,8 +91,8 @@ void buildSceneOverScene(Scene& s) {
     Object* stars[3];
     for (int k = 0; k < 3; ++k) {
         Object& slot = element(s, &lw, "StarSlot" + std::to_string(k + 1), {0.5f, 0.0f},
-                               {static_cast<float>(k - 1) * 200.0f, k == 1 ? 190.0f : 230.0f}, {170, 170},
-                               {0.5f, 0.0f});
+                               {static_cast<float>(k - 1) * 200.0f, k == 1 ? 190.0f : 230.0f},
+                               {170, 170}, {0.5f, 0.0f});
         image(slot, "art/ui/star_empty.svg").raycastTarget = false;
         Object& st = element(s, &slot, "Star", {0.5f, 0.5f}, {0, 0}, {170, 170});
         image(st, "art/ui/star_full.svg").raycastTarget = false;
@@ -100,17 +104,21 @@ void buildSceneOverScene(Scene& s) {
     Object& crown2 = element(s, &lw, "Crown", {0.5f, 0.0f}, {0, 420}, {120, 120}, {0.5f, 0.0f});
     image(crown2, "art/ui/queen_icon.svg");
     sc.crownImage = &crown2;
-    Object& values = element(s, &lw, "ValueHolder", {0.5f, 0.0f}, {0, 570}, {820, 220}, {0.5f, 0.0f});
-    Object& coin = element(s, &values, "CoinIcon", {0.5f, 0.0f}, {-150, 10}, {90, 90}, {0.5f, 0.0f});
+    Object& values =
+        element(s, &lw, "ValueHolder", {0.5f, 0.0f}, {0, 570}, {820, 220}, {0.5f, 0.0f});
+    Object& coin =
+        element(s, &values, "CoinIcon", {0.5f, 0.0f}, {-150, 10}, {90, 90}, {0.5f, 0.0f});
     image(coin, "art/ui/coin.svg");
     sc.coinsValue = &line(s, values, "CoinsValue", "0", {60, 10}, {300, 90}, 64, palette::goldEdge);
-    line(s, values, "LevelLabel", "Level", {-120, 130}, {200, 70}, 44, kMuted, engine::FontStyle::Regular);
-    sc.levelValue = &line(s, values, "LevelValue", "0", {60, 125}, {300, 80}, 60, palette::textDark);
+    line(s, values, "LevelLabel", "Level", {-120, 130}, {200, 70}, 44, kMuted,
+         engine::FontStyle::Regular);
+    sc.levelValue =
+        &line(s, values, "LevelValue", "0", {60, 125}, {300, 80}, 60, palette::textDark);
     sc.valueHolder = &values;
     action(s, lw, "HomeButtonLevel", "Home", {-215, 880}, {390, 140}, "art/ui/button_blue.svg",
            [&sc] { sc.showHomeScreen(); });
-    auto& next = action(s, lw, "NextLevelButton", "Next level", {215, 880}, {390, 140}, "art/ui/button_green.svg",
-                        [&sc] { sc.nextLevelAction(); });
+    auto& next = action(s, lw, "NextLevelButton", "Next level", {215, 880}, {390, 140},
+                        "art/ui/button_green.svg", [&sc] { sc.nextLevelAction(); });
     sc.nextLevelBtn = &next.object();
     sc.levelWin = &lw;
 
@@ -120,9 +128,10 @@ void buildSceneOverScene(Scene& s) {
     sc.loseBg = &loseBg;
     Object& ll = card(s, root, "LevelLose", 800);
     line(s, ll, "LevelLoseTitle", "Level Failed", {0, 60}, {800, 110}, 80, palette::danger);
-    sc.levelFailedValue = &line(s, ll, "LevelFailedValue", "", {0, 220}, {800, 90}, 60, palette::textDark);
-    line(s, ll, "LevelLoseHint", "Out of lives. Try a softer shot!", {0, 340}, {800, 60}, 40, kMuted,
-         engine::FontStyle::Regular);
+    sc.levelFailedValue =
+        &line(s, ll, "LevelFailedValue", "", {0, 220}, {800, 90}, 60, palette::textDark);
+    line(s, ll, "LevelLoseHint", "Out of lives. Try a softer shot!", {0, 340}, {800, 60}, 40,
+         kMuted, engine::FontStyle::Regular);
     cardButtons(s, ll, sc, 560, "Failed", "Try again");
     sc.levelLose = &ll;
 }

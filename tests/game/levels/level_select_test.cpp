@@ -52,17 +52,21 @@ class LevelSelect : public menus_test::MenusFixture {
         tapOn("LevelsCard");
         stepSeconds(0.3f);
     }
-    std::string text(const std::string& name) { return find(name)->getComponent<engine::Text>()->text; }
+    std::string text(const std::string& name) {
+        return find(name)->getComponent<engine::Text>()->text;
+    }
     std::vector<std::string> cardNumbers() {
         std::vector<std::string> n;
         for (int i = 1; i <= 12; ++i)
-            if (shown("LevelCard" + std::to_string(i))) n.push_back(text("LevelCard" + std::to_string(i) + "/Number"));
+            if (shown("LevelCard" + std::to_string(i)))
+                n.push_back(text("LevelCard" + std::to_string(i) + "/Number"));
         return n;
     }
     bool locked(int slot) { return shown("LevelCard" + std::to_string(slot) + "/Lock"); }
     int stars(int slot) {
         int n = 0;
-        for (int k = 1; k <= 3; ++k) n += shown("LevelCard" + std::to_string(slot) + "/Star" + std::to_string(k));
+        for (int k = 1; k <= 3; ++k)
+            n += shown("LevelCard" + std::to_string(slot) + "/Star" + std::to_string(k));
         return n;
     }
     std::vector<std::filesystem::path> savedRoots_;
@@ -88,7 +92,8 @@ TEST_F(LevelSelect, PageTextsAndTheCurrentCardFollowTheProgress) {
         EXPECT_EQ(cardNumbers().front(), c.firstCard);
         for (int slot = 1; slot <= 12; ++slot) {
             EXPECT_EQ(locked(slot), slot > c.currentSlot) << "slot " << slot;
-            EXPECT_EQ(stars(slot) == 0, slot >= c.currentSlot) << "beaten cards show stars, slot " << slot;
+            EXPECT_EQ(stars(slot) == 0, slot >= c.currentSlot)
+                << "beaten cards show stars, slot " << slot;
         }
         endRun();
     }
@@ -140,7 +145,8 @@ TEST_F(LevelSelect, ACardOpensItsTargetPreviewAndPlayStartsTheLevel) {
     const int blacks = static_cast<int>(LevelManager::blackCoins()[3].size());
     const int whites = static_cast<int>(LevelManager::whiteCoins()[3].size());
     EXPECT_EQ(shown("TargetBlack"), blacks > 0);
-    EXPECT_EQ(shown("TargetWhite"), whites > 0) << "a layout without white pucks hides the white target";
+    EXPECT_EQ(shown("TargetWhite"), whites > 0)
+        << "a layout without white pucks hides the white target";
     EXPECT_EQ(text("Lives/Count"), std::to_string((blacks + whites) / 2 + 2));
     EXPECT_EQ(LocalStorage::getInstance().selectedLevelTemp, 3);
     tapOn("CloseTargetButton");
@@ -174,10 +180,11 @@ TEST_F(LevelSelect, ACardWithNoLayoutBehindItSaysSoAndStartsNothing) {
 TEST(LevelLives, HalfThePucksPlusABonusForTheFirstLevels) {
     struct Case {
         int level, blacks, whites, lives;
-    } cases[] = {{1, 2, 0, 4}, {2, 1, 1, 4}, {3, 4, 3, 5}, {6, 4, 3, 5}, {7, 4, 3, 4},
+    } cases[] = {{1, 2, 0, 4},  {2, 1, 1, 4},  {3, 4, 3, 5},  {6, 4, 3, 5},  {7, 4, 3, 4},
                  {10, 4, 3, 4}, {13, 2, 2, 3}, {14, 2, 2, 2}, {20, 4, 3, 3}, {30, 1, 0, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(quorvel::livesForLevel(c.level, c.blacks, c.whites), c.lives) << "level " << c.level;
+        EXPECT_EQ(quorvel::livesForLevel(c.level, c.blacks, c.whites), c.lives)
+            << "level " << c.level;
 }
 
 }  // namespace

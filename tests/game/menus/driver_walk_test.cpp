@@ -28,8 +28,10 @@ class DriverWalk : public ::testing::Test {
         app_ = std::make_unique<engine::App>(config);
         // The driver reads only what was drawn; a long autoplay draws just at the end.
         app_->setDrawEveryFrame(splash);
-        if (splash) quorvel::launchApp();
-        else quorvel::launchMatch(launch);
+        if (splash)
+            quorvel::launchApp();
+        else
+            quorvel::launchMatch(launch);
         driver_ = std::make_unique<engine::AutomationDriver>(*app_);
         driver_->setStateProvider([] { return quorvel::matchState(); });
     }
@@ -68,8 +70,9 @@ TEST_F(DriverWalk, EveryHomeScreenAndEveryModeByTapsThenHomeAgain) {
     start(true);
     wait(5.0f);
     ASSERT_EQ(scene(), "Home2");
-    const char* screens[][2] = {{"LevelsCard", "Levels"},   {"LocalCard", "Local"},      {"ComputerCard", "CPU"},
-                                {"SettingsButton", "Settings"}, {"ProfileButton", "Profile"}, {"AboutButton", "About Us"}};
+    const char* screens[][2] = {{"LevelsCard", "Levels"},     {"LocalCard", "Local"},
+                                {"ComputerCard", "CPU"},      {"SettingsButton", "Settings"},
+                                {"ProfileButton", "Profile"}, {"AboutButton", "About Us"}};
     for (auto& s : screens) {
         SCOPED_TRACE(s[0]);
         tap(s[0]);

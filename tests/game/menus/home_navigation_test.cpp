@@ -6,10 +6,10 @@
 #include "engine/render/input.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
-#include "game/menus/popup_manager.h"
-#include "game/menus/settings_manager.h"
 #include "engine/ui/text.h"
 #include "game/match/game_manager.h"
+#include "game/menus/popup_manager.h"
+#include "game/menus/settings_manager.h"
 #include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"
 
@@ -44,9 +44,12 @@ TEST_F(HomeNavigation, EveryScreenOpensFromItsButtonWithItsTitleAndBackReturnsHo
         const char* button;
         const char* panel;
         const char* title;
-    } cases[] = {{"LevelsCard", "LevelPanel", "Levels"},     {"LocalCard", "LocalPanel", "Local"},
-                 {"ComputerCard", "CpuPanel", "CPU"},        {"SettingsButton", "SettingsPanel", "Settings"},
-                 {"ProfileButton", "ProfilePanel", "Profile"}, {"AboutButton", "AboutPanel", "About Us"}};
+    } cases[] = {{"LevelsCard", "LevelPanel", "Levels"},
+                 {"LocalCard", "LocalPanel", "Local"},
+                 {"ComputerCard", "CpuPanel", "CPU"},
+                 {"SettingsButton", "SettingsPanel", "Settings"},
+                 {"ProfileButton", "ProfilePanel", "Profile"},
+                 {"AboutButton", "AboutPanel", "About Us"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         tapOn(c.button);
@@ -117,7 +120,8 @@ TEST_F(HomeNavigation, LocalNamesFallBackToPlayerOneAndTwoAndTheComputerIsAlways
     stepFrames(2);
     EXPECT_EQ(gm().p1NameText->text, "Zara");
     EXPECT_EQ(gm().p2NameText->text, "CPU") << "whatever the second field holds";
-    EXPECT_EQ(prefs().getString(quorvel::Constants::KEY_PLAYER_NAME), hub().playerData.GetPlayerName())
+    EXPECT_EQ(prefs().getString(quorvel::Constants::KEY_PLAYER_NAME),
+              hub().playerData.GetPlayerName())
         << "a typed match name is not stored";
 }
 
@@ -191,7 +195,8 @@ TEST_F(HomeNavigation, ShopOnlineAndRewardsSayWhatIsNotThereYet) {
         stepSeconds(0.4f);
         ASSERT_TRUE(shown("MessagePopup"));
         EXPECT_EQ(hub().popupManager->messagePopup.title->text, c.title);
-        EXPECT_NE(hub().popupManager->messagePopup.messageHeader->text.find("coming soon"), std::string::npos);
+        EXPECT_NE(hub().popupManager->messagePopup.messageHeader->text.find("coming soon"),
+                  std::string::npos);
         tapOn("MessageButton");
         stepSeconds(0.4f);
         EXPECT_FALSE(shown("MessagePopup"));

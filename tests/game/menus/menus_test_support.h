@@ -17,7 +17,8 @@ class MenusFixture : public game_test::GameFixture {
   protected:
     // Starts the app on the splash and steps until the home scene shows its home panel.
     // `beforeLaunch` runs once the app exists, before the splash.
-    void openHome(const game_test::AppOptions& o = {}, const std::function<void()>& beforeLaunch = {}) {
+    void openHome(const game_test::AppOptions& o = {},
+                  const std::function<void()>& beforeLaunch = {}) {
         makeApp(o);
         if (beforeLaunch) beforeLaunch();
         quorvel::launchApp();

@@ -5,11 +5,11 @@
 #include "engine/core/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
-#include "game/menus/popup_manager.h"
-#include "game/menus/settings_manager.h"
 #include "engine/ui/text.h"
 #include "game/common/sound_gate.h"
 #include "game/menus/logo.h"
+#include "game/menus/popup_manager.h"
+#include "game/menus/settings_manager.h"
 #include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"
 
@@ -35,7 +35,8 @@ TEST_F(SplashTest, FirstLaunchLoadsHomeWithoutTheLoginViewAndLaterLaunchesShowIt
     EXPECT_GT(fill, 0.3f) << "the bar shows the load's progress";
     ASSERT_TRUE(waitScene("Home2", 6.0f));
     stepSeconds(1.0f);
-    EXPECT_EQ(prefs().getString(Constants::KEY_SHOW_LOGIN), "1") << "the first run was marked as offered";
+    EXPECT_EQ(prefs().getString(Constants::KEY_SHOW_LOGIN), "1")
+        << "the first run was marked as offered";
 
     restart();
     stepFrames(2);
@@ -169,7 +170,8 @@ TEST_F(PlayerRecordTest, ADamagedStoredRecordIsTreatedAsAbsentWithOneLineAndLeft
         EXPECT_EQ(hub().playerData.playerName, "Stored");
         EXPECT_EQ(hub().playerData.playerAvatar, "6");
         EXPECT_TRUE(textVisible("1234")) << "the top bar shows the stored coins";
-        EXPECT_EQ(prefs().getString(Constants::KEY_PLAYER_DATA), text) << "the stored text stays as it was";
+        EXPECT_EQ(prefs().getString(Constants::KEY_PLAYER_DATA), text)
+            << "the stored text stays as it was";
         const std::string log = engine::log::recent(200);
         std::size_t lines = 0;
         for (auto p = log.find("\"PlayerData\" is damaged"); p != std::string::npos;
@@ -183,9 +185,10 @@ TEST_F(PlayerRecordTest, ADamagedStoredRecordIsTreatedAsAbsentWithOneLineAndLeft
 TEST_F(PlayerRecordTest, AWholeStoredRecordWinsOverTheSeparateKeys) {
     makeApp();
     prefs().setString(Constants::KEY_PLAYER_NAME, "Separate");
-    prefs().setString(Constants::KEY_PLAYER_DATA,
-                      R"({"playerName":"Whole","guestName":"","playerAvatar":"2","guestAvatar":"","playerCoin":50,)"
-                      R"("playerToken":0,"playerCurrentExp":0,"targetExp":0,"playerLevel":7})");
+    prefs().setString(
+        Constants::KEY_PLAYER_DATA,
+        R"({"playerName":"Whole","guestName":"","playerAvatar":"2","guestAvatar":"","playerCoin":50,)"
+        R"("playerToken":0,"playerCurrentExp":0,"targetExp":0,"playerLevel":7})");
     quorvel::launchApp();
     ASSERT_TRUE(stepUntil([&] { return scene() == "Home2"; }, 8.0f));
     stepFrames(2);

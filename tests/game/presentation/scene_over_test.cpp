@@ -18,7 +18,8 @@ using quorvel::TURN;
 class SceneOverTest : public menus_test::MenusFixture {
   protected:
     // A finished match as the board leaves it, then the result scene through the home launcher.
-    void showResult(GAME_MODE mode, TURN won, int s1, int s2, int reward = 0, int level = 0, int stars = 0) {
+    void showResult(GAME_MODE mode, TURN won, int s1, int s2, int reward = 0, int level = 0,
+                    int stars = 0) {
         hub().playerData.playerName = "Ann";
         hub().playerData.guestName = mode == GAME_MODE::CPU ? "CPU" : "Ben";
         auto& ls = LocalStorage::getInstance();
@@ -29,7 +30,9 @@ class SceneOverTest : public menus_test::MenusFixture {
         ASSERT_TRUE(waitScene("SceneOver"));
         stepFrames(2);
     }
-    std::string textOf(const std::string& name) { return find(name)->getComponent<engine::Text>()->text; }
+    std::string textOf(const std::string& name) {
+        return find(name)->getComponent<engine::Text>()->text;
+    }
     float coins() { return prefs().getFloat(Constants::KEY_PLAYER_COIN, 2000.0f); }
 };
 
@@ -42,10 +45,12 @@ TEST_F(SceneOverTest, TwoPlayerAndComputerResultsNameTheWinnerWithTheScore) {
         const char* winnerLine;  // what names the winner on the card shown
         const char* winner;
         const char* score;
-    } cases[] = {{GAME_MODE::LOCAL, TURN::PLAYER_1, 7, 5, "PlayerWonPanel", "WonName", "Ann", "7 - 5"},
-                 {GAME_MODE::LOCAL, TURN::PLAYER_2, 4, 9, "PlayerWonPanel", "WonName", "Ben", "9 - 4"},
-                 {GAME_MODE::CPU, TURN::PLAYER_1, 9, 3, "PlayerWonPanel", "WonName", "Ann", "9 - 3"},
-                 {GAME_MODE::CPU, TURN::PLAYER_2, 2, 8, "PlayerLostPanel", "LostWinner", "CPU wins", "8 - 2"}};
+    } cases[] = {
+        {GAME_MODE::LOCAL, TURN::PLAYER_1, 7, 5, "PlayerWonPanel", "WonName", "Ann", "7 - 5"},
+        {GAME_MODE::LOCAL, TURN::PLAYER_2, 4, 9, "PlayerWonPanel", "WonName", "Ben", "9 - 4"},
+        {GAME_MODE::CPU, TURN::PLAYER_1, 9, 3, "PlayerWonPanel", "WonName", "Ann", "9 - 3"},
+        {GAME_MODE::CPU, TURN::PLAYER_2, 2, 8, "PlayerLostPanel", "LostWinner", "CPU wins",
+         "8 - 2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.winner);
         openHome();
@@ -114,7 +119,8 @@ TEST_F(SceneOverTest, ARewardDueWhenTheAppDiedBeforeTheResultIsPaidAtTheNextStar
     openHome();
     const float before = coins();
     // The match stored the won level; the app is killed before the result scene.
-    LocalStorage::getInstance().setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, 40, 2, 2);
+    LocalStorage::getInstance().setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, 40,
+                                                  2, 2);
     EXPECT_EQ(quorvel::RewardLedger::state(), "pending");
     EXPECT_EQ(coins(), before);
     restart();
@@ -131,7 +137,8 @@ TEST_F(SceneOverTest, AKillInTheMiddleOfAPaymentNeverPaysTwice) {
         SCOPED_TRACE(coinsWritten);
         makeApp();
         prefs().setFloat(Constants::KEY_PLAYER_COIN, 500.0f);
-        prefs().setString(Constants::KEY_REWARD_LEDGER, R"({"id":3,"state":"crediting","amount":60,"before":500})");
+        prefs().setString(Constants::KEY_REWARD_LEDGER,
+                          R"({"id":3,"state":"crediting","amount":60,"before":500})");
         if (coinsWritten) prefs().setFloat(Constants::KEY_PLAYER_COIN, 560.0f);
         quorvel::launchApp();
         ASSERT_TRUE(stepUntil([&] { return scene() == "Home2"; }, 8.0f));
