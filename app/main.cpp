@@ -1,5 +1,6 @@
-// quorvel: the game. With no options it opens a window with a local match; see README.md for
-// the options and the automation commands.
+// quorvel: the game. With no options it opens a window on the splash, which goes on to the home
+// screen; `--mode` starts straight into a match. See README.md for the options and the
+// automation commands.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     engine::AppConfig config;
     quorvel::LaunchOptions launch;
     int frames = -1;
-    std::string dataDir, size, screenshot, script, mode = "local", platform = "desktop", network;
+    std::string dataDir, size, screenshot, script, mode, platform = "desktop", network;
     std::uint64_t seed = 0;
     cli.add_flag("--headless", config.headless, "Run without a window, 1/60 s per frame");
     cli.add_option("--frames", frames, "Stop after this many frames");
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     cli.add_option("--size", size, "Window or picture size, WxH (default 540x960)");
     cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this path");
     cli.add_option("--script", script, "Automation commands, one JSON object a line (- for standard input)");
-    cli.add_option("--mode", mode, "Start straight into a match: practice, local, cpu or challenge")
+    cli.add_option("--mode", mode, "Start straight into a match (practice, local, cpu or challenge) instead of the splash")
         ->check(CLI::IsMember({"practice", "local", "cpu", "challenge"}));
     cli.add_flag("--black-white", launch.blackWhite, "Black-and-white scoring instead of free style");
     cli.add_option("--level", launch.level, "Challenge level to play (with --mode challenge)")->check(CLI::PositiveNumber);
@@ -69,10 +70,20 @@ int main(int argc, char** argv) {
     config.phone = platform == "android";
     config.fixedStep = quorvel::tuning::kFixedStep;
     config.network = network;
-    launch.mode = *quorvel::parseMode(mode);
+    // Autoplay needs a match; without a mode it plays the default two-player one.
+    if (mode.empty() && launch.autoplay) mode = "local";
+    const bool direct = !mode.empty();
+    if (direct) launch.mode = *quorvel::parseMode(mode);
 
     engine::App app(config);
-    quorvel::launchMatch(launch);
+    if (direct) {
+        if (!quorvel::launchMatch(launch) && launch.autoplay && app.config().headless && script.empty()) {
+            std::cerr << "quorvel: level " << launch.level << " has no layout\n";
+            return 2;
+        }
+    } else {
+        quorvel::launchApp();
+    }
 
     if (!script.empty()) {
         engine::AutomationDriver driver(app);

@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "game/levels/layout_parser.h"
+#include "game/levels/level_select.h"
 
 namespace quorvel {
 
@@ -35,6 +36,8 @@ class LevelLaunchHost {
 // The level-select component. Its tables and progress operations are class-wide, so the match
 // uses them without a LevelManager in the board scene; the component only makes sure the layouts
 // are read when the home scene starts.
+class PopupManager;
+
 class LevelManager : public engine::Component {
   public:
     void start() override { loadLayouts(); }
@@ -75,6 +78,30 @@ class LevelManager : public engine::Component {
     static void whichTargetCloseAction(LevelLaunchHost& host);
     // Level 1 at once, without the preview, whatever the progress.
     static bool launchTutorialLevel(LevelLaunchHost& host);
+
+    // ---- the level select screen (level_select.cpp) ----
+    LevelCardHolder levelCardHolder;
+    int currentSetSelected = 0;
+    engine::Text* currentSetOnTxt = nullptr;
+    engine::Text* currentSetSelectedTxt = nullptr;
+    WhichTargetView whichTargetView;
+    LevelLaunchHost* host = nullptr;
+    // Pops the target preview in and out.
+    PopupManager* popupManager = nullptr;
+
+    void showCurrentLevelUIDelay();
+    void showCurrentLevelUI();
+    void previousLevelAction();
+    void nextLevelAction();
+    void setLevelsUICall();
+    void launchLevelBtnAction(int slot);
+    void showViewTargetView();
+    void hideWhichTargetView();
+    void playSelectedLevel();
+    void closeSelectedLevel();
+
+  private:
+    void openPage(int page, int cards);
 };
 
 }  // namespace quorvel

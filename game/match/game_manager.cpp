@@ -17,6 +17,8 @@
 #include "game/match/player_manager.h"
 #include "game/match/toast_controller.h"
 #include "game/menus/data_manager.h"
+#include "game/menus/popup_manager.h"
+#include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/presentation/bounce.h"
@@ -151,7 +153,10 @@ void GameManager::start() {
     ls.incrementTotalGamesPlayed();
 }
 
-void GameManager::hideLoadingView() { isGamePaused = false; }
+void GameManager::hideLoadingView() {
+    isGamePaused = false;
+    if (DataManager* dm = dataManager(); dm && dm->popupManager) dm->popupManager->hideLoading();
+}
 
 void GameManager::changePlayerTurnLaunch() {
     changePlayerTurn(true);
@@ -211,7 +216,17 @@ void GameManager::changePlayerTurn(bool isLaunch) {
         invoke(&GameManager::changePlayerTurnPhase2, 1.0f);
         return;
     }
-    ls.setGameoverParams(ls.game_Mode, winnerIndex, 0, 0, 0, 0, 0, 0);
+    // The result screen names the winner with the score each player made (their own colour in
+    // black and white, every puck in free style).
+    int score1 = 0, score2 = 0;
+    if (playerManager) {
+        const PlayerManager& pm = *playerManager;
+        score1 = isFreeStyleMode ? pm.p1_blacks + pm.p1_white
+                                 : (BW_P1Color == CoinController::COIN_WHITE ? pm.p1_white : pm.p1_blacks);
+        score2 = isFreeStyleMode ? pm.p2_blacks + pm.p2_white
+                                 : (BW_P2Color == CoinController::COIN_BLACK ? pm.p2_blacks : pm.p2_white);
+    }
+    ls.setGameoverParams(ls.game_Mode, winnerIndex, score1, score2, 0, 0, 0, 0);
     isGameWon = true;
     endMatch();
     showToast("Game Completed...", TOAST_TYPE::GAME_WON);
@@ -341,7 +356,12 @@ engine::Routine GameManager::MoveToSpotStriker(int player) {
 }
 
 void GameManager::showGameOverChallenges() {
-    // The end screens: the result scene when the game has one, else the board stays as it is.
+    // The end screens: the result scene through the home launcher (loading view, then "SceneOver").
+    DataManager* dm = dataManager();
+    if (dm && dm->uiManager) {
+        dm->uiManager->showGameOverScreen();
+        return;
+    }
     auto& rt = engine::Runtime::instance();
     if (rt.hasScene("SceneOver")) rt.loadScene("SceneOver");
 }

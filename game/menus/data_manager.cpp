@@ -1,23 +1,66 @@
 #include "game/menus/data_manager.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "game/common/sound_gate.h"
+#include "game/match/game_info_banner.h"
+#include "game/menus/popup_manager.h"
+#include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
+#include "game/player/local_storage.h"
+#include "game/player/reward_ledger.h"
 
 namespace quorvel {
 
 DataManager* DataManager::Instance = nullptr;
 
+namespace {
+void show(engine::Object* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+std::size_t utf8Length(const std::string& s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The float's shortest form: 2000 shows as 2000, 2150.5 as 2150.5.
+std::string shortest(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+}  // namespace
+
 void DataManager::awake() {
     if (Instance && Instance != this) {
         engine::Runtime::instance().destroy(object());
+        for (engine::Object* r : persistentRoots) engine::Runtime::instance().destroy(*r);
         return;
     }
     Instance = this;
-    engine::Runtime::instance().dontDestroyOnLoad(object());
+    auto& rt = engine::Runtime::instance();
+    rt.dontDestroyOnLoad(object());
+    for (engine::Object* r : persistentRoots) rt.dontDestroyOnLoad(*r);
+    buttonClickClip = loadClip(std::string("Sounds/") + Constants::AUDIO_BUTTONCLICK);
+    levelStartClip = loadClip("Sounds/sfx2_levelstart");
+    buttonClickClip2 = loadClip("Sounds/sfx2_button2");
+    audioSource_ = &object().addComponent<engine::AudioSource>();
     LoadPlayerData();
+    // A won level whose result screen never showed (the app was closed on the way) is paid now.
+    if (int paid = RewardLedger::settle(playerData); paid > 0)
+        engine::log::info("player record: paid a level reward of ", paid,
+                          " left from the last run");
 }
 
 // Scenes torn down with the program end without onDestroy; the hub must not outlive its object.
@@ -30,17 +73,34 @@ void DataManager::onDestroy() {
 }
 
 void DataManager::LoadPlayerData() {
-    const std::string stored = engine::PrefStore::instance().getString(Constants::KEY_PLAYER_DATA, "");
-    bool ok = false;
+    const std::string stored =
+        engine::PrefStore::instance().getString(Constants::KEY_PLAYER_DATA, "");
     if (!stored.empty()) {
-        playerData = PlayerData::fromJson(stored, &ok);
-        if (ok) return;
+        bool ok = false;
+        std::string why;
+        PlayerData read = PlayerData::fromJson(stored, &ok, &why);
+        if (ok) {
+            playerData = read;
+            setPlayerUI();
+            return;
+        }
+        // The stored text stays as it is (it may be looked at or mended); the separate keys,
+        // which every change writes, hold the live values.
+        engine::log::warn("player record: stored \"", Constants::KEY_PLAYER_DATA, "\" is damaged (",
+                          why, "); reading the separate keys instead");
     }
-    // A first start, or a stored record that cannot be read: the separate keys hold the truth.
     playerData = PlayerData{};
     playerData.GetUserCoin();
     playerData.GetPlayerName();
     playerData.GetPlayerAvatar();
+    setPlayerUI();
+}
+
+void DataManager::keepWithHub(engine::Object& root) {
+    if (Instance == this)
+        engine::Runtime::instance().dontDestroyOnLoad(root);
+    else
+        persistentRoots.push_back(&root);
 }
 
 void DataManager::SavePlayerData() {
@@ -50,6 +110,287 @@ void DataManager::SavePlayerData() {
 std::string DataManager::getAvatarImageForIndex(int index) const {
     if (index < 0 || index >= static_cast<int>(avatarsSpriteList.size())) return {};
     return avatarsSpriteList[static_cast<std::size_t>(index)];
+}
+
+void DataManager::update() {
+    // The top bar follows the record every frame.
+    if (global_Topbar.txt_CoinValue)
+        global_Topbar.txt_CoinValue->text = shortest(playerData.playerCoin);
+    if (global_Topbar.txt_levelOn)
+        global_Topbar.txt_levelOn->text = "#" + std::to_string(playerData.playerLevel);
+    const std::string avatar = getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
+    if (global_Topbar.avatarProfile) global_Topbar.avatarProfile->sprite = avatar;
+}
+
+// ------------------------------------------------------------------ screens
+
+void DataManager::playClick() {
+    if (audioSource_) playOneShotAudio(audioSource_, buttonClickClip, 1.0f);
+}
+
+void DataManager::hideALL() {
+    for (engine::Object* p : {homePanel, profileScript, shopManager, settingsPanel, levelPanel,
+                              localScript, cpuScript, multiplayerScript, aboutUs, findingOpponent})
+        show(p, false);
+}
+
+void DataManager::HideTopBottom() {
+    show(bottomBar, false);
+    show(global_Topbar.root, false);
+}
+
+void DataManager::ShowTopBottom() {
+    show(bottomBar, true);
+    show(global_Topbar.root, true);
+}
+
+void DataManager::showTitle(const char* title) {
+    show(global_Topbar.homeOnly, title == nullptr);
+    show(global_Topbar.noHomeTextObj, title != nullptr);
+    if (title && global_Topbar.noHomeText) global_Topbar.noHomeText->text = title;
+}
+
+void DataManager::resetTopBar() {
+    showTitle(nullptr);
+    screen_type = SCREEN_TYPE::HOME;
+}
+
+void DataManager::switchTo(SCREEN_TYPE screen, engine::Object* panel, const char* title,
+                           bool click) {
+    if (click) playClick();
+    hideALL();
+    showTitle(title);
+    show(panel, true);
+    screen_type = screen;
+}
+
+void DataManager::ShowUiManager() {
+    ShowTopBottom();
+    switchTo(SCREEN_TYPE::HOME, homePanel, nullptr);
+}
+
+void DataManager::showProfileView() {
+    switchTo(SCREEN_TYPE::PROFILE, profileScript, "Profile");
+    if (row_1.txt_Name) row_1.txt_Name->text = playerData.playerName;
+    if (row_1.txt_levelOn)
+        row_1.txt_levelOn->text = "Level #" + std::to_string(playerData.playerLevel);
+    if (row_1.profileImage)
+        row_1.profileImage->sprite =
+            getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
+}
+
+void DataManager::showShopView() {
+    if (alertBanner) alertBanner->showInfoBannerWithText("Shop Unavailable");
+}
+
+void DataManager::showSettingsView() {
+    switchTo(SCREEN_TYPE::SETTING, settingsPanel, "Settings");
+}
+
+void DataManager::showLevelView() {
+    switchTo(SCREEN_TYPE::CHALLENGE, levelPanel, "Levels");
+    if (levelManager) levelManager->showCurrentLevelUIDelay();
+}
+
+void DataManager::showLocalView() {
+    switchTo(SCREEN_TYPE::LOCAL, localScript, "Local");
+    playerData.GetGuestAvatar();
+    if (uiManager) {
+        if (uiManager->localP1Img)
+            uiManager->localP1Img->sprite =
+                getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
+        if (uiManager->localP2Img)
+            uiManager->localP2Img->sprite =
+                getAvatarImageForIndex(std::atoi(playerData.guestAvatar.c_str()));
+        uiManager->refreshStyleMarks();
+    }
+}
+
+void DataManager::showCpuView() {
+    switchTo(SCREEN_TYPE::CPU, cpuScript, "CPU");
+    playerData.GetGuestAvatar();
+    if (uiManager) {
+        if (uiManager->cpuP1Img)
+            uiManager->cpuP1Img->sprite =
+                getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
+        if (uiManager->cpuP2Img)
+            uiManager->cpuP2Img->sprite =
+                getAvatarImageForIndex(std::atoi(playerData.guestAvatar.c_str()));
+        uiManager->refreshStyleMarks();
+    }
+}
+
+void DataManager::showMultiplayerView() {
+    // The online rooms are built later; until then the card says so plainly.
+    playClick();
+    if (popupManager)
+        popupManager->showMessagePopup("Online", "Online rooms are coming soon",
+                                       "Play the computer or a friend meanwhile", "OK");
+}
+
+void DataManager::showRewardsView() {
+    playClick();
+    if (popupManager)
+        popupManager->showMessagePopup("Rewards", "Daily rewards are coming soon",
+                                       "Check back in a later update", "OK");
+}
+
+void DataManager::showAboutUsView() {
+    switchTo(SCREEN_TYPE::ABOUT, aboutUs, "About Us");
+}
+
+void DataManager::showGameoverTop() {
+    hideALL();
+    show(global_Topbar.root, true);
+    show(bottomBar, false);
+    showTitle("Home");
+    screen_type = SCREEN_TYPE::GAMEOVER;
+}
+
+void DataManager::backButtonAction() {
+    playClick();
+    hideALL();
+    if (screen_type == SCREEN_TYPE::FINDINGOPPONENT &&
+        LocalStorage::getInstance().connectionState == CONNECTION_STATE::DISCONNECTED &&
+        alertBanner)
+        alertBanner->showInfoBannerWithText(
+            "Matchmaking interrupted!! Please check you internet connection & try again.", 5.0f);
+    if (screen_type == SCREEN_TYPE::GAMEOVER) {
+        if (uiManager) uiManager->showHomeScreen();
+    } else {
+        ShowUiManager();
+    }
+}
+
+void DataManager::playLevelStartClip() {
+    if (audioSource_) playOneShotAudio(audioSource_, levelStartClip, 0.5f);
+}
+
+void DataManager::startOnlineMatchF() {
+    hideALL();
+    auto& ls = LocalStorage::getInstance();
+    ls.isOnlineMatch = true;
+    ls.isFreeStyle = true;
+    if (uiManager) uiManager->startAiMatch();
+}
+
+void DataManager::QuickLevelLaunch() {
+    LocalStorage::getInstance().selectedLevelTemp = LevelManager::getCurrentLevelOn() + 1;
+    LevelManager::whichTargetReadyAction(*this);
+}
+
+void DataManager::initiateFbLogin() {
+    if (popupManager)
+        popupManager->showMessagePopup("Login Failed", "Unable to login to facebook",
+                                       "Please try again after few moments", "Sure");
+}
+
+void DataManager::showOnNextHome(SCREEN_TYPE screen, std::string title, std::string header,
+                                 std::string footer) {
+    nextHomeScreen_ = screen;
+    nextTitle_ = std::move(title);
+    nextHeader_ = std::move(header);
+    nextFooter_ = std::move(footer);
+}
+
+void DataManager::onHomeSceneStarted() {
+    currentActiveScene = SCENE_ON::HOME;
+    if (popupManager) popupManager->hideLoading();
+    ShowTopBottom();
+    if (nextHomeScreen_ == SCREEN_TYPE::CHALLENGE) {
+        showLevelView();
+    } else {
+        ShowUiManager();
+    }
+    nextHomeScreen_ = SCREEN_TYPE::HOME;
+    if (!nextTitle_.empty() && popupManager)
+        popupManager->showMessagePopup(nextTitle_, nextHeader_, nextFooter_, "OK");
+    nextTitle_.clear();
+}
+
+// ------------------------------------------------------------------ the profile popup
+
+void DataManager::setPlayerUI() {
+    if (global_Topbar.txt_CoinValue)
+        global_Topbar.txt_CoinValue->text = shortest(playerData.playerCoin);
+    if (profilePopupName) profilePopupName->setText(playerData.playerName);
+    updateProfileAvatarWithIndex(std::atoi(playerData.playerAvatar.c_str()));
+}
+
+void DataManager::showProfilePopup() {
+    playClick();
+    if (profileNameHint) profileNameHint->text = "";
+    if (popupManager) popupManager->animatePopupTowardsScreen(profilePopup);
+    setPlayerUI();
+}
+
+void DataManager::hideProfilePopup() {
+    if (popupManager) popupManager->animatePopupAwayFromScreen(profilePopup);
+    setPlayerUI();
+}
+
+void DataManager::setAvatarTemp(int avatarIndex) {
+    avatarTempIndex = avatarIndex - 1;
+    avatarPicked_ = true;
+    updateProfileAvatarWithIndex(avatarTempIndex);
+    if (audioSource_) playOneShotAudio(audioSource_, buttonClickClip2, 1.0f);
+}
+
+void DataManager::updateProfileAvatarWithIndex(int avIndex) {
+    const std::string pic = getAvatarImageForIndex(avIndex);
+    if (global_Topbar.avatarProfile) global_Topbar.avatarProfile->sprite = pic;
+    if (profilePopupMainImg) profilePopupMainImg->sprite = pic;
+    for (std::size_t i = 0; i < avatarBtnsList.size(); ++i)
+        if (engine::Object* tick = avatarBtnsList[i]->findChild("Tick"))
+            tick->setActive(static_cast<int>(i) == avIndex);
+}
+
+void DataManager::saveProfileAction() {
+    // A save without a tap keeps the avatar the player already has, rather than picture 0.
+    const std::string avatar =
+        avatarPicked_ ? std::to_string(avatarTempIndex) : playerData.playerAvatar;
+    playerData.SetPlayerAvatar(avatar);
+    const std::string name = profilePopupName ? profilePopupName->text() : std::string{};
+    const bool nameKept = utf8Length(name) > 3;
+    if (nameKept) playerData.SetPlayerName(name);
+    playerData.GetPlayerAvatar();
+    playerData.GetPlayerName();
+    if (!nameKept && name != playerData.playerName) {
+        // The popup stays so the player can read why the name did not change.
+        if (profileNameHint)
+            profileNameHint->text = "Names need at least 4 letters; the old name stays";
+        if (profilePopupName) profilePopupName->setText(playerData.playerName);
+        updateProfileAvatarWithIndex(std::atoi(playerData.playerAvatar.c_str()));
+        return;
+    }
+    hideProfilePopup();
+}
+
+// ------------------------------------------------------------------ launching a level
+
+int DataManager::selectedLevelTemp() const {
+    return LocalStorage::getInstance().selectedLevelTemp;
+}
+void DataManager::setSelectedLevelTemp(int level) {
+    LocalStorage::getInstance().selectedLevelTemp = level;
+}
+void DataManager::setSelectedLevel(int level) {
+    LocalStorage::getInstance().selectedLevel = level;
+}
+void DataManager::setChallengeMode() {
+    LocalStorage::getInstance().game_Mode = GAME_MODE::CHALLENGE;
+}
+void DataManager::hideTargetPreview() {
+    if (popupManager && whichTargetPopup && whichTargetPopup->activeSelf())
+        popupManager->animatePopupAwayFromScreen(whichTargetPopup);
+}
+void DataManager::StartChallengeMatch() {
+    HideTopBottom();
+    if (uiManager) uiManager->showGameScreen();
+}
+void DataManager::hideHomeViews() {
+    HideTopBottom();
+    hideALL();
 }
 
 }  // namespace quorvel

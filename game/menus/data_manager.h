@@ -1,21 +1,52 @@
 #pragma once
-// The menu hub: created once, kept across scene loads, found under the object name
-// "DataManager". It owns the player record and the panels that outlive a scene (the cheers
-// callouts and the alert banner).
+// The menu hub: created once with the first home scene, kept across scene loads, found under the
+// object name "DataManager". It owns the player record, the home panels, the top and bottom bars,
+// the popups and the panels that outlive a scene (the cheers callouts and the alert banner).
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/common/enums.h"
+#include "game/levels/level_manager.h"
 #include "game/player/player_data.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class Image;
+class InputField;
+class Text;
+}  // namespace engine
 
 namespace quorvel {
 
 class CheersManager;
 class GameInfoBanner;
 class PopupManager;
+class UI_Manager;
+class SettingsManager;
+class ExitManager;
 
-class DataManager : public engine::Component {
-public:
+// The home screen's top bar.
+struct Global_Topbar {
+    engine::Object* root = nullptr;
+    engine::Object* homeOnly = nullptr;       // shown only on the home screen
+    engine::Object* noHomeTextObj = nullptr;  // the screen title (with its back button)
+    engine::Text* noHomeText = nullptr;
+    engine::Image* avatarProfile = nullptr;
+    engine::Text* txt_CoinValue = nullptr;
+    engine::Text* txt_levelOn = nullptr;
+};
+
+// The first row of the profile screen; the other rows keep the content of the scene.
+struct Row_1 {
+    engine::Image* profileImage = nullptr;
+    engine::Text* txt_Name = nullptr;
+    engine::Text* txt_levelOn = nullptr;
+};
+
+class DataManager : public engine::Component, public LevelLaunchHost {
+  public:
     static DataManager* Instance;
 
     PlayerData playerData;
@@ -28,13 +59,109 @@ public:
     GameInfoBanner* alertBanner = nullptr;
     PopupManager* popupManager = nullptr;
 
+    // ---- screens (set by the hub's builder) ----
+    Global_Topbar global_Topbar;
+    engine::Object* bottomBar = nullptr;
+    UI_Manager* uiManager = nullptr;
+    engine::Object* homePanel = nullptr;
+    engine::Object* profileScript = nullptr;
+    engine::Object* shopManager = nullptr;  // never shown: the shop is unavailable
+    engine::Object* settingsPanel = nullptr;
+    SettingsManager* settingsManager = nullptr;
+    engine::Object* levelPanel = nullptr;
+    LevelManager* levelManager = nullptr;
+    engine::Object* localScript = nullptr;
+    engine::Object* cpuScript = nullptr;
+    engine::Object* multiplayerScript = nullptr;
+    engine::Object* aboutUs = nullptr;
+    engine::Object* findingOpponent = nullptr;
+    ExitManager* exitManager = nullptr;
+    // Roots that hold the menus and the popups; the hub keeps them with itself across loads.
+    std::vector<engine::Object*> persistentRoots;
+
+    SCREEN_TYPE screen_type = SCREEN_TYPE::HOME;
+    SCENE_ON currentActiveScene = SCENE_ON::SPLASH;
+
+    // ---- the profile popup ----
+    engine::Object* profilePopup = nullptr;
+    engine::Image* profilePopupMainImg = nullptr;
+    engine::InputField* profilePopupName = nullptr;
+    engine::Text* profileNameHint = nullptr;  // the short line under the name field
+    std::vector<engine::Object*> avatarBtnsList;
+    int avatarTempIndex = 0;
+    Row_1 row_1;
+
+    // ---- the target preview of the level select ----
+    engine::Object* whichTargetPopup = nullptr;
+
+    // A root object that lives as long as the hub (moved out of its scene with the hub).
+    void keepWithHub(engine::Object& root);
     void LoadPlayerData();
     void SavePlayerData();
     std::string getAvatarImageForIndex(int index) const;
 
+    // ---- screen switching ----
+    void ShowUiManager();
+    void showProfileView();
+    void showShopView();
+    void showSettingsView();
+    void showLevelView();
+    void showLocalView();
+    void showCpuView();
+    void showMultiplayerView();
+    void showAboutUsView();
+    void showRewardsView();
+    void showGameoverTop();
+    void hideALL();
+    void HideTopBottom();
+    void ShowTopBottom();
+    void resetTopBar();
+    void backButtonAction();
+    void playLevelStartClip() override;
+    void startOnlineMatchF();
+    void QuickLevelLaunch();
+    void initiateFbLogin();
+    // Which screen the next home scene opens on, and a message popup to show over it (empty: none).
+    void showOnNextHome(SCREEN_TYPE screen, std::string title = {}, std::string header = {},
+                        std::string footer = {});
+    // Called by the home scene when it starts.
+    void onHomeSceneStarted();
+    // The back key on the home scene: the exit popup (the popup hides itself on a second press).
+    void onBackKey();
+
+    // ---- the profile popup ----
+    void setPlayerUI();
+    void showProfilePopup();
+    void hideProfilePopup();
+    void setAvatarTemp(int avatarIndex);
+    void updateProfileAvatarWithIndex(int avIndex);
+    void saveProfileAction();
+
+    // ---- launching a level (the level select's host) ----
+    int selectedLevelTemp() const override;
+    void setSelectedLevelTemp(int level) override;
+    void setSelectedLevel(int level) override;
+    void setChallengeMode() override;
+    void hideTargetPreview() override;
+    void StartChallengeMatch() override;
+    void hideHomeViews() override;
+
     ~DataManager() override;
     void awake() override;
+    void update() override;
     void onDestroy() override;
+
+  private:
+    void playClick();
+    void switchTo(SCREEN_TYPE screen, engine::Object* panel, const char* title, bool click = true);
+    void showTitle(const char* title);
+    engine::AudioSource* audioSource_ = nullptr;
+    engine::AudioClip* buttonClickClip = nullptr;
+    engine::AudioClip* buttonClickClip2 = nullptr;
+    engine::AudioClip* levelStartClip = nullptr;
+    SCREEN_TYPE nextHomeScreen_ = SCREEN_TYPE::HOME;
+    std::string nextTitle_, nextHeader_, nextFooter_;
+    bool avatarPicked_ = false;  // an avatar was tapped in the popup during this run
 };
 
 }  // namespace quorvel

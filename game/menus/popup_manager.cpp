@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/tween/sequence.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/text.h"
 #include "game/common/sound_gate.h"
 #include "game/player/constants.h"
 #include "game/presentation/bounce.h"
@@ -58,7 +59,8 @@ void PopupManager::animateGameInfoTowardsScreen(engine::Object* popup) {
     engine::Sequence::create()
         .appendInterval(0.5f)
         .appendCallback([this] { hideLoading(); })
-        .append(engine::tweenScale(bg->transform(), glm::vec3(1.0f), 0.5f).setEase(engine::Ease::InOutBack))
+        .append(engine::tweenScale(bg->transform(), glm::vec3(1.0f), 0.5f)
+                    .setEase(engine::Ease::InOutBack))
         .setTarget(bg->ref());
     playOneShotAudio(audioSource_, sfx_ShowPopup, 1.0f);
 }
@@ -82,6 +84,32 @@ void PopupManager::showLoading() {
 
 void PopupManager::hideLoading() {
     if (loadingPop) loadingPop->setActive(false);
+}
+
+void PopupManager::showRateUs() {
+    animatePopupTowardsScreen(rateUsPop);
+}
+void PopupManager::hideRateUs() {
+    animatePopupAwayFromScreen(rateUsPop);
+}
+void PopupManager::showFreeGiftPopup() {
+    animatePopupTowardsScreen(freeGiftPopup);
+}
+void PopupManager::hideFreeGiftPopup() {
+    animatePopupAwayFromScreen(freeGiftPopup);
+}
+
+void PopupManager::showMessagePopup(const std::string& title, const std::string& header,
+                                    const std::string& footer, const std::string& btnText) {
+    if (messagePopup.title) messagePopup.title->text = title;
+    if (messagePopup.messageHeader) messagePopup.messageHeader->text = header;
+    if (messagePopup.messageFooter) messagePopup.messageFooter->text = footer;
+    if (messagePopup.buttonText) messagePopup.buttonText->text = btnText;
+    animatePopupTowardsScreen(messagePopup.view);
+}
+
+void PopupManager::hideMessagePopup() {
+    animatePopupAwayFromScreen(messagePopup.view);
 }
 
 }  // namespace quorvel

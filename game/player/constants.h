@@ -77,6 +77,9 @@ struct Constants {
     static constexpr const char* KEY_RATE_PENDING = "RatePending";
     static constexpr const char* RATE_PENDING = "pending";
     static constexpr const char* RATE_RATED = "rated";
+    // The challenge reward's write-ahead record and the id of the next one (reward_ledger.h).
+    static constexpr const char* KEY_REWARD_LEDGER = "rewardLedger";
+    static constexpr const char* KEY_REWARD_LEDGER_NEXT = "rewardLedgerNext";
     static constexpr const char* KEY_HOURLY_BONUS_TIME = "HOURLY_BONUS_TIME";
     static constexpr const char* KEY_DAILY_BONUS_TIME = "DAILY_BONUS_TIME";
 

@@ -19,6 +19,7 @@ struct LastGameInfo {
     int rewardGot = -1;
     int levelPlayed = -1;
     int starsEarned = -1;
+    int rewardId = -1;  // the reward ledger's record of a won level, -1 when none
     void resetGameInfo() { *this = LastGameInfo{}; }
 };
 

@@ -88,31 +88,35 @@ std::string PlayerData::toJson() const {
     return j.dump();
 }
 
-PlayerData PlayerData::fromJson(const std::string& text, bool* ok) {
+PlayerData PlayerData::fromJson(const std::string& text, bool* ok, std::string* why) {
     PlayerData d;
-    auto j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!j.is_object()) {
-        engine::log::warn("player record: stored \"", Constants::KEY_PLAYER_DATA,
-                          "\" is not a JSON object; starting a new record");
+    auto fail = [&](std::string reason) {
         if (ok) *ok = false;
-        return d;
-    }
+        if (why) *why = std::move(reason);
+        return PlayerData{};
+    };
+    auto j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!j.is_object()) return fail("not a JSON object");
     auto str = [&](const char* k, std::string& out) {
-        if (auto it = j.find(k); it != j.end() && it->is_string()) out = it->get<std::string>();
+        auto it = j.find(k);
+        if (it == j.end() || !it->is_string()) return false;
+        out = it->get<std::string>();
+        return true;
     };
     auto num = [&](const char* k, float& out) {
-        if (auto it = j.find(k); it != j.end() && it->is_number()) out = it->get<float>();
+        auto it = j.find(k);
+        if (it == j.end() || !it->is_number()) return false;
+        out = it->get<float>();
+        return true;
     };
-    str("playerName", d.playerName);
-    str("guestName", d.guestName);
-    str("playerAvatar", d.playerAvatar);
-    str("guestAvatar", d.guestAvatar);
-    num("playerCoin", d.playerCoin);
-    num("playerToken", d.playerToken);
-    num("playerCurrentExp", d.playerCurrentExp);
-    num("targetExp", d.targetExp);
-    if (auto it = j.find("playerLevel"); it != j.end() && it->is_number_integer())
-        d.playerLevel = it->get<int>();
+    const bool all = str("playerName", d.playerName) && str("guestName", d.guestName) &&
+                     str("playerAvatar", d.playerAvatar) && str("guestAvatar", d.guestAvatar) &&
+                     num("playerCoin", d.playerCoin) && num("playerToken", d.playerToken) &&
+                     num("playerCurrentExp", d.playerCurrentExp) && num("targetExp", d.targetExp);
+    if (!all) return fail("a member is missing or of the wrong type");
+    auto level = j.find("playerLevel");
+    if (level == j.end() || !level->is_number_integer()) return fail("\"playerLevel\" is missing or not a whole number");
+    d.playerLevel = level->get<int>();
     if (ok) *ok = true;
     return d;
 }

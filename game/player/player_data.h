@@ -30,8 +30,10 @@ struct PlayerData {
 
     // The whole record as one JSON object, members in the order of the fields above.
     std::string toJson() const;
-    // Field by field by name; members that are missing or of the wrong type keep their value.
-    static PlayerData fromJson(const std::string& text, bool* ok = nullptr);
+    // Field by field by name. Text that is not a JSON object, or a member that is missing or of
+    // the wrong type, makes the whole record unreadable: *ok false, `why` says what was wrong and
+    // the result is a new record. Logs nothing; the caller says it once.
+    static PlayerData fromJson(const std::string& text, bool* ok = nullptr, std::string* why = nullptr);
 };
 
 }  // namespace quorvel

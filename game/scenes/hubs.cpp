@@ -11,6 +11,7 @@
 #include "game/match/game_info_banner.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
+#include "game/scenes/menu_scenes.h"
 #include "game/scenes/ui_kit.h"
 #include "game/services/ads_controller.h"
 #include "game/services/app_controller.h"
@@ -37,15 +38,20 @@ engine::Object& callout(engine::Scene& s, engine::Object* parent, const char* na
 
 }  // namespace
 
-void ensureHubs() {
-    auto& rt = engine::Runtime::instance();
-    engine::Scene& s = rt.activeScene();
-    // The services hub first: the advertising hub reads its remote values.
-    if (!AppController::Instance) createAppControllerHub(s);
-    if (!AdsController::Instance) createAdsControllerHub(s);
-    if (DataManager::Instance) return;
+void ensureHubs() { ensureHubs(engine::Runtime::instance().activeScene()); }
+
+void ensureHubs(engine::Scene& s) {
+    // A hub already exists, or one is waiting in a scene being built. The services hub comes
+    // first: the advertising hub reads its remote values.
+    if (!AppController::Instance && !s.find("AppController")) createAppControllerHub(s);
+    if (!AdsController::Instance && !s.find("AdsController")) createAdsControllerHub(s);
+    if (DataManager::Instance || s.find("DataManager")) return;
     engine::Object& hub = s.create("DataManager");
-    hub.addComponent<engine::RectTransform>().stretch();
+    auto& hubRect = hub.addComponent<engine::RectTransform>();
+    hubRect.stretch();
+    // The banner and the callouts stand over the menus and the board's own bars (they drop from
+    // under the top bar), but under the popups and the board's seat choice.
+    hubRect.sortingOrder = 5;
 
     // The callouts fly over the board, so they are laid out on a portrait column as wide as the
     // board screen: on a wide window they stay by the board instead of running to the window's
@@ -84,6 +90,8 @@ void ensureHubs() {
     dm.popupManager = &popups;
     for (int i = 1; i <= 10; ++i) dm.avatarsSpriteList.push_back("art/ui/avatar_" + std::to_string(i) + ".svg");
     alert.setActive(false);
+    buildHubMenus(s, dm);
+    dm.setPlayerUI();
 }
 
 }  // namespace quorvel

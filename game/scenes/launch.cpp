@@ -1,12 +1,16 @@
 #include "game/scenes/launch.h"
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "game/levels/level_manager.h"
 #include "game/match/autoplay_bot.h"
 #include "game/menus/data_manager.h"
+#include "game/menus/ui_manager.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/hubs.h"
+#include "game/scenes/menu_scenes.h"
 #include "game/scenes/scene_names.h"
 
 namespace quorvel {
@@ -19,27 +23,72 @@ std::optional<GAME_MODE> parseMode(const std::string& text) {
     return std::nullopt;
 }
 
-void launchMatch(const LaunchOptions& options) {
+void registerAllScenes() {
     auto& rt = engine::Runtime::instance();
     registerScenes();
+    rt.registerScene(kSplashScene, buildSplashScene);
+    rt.registerScene(scenes::kHome, buildHomeScene);
+    rt.registerScene(scenes::kGameOver, buildSceneOverScene);
+}
+
+bool launchMatch(const LaunchOptions& options) {
+    auto& rt = engine::Runtime::instance();
+    registerAllScenes();
     ensureHubs();
     auto& ls = LocalStorage::getInstance();
     DataManager* dm = DataManager::Instance;
-    if (options.mode != GAME_MODE::CHALLENGE) ls.resetLocalStorage();
-    ls.game_Mode = options.mode;
-    ls.isFreeStyle = !options.blackWhite;
-    if (options.mode == GAME_MODE::CHALLENGE) ls.selectedLevel = options.level;
-    if (dm) {
-        dm->playerData.GetPlayerName();
-        if (options.mode == GAME_MODE::CPU) dm->playerData.guestName = "CPU";
-        if (options.mode == GAME_MODE::LOCAL) dm->playerData.guestName = "Player 2";
-        dm->playerData.GetGuestAvatar();
+    if (!dm || !dm->uiManager) {
+        engine::log::error("launch: the menu hub could not be made");
+        return false;
     }
+    UI_Manager& ui = *dm->uiManager;
+    ls.isFreeStyle = !options.blackWhite;
+    ui.fillNameInputs();
     if (options.autoplay) {
         engine::Object& bot = rt.persistentScene().create("AutoplayBot");
         bot.addComponent<AutoplayBot>();
     }
-    rt.loadScene(scenes::kGame);
+    switch (options.mode) {
+        case GAME_MODE::PRACTICE:
+            ui.startPracticeMatch();
+            break;
+        case GAME_MODE::CPU:
+            ui.startAiMatch();
+            break;
+        case GAME_MODE::CHALLENGE:
+            LevelManager::loadLayouts();
+            ls.selectedLevelTemp = options.level;
+            if (!LevelManager::hasLayoutForLevel(options.level) &&
+                LevelManager::layoutCount() > 1) {
+                // The command line may name a level past the last layout: the match plays the
+                // last one, as it does for any stored selection out of range.
+                engine::log::warn("launch: level ", options.level,
+                                  " has no layout; the match plays the last level");
+                dm->setSelectedLevelTemp(-1);
+                dm->setSelectedLevel(options.level);
+                dm->setChallengeMode();
+                dm->StartChallengeMatch();
+                dm->hideHomeViews();
+                break;
+            }
+            if (!LevelManager::whichTargetReadyAction(*dm)) {
+                engine::log::error("launch: level ", options.level,
+                                   " cannot be played; opening the home screen");
+                rt.loadScene(scenes::kHome);
+                return false;
+            }
+            break;
+        default:
+            ui.startLocalMultiplayer();
+            break;
+    }
+    dm->playerData.GetGuestAvatar();
+    return true;
+}
+
+void launchApp() {
+    registerAllScenes();
+    engine::Runtime::instance().loadScene(kSplashScene);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
-// Starting straight into a match from the command line, the way the home screen's starters do.
+// Starting the app: on the splash (the player's way in), or straight into a match from the
+// command line through the same starters the home screen's buttons use.
 #include <optional>
 #include <string>
 
@@ -16,7 +17,13 @@ struct LaunchOptions {
 
 // "practice", "local", "cpu", "challenge" → the mode; anything else is none.
 std::optional<GAME_MODE> parseMode(const std::string& text);
-// Registers the scenes, makes the hubs, writes the cross-scene state and loads the board.
-void launchMatch(const LaunchOptions& options);
+// Registers every scene by name (splash, "Home2", "Game2", "SceneOver"); safe to call again.
+void registerAllScenes();
+// Registers the scenes, makes the hubs, and starts the match through the home screen's starter
+// for its mode. A challenge level past the last layout plays the last level; without any layouts
+// the home scene opens instead and the result is false.
+bool launchMatch(const LaunchOptions& options);
+// Registers the scenes and loads the splash.
+void launchApp();
 
 }  // namespace quorvel

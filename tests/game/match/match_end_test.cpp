@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "engine/core/runtime.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
@@ -85,12 +86,14 @@ TEST_P(MatchEndTest, EndsWhenTheRulesSayAndNamesTheWinner) {
         EXPECT_EQ(ls.lastGameInfo->wonIndex, c.winner);
         EXPECT_EQ(ls.lastGameInfo->gameMode, GAME_MODE::LOCAL);
         EXPECT_EQ(pm().p1_hasQueen || pm().p2_hasQueen, c.queenOwned);
-        // No more turns are given.
+        // No more turns are given while the toast shows; then the result scene follows.
         const TURN turn = gm().currentPlayerTurn;
-        stepSeconds(3.0f);
+        stepSeconds(1.5f);
         EXPECT_EQ(gm().currentPlayerTurn, turn);
         EXPECT_FALSE(strikerReady(1));
         EXPECT_FALSE(strikerReady(2));
+        EXPECT_TRUE(stepUntil([&] { return app().runtime().activeScene().name() == "SceneOver"; }, 1.0f))
+            << "the result scene follows the end of the match";
     } else {
         EXPECT_FALSE(gm().isGameWon);
         EXPECT_FALSE(textVisible("Game Completed..."));

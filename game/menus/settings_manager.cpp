@@ -1,0 +1,42 @@
+#include "game/menus/settings_manager.h"
+
+#include "engine/core/object.h"
+#include "engine/storage/pref_store.h"
+#include "game/player/constants.h"
+
+namespace quorvel {
+namespace {
+bool isOn(const char* key) {
+    return engine::PrefStore::instance().getString(key, Constants::TRUE_INT) == Constants::TRUE_INT;
+}
+
+// Anything but an exact "1" turns into "1": an unexpected stored text shows as off, and the next
+// tap switches it on.
+void toggle(const char* key) {
+    engine::PrefStore::instance().setString(key,
+                                            isOn(key) ? Constants::FALSE_INT : Constants::TRUE_INT);
+}
+}  // namespace
+
+void SettingsManager::updateUI() {
+    if (musicOff) musicOff->setActive(!isOn(Constants::SETTING_MUSIC));
+    if (sfxOff) sfxOff->setActive(!isOn(Constants::SETTING_SFX));
+    if (vibrateOff) vibrateOff->setActive(!isOn(Constants::SETTING_VIBRATE));
+}
+
+void SettingsManager::toggleMusic() {
+    toggle(Constants::SETTING_MUSIC);
+    updateUI();
+}
+
+void SettingsManager::toggleSfx() {
+    toggle(Constants::SETTING_SFX);
+    updateUI();
+}
+
+void SettingsManager::toggleVibrate() {
+    toggle(Constants::SETTING_VIBRATE);
+    updateUI();
+}
+
+}  // namespace quorvel

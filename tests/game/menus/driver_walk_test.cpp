@@ -1,0 +1,126 @@
+// A whole session through the automation driver, as a script would drive the game: from the
+// splash through every home screen, each mode launched by taps and left again for home; and an
+// autoplayed match under a script that ends on its result screen like a player's.
+#include <gtest/gtest.h>
+
+#include "engine/app/app.h"
+#include "engine/app/automation_driver.h"
+#include "engine/storage/pref_store.h"
+#include "game/player/local_storage.h"
+#include "game/scenes/launch.h"
+#include "game/scenes/match_state.h"
+#include "support/scratch.h"
+
+namespace {
+using nlohmann::json;
+
+class DriverWalk : public ::testing::Test {
+  protected:
+    void start(bool splash, quorvel::LaunchOptions launch = {}) {
+        scratch_ = std::make_unique<scratch::TempDir>("menus-driver");
+        quorvel::LocalStorage::resetForTests();
+        engine::PrefStore::resetForTests();
+        engine::AppConfig config;
+        config.headless = true;
+        config.dataDir = scratch_->path();
+        config.seed = 11;
+        config.audio = false;
+        app_ = std::make_unique<engine::App>(config);
+        // The driver reads only what was drawn; a long autoplay draws just at the end.
+        app_->setDrawEveryFrame(splash);
+        if (splash)
+            quorvel::launchApp();
+        else
+            quorvel::launchMatch(launch);
+        driver_ = std::make_unique<engine::AutomationDriver>(*app_);
+        driver_->setStateProvider([] { return quorvel::matchState(); });
+    }
+    void TearDown() override {
+        driver_.reset();
+        app_.reset();
+        quorvel::LocalStorage::resetForTests();
+        engine::PrefStore::resetForTests();
+        scratch_.reset();
+    }
+    json send(const json& c) { return json::parse(driver_->handle(c.dump())); }
+    void tap(const std::string& object) {
+        json r = send({{"cmd", "tap"}, {"object", object}});
+        ASSERT_TRUE(r["ok"]) << object << ": " << r.dump();
+        send({{"cmd", "step"}, {"frames", 2}});
+    }
+    void wait(float seconds) { send({{"cmd", "wait"}, {"seconds", seconds}}); }
+    std::string scene() { return send({{"cmd", "scene"}})["scene"]; }
+    bool visible(const std::string& object) {
+        json r = send({{"cmd", "find"}, {"object", object}});
+        return r["ok"] && r.value("visible", false);
+    }
+    bool textShown(const std::string& text) {
+        const json all = send({{"cmd", "texts"}});
+        for (const json& t : all["texts"])
+            if (t["text"] == text) return true;
+        return false;
+    }
+
+    std::unique_ptr<scratch::TempDir> scratch_;
+    std::unique_ptr<engine::App> app_;
+    std::unique_ptr<engine::AutomationDriver> driver_;
+};
+
+TEST_F(DriverWalk, EveryHomeScreenAndEveryModeByTapsThenHomeAgain) {
+    start(true);
+    wait(5.0f);
+    ASSERT_EQ(scene(), "Home2");
+    const char* screens[][2] = {{"LevelsCard", "Levels"},     {"LocalCard", "Local"},
+                                {"ComputerCard", "CPU"},      {"SettingsButton", "Settings"},
+                                {"ProfileButton", "Profile"}, {"AboutButton", "About Us"}};
+    for (auto& s : screens) {
+        SCOPED_TRACE(s[0]);
+        tap(s[0]);
+        wait(0.3f);
+        EXPECT_TRUE(textShown(s[1]));
+        tap("BackButton");
+        EXPECT_TRUE(visible("HomePanel"));
+    }
+    struct Mode {
+        std::vector<std::string> taps;
+        const char* mode;
+    } modes[] = {{{"LocalCard", "PlayLocalButton"}, "LOCAL"},
+                 {{"ComputerCard", "PlayCpuButton"}, "CPU"},
+                 {{"PracticeCard"}, "PRACTICE"},
+                 {{"LevelsCard", "LevelCard1", "PlayLevelButton"}, "CHALLENGE"}};
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.mode);
+        for (const std::string& t : m.taps) {
+            tap(t);
+            wait(0.4f);
+        }
+        wait(1.0f);
+        ASSERT_EQ(scene(), "Game2");
+        EXPECT_EQ(send({{"cmd", "state"}})["state"]["mode"], m.mode);
+        send({{"cmd", "back"}});
+        wait(0.4f);
+        tap("LeaveMatchButton");
+        wait(0.5f);
+        ASSERT_EQ(scene(), "Home2");
+        EXPECT_TRUE(visible("HomePanel"));
+    }
+}
+
+TEST_F(DriverWalk, AnAutoplayedMatchUnderAScriptEndsOnItsResultScreen) {
+    start(false, {.mode = quorvel::GAME_MODE::CPU, .autoplay = true});
+    bool over = false;
+    for (int i = 0; i < 240 && !over; ++i) {
+        wait(5.0f);
+        over = scene() == "SceneOver";
+    }
+    ASSERT_TRUE(over) << "the match never reached its result screen";
+    app_->setDrawEveryFrame(true);
+    wait(0.5f);
+    EXPECT_TRUE(visible("PlayerWonPanel") || visible("PlayerLostPanel"));
+    EXPECT_TRUE(textShown("CPU wins") || visible("PlayerWonPanel"));
+    tap("BackButton");
+    wait(0.5f);
+    EXPECT_EQ(scene(), "Home2");
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The splash and its login view, the profile popup, the settings switches and a damaged stored
+// player record.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "game/common/sound_gate.h"
+#include "game/menus/logo.h"
+#include "game/menus/popup_manager.h"
+#include "game/menus/settings_manager.h"
+#include "game/player/constants.h"
+#include "tests/game/menus/menus_test_support.h"
+
+namespace {
+using quorvel::Constants;
+
+class SplashTest : public menus_test::MenusFixture {
+  protected:
+    std::string message() { return find("MessageText")->getComponent<engine::Text>()->text; }
+};
+
+TEST_F(SplashTest, FirstLaunchLoadsHomeWithoutTheLoginViewAndLaterLaunchesShowIt) {
+    makeApp();
+    quorvel::launchApp();
+    stepFrames(2);
+    EXPECT_EQ(scene(), "Splash");
+    EXPECT_TRUE(shown("LoadingView"));
+    EXPECT_FALSE(shown("LoginView"));
+    EXPECT_EQ(message(), "Loading, Please Wait..");
+    stepSeconds(1.5f);
+    EXPECT_EQ(scene(), "Splash") << "even an instant load shows the splash for a short wait";
+    const float fill = find("LoadingBar/Fill")->getComponent<engine::Image>()->fillAmount;
+    EXPECT_GT(fill, 0.3f) << "the bar shows the load's progress";
+    ASSERT_TRUE(waitScene("Home2", 6.0f));
+    stepSeconds(1.0f);
+    EXPECT_EQ(prefs().getString(Constants::KEY_SHOW_LOGIN), "1")
+        << "the first run was marked as offered";
+
+    restart();
+    stepFrames(2);
+    EXPECT_TRUE(shown("LoginView"));
+    EXPECT_FALSE(shown("LoadingView"));
+    EXPECT_EQ(message(), "Welcome Back :D");
+    stepSeconds(3.0f);
+    EXPECT_EQ(scene(), "Splash") << "the login view waits for a button";
+    tapOn("FbButton");
+    EXPECT_EQ(message(), "Unable to login, try again later");
+    EXPECT_TRUE(shown("LoginView"));
+    tapOn("GuestButton");
+    EXPECT_EQ(message(), "Loading, Please Wait..");
+    EXPECT_FALSE(shown("LoginView"));
+    EXPECT_TRUE(waitScene("Home2", 6.0f));
+}
+
+using ProfileTest = menus_test::MenusFixture;
+
+TEST_F(ProfileTest, ShortNamesAreRefusedWithAReasonAndLongerOnesAreStored) {
+    openHome();
+    const std::string original = hub().playerData.playerName;
+    struct Case {
+        const char* typed;
+        bool stored;
+    } cases[] = {{"", false}, {"Bob", false}, {"Ünal", true}, {"Mira", true}};
+    std::string expected = original;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        tapOn("AvatarButton");
+        stepSeconds(0.4f);
+        ASSERT_TRUE(shown("ProfilePopup"));
+        find("NameInput")->getComponent<engine::InputField>()->setText(c.typed);
+        tapOn("SaveProfileButton");
+        stepSeconds(0.4f);
+        if (c.stored) expected = c.typed;
+        EXPECT_EQ(prefs().getString(Constants::KEY_PLAYER_NAME), expected);
+        EXPECT_EQ(hub().playerData.playerName, expected);
+        if (!c.stored) {
+            EXPECT_TRUE(shown("ProfilePopup")) << "the popup stays to say why";
+            EXPECT_TRUE(textVisible("Names need at least 4 letters; the old name stays"));
+            tapOn("CloseProfileButton");
+            stepSeconds(0.4f);
+        }
+        EXPECT_FALSE(shown("ProfilePopup"));
+    }
+    tapOn("ProfileButton");
+    EXPECT_TRUE(textVisible("Mira")) << "the profile screen shows the saved name";
+}
+
+TEST_F(ProfileTest, APickedAvatarIsStoredAndShownAndASaveWithoutAPickKeepsTheOldOne) {
+    openHome();
+    const std::string before = prefs().getString(Constants::KEY_PLAYER_AVATAR);
+    tapOn("AvatarButton");
+    stepSeconds(0.4f);
+    tapOn("SaveProfileButton");
+    EXPECT_EQ(prefs().getString(Constants::KEY_PLAYER_AVATAR), before);
+    stepSeconds(0.4f);
+    tapOn("AvatarButton");
+    stepSeconds(0.4f);
+    tapOn("Avatar5");
+    EXPECT_TRUE(shown("Avatar5/Tick")) << "the picked avatar is ticked";
+    EXPECT_FALSE(shown("Avatar1/Tick"));
+    tapOn("SaveProfileButton");
+    EXPECT_EQ(prefs().getString(Constants::KEY_PLAYER_AVATAR), "4");
+    stepFrames(2);
+    EXPECT_EQ(hub().global_Topbar.avatarProfile->sprite, "art/ui/avatar_5.svg");
+}
+
+using SettingsTest = menus_test::MenusFixture;
+
+TEST_F(SettingsTest, SwitchesToggleTheirStoredValueAndTheSoundGateFollowsAtOnce) {
+    openHome();
+    tapOn("SettingsButton");
+    struct Case {
+        const char* button;
+        const char* off;
+        const char* key;
+    } cases[] = {{"MusicToggle", "MusicToggle/Off", Constants::SETTING_MUSIC},
+                 {"SfxToggle", "SfxToggle/Off", Constants::SETTING_SFX},
+                 {"VibrateToggle", "VibrateToggle/Off", Constants::SETTING_VIBRATE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        EXPECT_FALSE(shown(c.off)) << "a fresh install has every switch on";
+        tapOn(c.button);
+        EXPECT_EQ(prefs().getString(c.key), "0");
+        EXPECT_TRUE(shown(c.off));
+        if (std::string(c.key) == Constants::SETTING_SFX) {
+            EXPECT_FALSE(quorvel::soundEffectsOn());
+        }
+        tapOn(c.button);
+        EXPECT_EQ(prefs().getString(c.key), "1");
+        EXPECT_FALSE(shown(c.off));
+        EXPECT_TRUE(quorvel::soundEffectsOn());
+    }
+}
+
+TEST_F(SettingsTest, AnUnexpectedStoredValueShowsOffAndTheNextTapStoresOn) {
+    openHome();
+    prefs().setString(Constants::SETTING_SFX, "yes");
+    tapOn("SettingsButton");
+    hub().settingsManager->updateUI();
+    EXPECT_TRUE(shown("SfxToggle/Off"));
+    EXPECT_FALSE(quorvel::soundEffectsOn());
+    tapOn("SfxToggle");
+    EXPECT_EQ(prefs().getString(Constants::SETTING_SFX), "1");
+}
+
+using PlayerRecordTest = menus_test::MenusFixture;
+
+TEST_F(PlayerRecordTest, ADamagedStoredRecordIsTreatedAsAbsentWithOneLineAndLeftUntouched) {
+    const char* damaged[] = {
+        "not json at all",
+        R"({"playerName": 7, "guestName": "", "playerAvatar": "3", "guestAvatar": "", "playerCoin": 10,
+            "playerToken": 0, "playerCurrentExp": 0, "targetExp": 0, "playerLevel": 2})",
+        R"({"playerName": "Kim", "guestName": "", "playerAvatar": "3", "guestAvatar": "", "playerCo)",
+        R"([1, 2, 3])",
+        R"({"playerName": "Kim", "guestName": "", "playerAvatar": "3", "guestAvatar": "", "playerCoin": "lots",
+            "playerToken": 0, "playerCurrentExp": 0, "targetExp": 0, "playerLevel": 2})"};
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        makeApp();
+        prefs().setString(Constants::KEY_PLAYER_DATA, text);
+        prefs().setString(Constants::KEY_PLAYER_NAME, "Stored");
+        prefs().setString(Constants::KEY_PLAYER_AVATAR, "6");
+        prefs().setFloat(Constants::KEY_PLAYER_COIN, 1234.0f);
+        engine::log::clearRecent();
+        quorvel::launchApp();
+        ASSERT_TRUE(stepUntil([&] { return scene() == "Home2"; }, 8.0f));
+        stepFrames(2);
+        EXPECT_EQ(hub().playerData.playerName, "Stored");
+        EXPECT_EQ(hub().playerData.playerAvatar, "6");
+        EXPECT_TRUE(textVisible("1234")) << "the top bar shows the stored coins";
+        EXPECT_EQ(prefs().getString(Constants::KEY_PLAYER_DATA), text)
+            << "the stored text stays as it was";
+        const std::string log = engine::log::recent(200);
+        std::size_t lines = 0;
+        for (auto p = log.find("\"PlayerData\" is damaged"); p != std::string::npos;
+             p = log.find("\"PlayerData\" is damaged", p + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u);
+        endRun();
+    }
+}
+
+TEST_F(PlayerRecordTest, AWholeStoredRecordWinsOverTheSeparateKeys) {
+    makeApp();
+    prefs().setString(Constants::KEY_PLAYER_NAME, "Separate");
+    prefs().setString(
+        Constants::KEY_PLAYER_DATA,
+        R"({"playerName":"Whole","guestName":"","playerAvatar":"2","guestAvatar":"","playerCoin":50,)"
+        R"("playerToken":0,"playerCurrentExp":0,"targetExp":0,"playerLevel":7})");
+    quorvel::launchApp();
+    ASSERT_TRUE(stepUntil([&] { return scene() == "Home2"; }, 8.0f));
+    stepFrames(2);
+    EXPECT_EQ(hub().playerData.playerName, "Whole");
+    EXPECT_TRUE(textVisible("#7"));
+}
+
+}  // namespace
