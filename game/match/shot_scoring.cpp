@@ -11,7 +11,8 @@ ShotOutcome scoreShot(const ShotFacts& facts) {
     ShotOutcome out;
     out.fates.assign(facts.potted.size(), PuckFate::BackHome);
 
-    const bool queenNow = std::find(facts.potted.begin(), facts.potted.end(), kQueen) != facts.potted.end();
+    const bool queenNow =
+        std::find(facts.potted.begin(), facts.potted.end(), kQueen) != facts.potted.end();
     bool queenWaiting = facts.queenWaiting || queenNow;
     bool covered = false;
     bool sameTurn = false;
@@ -21,15 +22,18 @@ ShotOutcome scoreShot(const ShotFacts& facts) {
         sameTurn = true;
         out.toasts.push_back({"Queen Potted, Needs Cover", TOAST_TYPE::QUEEN_POTTED});
     }
-    const auto others = std::count_if(facts.potted.begin(), facts.potted.end(), [](int k) { return k != kQueen; });
+    const auto others =
+        std::count_if(facts.potted.begin(), facts.potted.end(), [](int k) { return k != kQueen; });
     if (others >= 1) {
         if (facts.freeStyle) {
             sameTurn = true;
         } else {
             for (int kind : facts.potted) {
                 if (kind == kQueen) continue;
-                if (kind == facts.shooterColor) sameTurn = true;
-                else wrongColour = true;
+                if (kind == facts.shooterColor)
+                    sameTurn = true;
+                else
+                    wrongColour = true;
             }
         }
         if (sameTurn && queenWaiting) {
@@ -43,19 +47,22 @@ ShotOutcome scoreShot(const ShotFacts& facts) {
         // wrong-colour foul the other player keeps the pucks of their colour.
         for (std::size_t i = 0; i < facts.potted.size(); ++i) {
             const int kind = facts.potted[i];
-            const bool toOpponent = !facts.strikerPotted && kind != kQueen && kind != facts.shooterColor;
+            const bool toOpponent =
+                !facts.strikerPotted && kind != kQueen && kind != facts.shooterColor;
             out.fates[i] = toOpponent ? PuckFate::ToOpponent : PuckFate::BackHome;
         }
         out.queenReturned = facts.queenWaiting;
         queenWaiting = false;
         sameTurn = false;
         out.foul = facts.strikerPotted ? ShotFoul::StrikerPotted : ShotFoul::WrongColour;
-        out.toasts.push_back(facts.strikerPotted ? ShotMessage{"Striker Potted", TOAST_TYPE::FOUL}
-                                                 : ShotMessage{"Wrong Color Potted", TOAST_TYPE::FOUL});
+        out.toasts.push_back(facts.strikerPotted
+                                 ? ShotMessage{"Striker Potted", TOAST_TYPE::FOUL}
+                                 : ShotMessage{"Wrong Color Potted", TOAST_TYPE::FOUL});
     } else if (sameTurn) {
         for (std::size_t i = 0; i < facts.potted.size(); ++i)
-            out.fates[i] = facts.potted[i] == kQueen ? (covered ? PuckFate::QueenCovered : PuckFate::QueenWaits)
-                                                     : PuckFate::ToShooter;
+            out.fates[i] = facts.potted[i] == kQueen
+                               ? (covered ? PuckFate::QueenCovered : PuckFate::QueenWaits)
+                               : PuckFate::ToShooter;
         out.happyWord = facts.potted.size() >= 2;
         if (queenWaiting && covered) {
             out.queenWon = true;

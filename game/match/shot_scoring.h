@@ -35,14 +35,14 @@ struct ShotMessage {
 };
 
 struct ShotOutcome {
-    std::vector<PuckFate> fates;     // one per ShotFacts::potted, same order
-    bool sameTurn = false;           // the shooter keeps the turn
-    ShotFoul foul = ShotFoul::None;  // the foul cheer shows for any foul
-    bool queenWaiting = false;       // the queen waits for its cover after this shot
-    bool queenWon = false;           // the shooter won the queen (it was waiting or fell now)
-    bool queenReturned = false;      // a queen that waited from an earlier shot goes back home
-    bool happyWord = false;          // two or more pieces fell in a good shot: a cheer word
-    bool comboReset = false;         // the turn is lost: the combo count goes back to "0"
+    std::vector<PuckFate> fates;      // one per ShotFacts::potted, same order
+    bool sameTurn = false;            // the shooter keeps the turn
+    ShotFoul foul = ShotFoul::None;   // the foul cheer shows for any foul
+    bool queenWaiting = false;        // the queen waits for its cover after this shot
+    bool queenWon = false;            // the shooter won the queen (it was waiting or fell now)
+    bool queenReturned = false;       // a queen that waited from an earlier shot goes back home
+    bool happyWord = false;           // two or more pieces fell in a good shot: a cheer word
+    bool comboReset = false;          // the turn is lost: the combo count goes back to "0"
     std::vector<ShotMessage> toasts;  // in the order they are raised; the last one stays on screen
 };
 
