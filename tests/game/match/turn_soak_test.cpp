@@ -13,6 +13,8 @@
 #include <random>
 
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "engine/ui/rect_transform.h"
@@ -77,6 +79,9 @@ class TurnSoakTest : public game_test::GameFixture, public ::testing::WithParamI
     bool solo_ = false;  // only player 1 ever shoots
     int frame_ = 0;
     Gesture g_;
+    std::string boardScene_;
+    int shotsSeen_[2] = {0, 0};
+    bool onResultScreen_ = false;
     int firedBy_ = 0, firedBefore_ = 0;  // the aimed release to look at next frame
     int dropAt_ = -1, dropper_ = 1;
     bool dropStriker_ = false;
@@ -217,6 +222,8 @@ class TurnSoakTest : public game_test::GameFixture, public ::testing::WithParamI
     // One frame: the hands act, the board steps, then everything is checked.
     void frame() {
         const int before[2] = {shots(1), shots(2)};
+        shotsSeen_[0] = before[0];
+        shotsSeen_[1] = before[1];
         const TURN turn = gm().currentPlayerTurn;
         const bool handingOver = gm().isInvoking(&GameManager::changePlayerTurnPhase2);
         const bool over = gm().isMatchOver();
@@ -224,6 +231,11 @@ class TurnSoakTest : public game_test::GameFixture, public ::testing::WithParamI
         helpPots();
         stepFrames(1);
         ++frame_;
+        // Two seconds after the end the way to the result screen takes the board's place.
+        if (engine::Runtime::instance().activeScene().name() != boardScene_) {
+            onResultScreen_ = true;
+            return;
+        }
         for (int p : {1, 2}) {
             if (shots(p) == before[p - 1]) continue;
             const bool owns = turn == (p == 1 ? TURN::PLAYER_1 : TURN::PLAYER_2) && !handingOver &&
@@ -262,13 +274,23 @@ TEST_P(TurnSoakTest, NoShotWithoutTheTurnNoResultAfterTheEndNoShrunkenPuckInPlay
     } else {
         launch({.mode = c.mode, .blackWhite = c.blackWhite, .level = c.level}, {.seed = c.seed});
     }
-    while (frame_ < kMaxFrames && (endFrame_ < 0 || frame_ < endFrame_ + kAfterEndFrames)) {
+    boardScene_ = engine::Runtime::instance().activeScene().name();
+    while (!onResultScreen_ && frame_ < kMaxFrames &&
+           (endFrame_ < 0 || frame_ < endFrame_ + kAfterEndFrames)) {
         frame();
         if (HasFailure()) break;
     }
-    EXPECT_GE(endFrame_, 0) << "not over after " << frame_ / 60 << " s of game time";
+    ASSERT_GE(endFrame_, 0) << "not over after " << frame_ / 60 << " s of game time";
+    EXPECT_TRUE(onResultScreen_) << "still on the board " << (frame_ - endFrame_) / 60
+                                 << " s after the end";
+    // The result screen shows what was stored at the end, unchanged by the hands since.
+    const auto& stored = LocalStorage::getInstance().lastGameInfo;
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->wonIndex, end_.info.wonIndex);
+    EXPECT_EQ(stored->starsEarned, end_.info.starsEarned);
+    EXPECT_EQ(stored->levelPlayed, end_.info.levelPlayed);
     std::printf("%s: over after %d s of game time, %d + %d shots\n", c.name, endFrame_ / 60,
-                shots(1), shots(2));
+                shotsSeen_[0], shotsSeen_[1]);
 }
 
 // clang-format off

@@ -245,6 +245,7 @@ TEST_P(AfterTheEndTest, NothingShootsAndTheFirstResultStands) {
     ASSERT_EQ(result.wonIndex, TURN::PLAYER_1);
     const int shotsAtEnd[2] = {shots(1), shots(2)};
 
+    // Both presses land in the two seconds the board stays up before the result screen.
     for (int p : {2, 1}) {
         flick(p, 1.0f);
         if (shots(p) != shotsAtEnd[p - 1]) {
@@ -252,17 +253,20 @@ TEST_P(AfterTheEndTest, NothingShootsAndTheFirstResultStands) {
             dropInPocket(*blacks[0], 2);
             dropInPocket(*blacks[1], 3);
         }
-        stepWatching(4.0f);
+        stepWatching(0.8f);
     }
     EXPECT_EQ(shots(1), shotsAtEnd[0]);
     EXPECT_EQ(shots(2), shotsAtEnd[1]);
-    EXPECT_EQ(ls.lastGameInfo->wonIndex, result.wonIndex);
-    EXPECT_EQ(ls.lastGameInfo->gameMode, result.gameMode);
     EXPECT_EQ(gm().winnerIndex, TURN::PLAYER_1);
     EXPECT_EQ(pm().p1_white, 5);
     EXPECT_EQ(pm().p2_blacks, 4);
     EXPECT_FALSE(strikerReady(1));
     EXPECT_FALSE(strikerReady(2));
+    // The result screen comes up on the first result, and the stored one is unchanged.
+    auto& rt = engine::Runtime::instance();
+    ASSERT_TRUE(stepUntil([&] { return rt.activeScene().name() == "SceneOver"; }, 5.0f));
+    EXPECT_EQ(ls.lastGameInfo->wonIndex, result.wonIndex);
+    EXPECT_EQ(ls.lastGameInfo->gameMode, result.gameMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
