@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     cli.add_option("--size", size, "Window or picture size, WxH (default 540x960)");
     cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this path");
     cli.add_option("--script", script, "Automation commands, one JSON object a line (- for standard input)");
-    cli.add_option("--mode", mode, "Start straight into a match (practice, local, cpu or challenge) instead of the splash")
+    cli.add_option(
+           "--mode", mode,
+           "Start straight into a match (practice, local, cpu or challenge) instead of the splash")
         ->check(CLI::IsMember({"practice", "local", "cpu", "challenge"}));
     cli.add_flag("--black-white", launch.blackWhite, "Black-and-white scoring instead of free style");
     cli.add_option("--level", launch.level, "Challenge level to play (with --mode challenge)")->check(CLI::PositiveNumber);
@@ -77,7 +79,8 @@ int main(int argc, char** argv) {
 
     engine::App app(config);
     if (direct) {
-        if (!quorvel::launchMatch(launch) && launch.autoplay && app.config().headless && script.empty()) {
+        if (!quorvel::launchMatch(launch) && launch.autoplay && app.config().headless &&
+            script.empty()) {
             std::cerr << "quorvel: level " << launch.level << " has no layout\n";
             return 2;
         }

@@ -15,8 +15,8 @@
 #include <stdlib.h>  // mkdtemp
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -212,8 +212,7 @@ void BM_AutoplayMatch(benchmark::State& state) {
     int unfinished = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto m =
-            std::make_unique<Match>(quorvel::GAME_MODE::CPU, seed++, blackWhite, true, sleep);
+        auto m = std::make_unique<Match>(quorvel::GAME_MODE::CPU, seed++, blackWhite, true, sleep);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t cpuStart = std::clock();
@@ -239,10 +238,7 @@ void BM_AutoplayMatch(benchmark::State& state) {
     state.SetLabel(std::string(blackWhite ? "black-white" : "free style") +
                    (sleep ? "" : ", never sleeping"));
 }
-BENCHMARK(BM_AutoplayMatch)
-    ->ArgsProduct({{0, 1}, {1, 0}})
-    ->Iterations(4)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_AutoplayMatch)->ArgsProduct({{0, 1}, {1, 0}})->Iterations(4)->Unit(benchmark::kSecond);
 
 const char* sleepLabel(bool sleep) {
     return sleep ? "sleeping at rest" : "never sleeping";

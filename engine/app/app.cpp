@@ -186,8 +186,8 @@ void App::run(const std::function<bool()>& stop) {
         loop_->runFrame(dt);
         // Never faster than the display: a renderer that ignores vsync (or a frame that was not
         // presented at all) leaves the rest of the display's frame time to wait out here.
-        const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(
-            std::max(renderer_->refreshInterval(), 1.0 / 60.0)));
+        const auto period = std::chrono::duration_cast<clock::duration>(
+            std::chrono::duration<double>(std::max(renderer_->refreshInterval(), 1.0 / 60.0)));
         const auto until = now + period;
         if (clock::now() < until) std::this_thread::sleep_until(until);
     }

@@ -44,7 +44,9 @@ const Transform* Transform::parentTransform() const {
 }
 
 glm::vec3 Transform::localEulerAngles() const { return toEuler(localRotation_); }
-void Transform::setLocalEulerAngles(glm::vec3 d) { setLocalRotation(fromEuler(d)); }
+void Transform::setLocalEulerAngles(glm::vec3 d) {
+    setLocalRotation(fromEuler(d));
+}
 
 float Transform::yawOf(glm::quat q) {
     // The rotated +z axis projected on the board: the same column toEuler reads y from.

@@ -17,8 +17,9 @@
 // - After every step, each awake dynamic body's position (and its yaw, when it turns) is written
 //   to its object's transform (a sleeping body did not move; see PhysicsWorld), then that
 //   step's events are delivered: trigger Enter/Stay/Exit as onTriggerEnter/Stay/Exit(other
-//   collider) and collision Enter as onCollisionEnter(Collision), to every component of both objects while the object is active. An event whose other collider
-//   has been destroyed meanwhile is not delivered.
+//   collider) and collision Enter as onCollisionEnter(Collision), to every component of both
+//   objects while the object is active. An event whose other collider has been destroyed meanwhile
+//   is not delivered.
 // - Casts through Runtime::physics see transforms moved earlier in the same frame: the system
 //   syncs moved objects before each cast.
 #include <cstdint>

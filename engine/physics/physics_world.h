@@ -19,15 +19,15 @@
 //
 // Sleep: a dynamic body that stands still (speed below kSleepSpeed, far below the match's own "at
 // rest", squared speed 0.001, so a creeping piece keeps creeping) for `sleepDelay` falls asleep:
-// its spin is zeroed and no step spends anything on it until it wakes. It wakes on a force, a velocity or spin set from code, a teleport
-// (position or yaw set), being enabled, a change of kind, mass or material, and on any awake body
-// coming near it (the library wakes whole touching groups before it solves them, so no contact is
-// missed). A static body teleported wakes every dynamic body. While every dynamic body sleeps and
-// no force is pending, a step does no physics work at all: overlaps with triggers cannot change,
-// so the last step's pairs report Stay again. A sliding piece on the board stops at exactly zero
-// long before it could fall asleep, so sleeping changes no path; it only ends a rested piece's
-// leftover spin. `PhysicsSettings::sleep = false` keeps every body awake (the old behaviour, for
-// comparison).
+// its spin is zeroed and no step spends anything on it until it wakes. It wakes on a force, a
+// velocity or spin set from code, a teleport (position or yaw set), being enabled, a change of
+// kind, mass or material, and on any awake body coming near it (the library wakes whole touching
+// groups before it solves them, so no contact is missed). A static body teleported wakes every
+// dynamic body. While every dynamic body sleeps and no force is pending, a step does no physics
+// work at all: overlaps with triggers cannot change, so the last step's pairs report Stay again. A
+// sliding piece on the board stops at exactly zero long before it could fall asleep, so sleeping
+// changes no path; it only ends a rested piece's leftover spin. `PhysicsSettings::sleep = false`
+// keeps every body awake (the old behaviour, for comparison).
 //
 // The board's dynamic friction is Coulomb friction (deceleration μ·|g|, μ the average of the body's
 // and the board's dynamic friction), so a sliding piece whose speed is below what friction removes

@@ -13,9 +13,13 @@ std::vector<Camera*>& Camera::all() {
     return cameras;
 }
 
-Camera::Camera() { all().push_back(this); }
+Camera::Camera() {
+    all().push_back(this);
+}
 
-Camera::~Camera() { std::erase(all(), this); }
+Camera::~Camera() {
+    std::erase(all(), this);
+}
 
 Camera* Camera::main() {
     if (!Runtime::exists()) return nullptr;

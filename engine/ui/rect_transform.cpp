@@ -50,7 +50,8 @@ glm::mat3 RectTransform::matrixIn(glm::vec2 parentSize) const {
     const glm::vec3 s = transform().localScale();
     // Most elements never turn: no angle to recover from an untouched rotation.
     const glm::quat q = transform().localRotation();
-    float turn = q.x == 0.0f && q.y == 0.0f && q.z == 0.0f ? 0.0f : transform().localEulerAngles().z;
+    float turn =
+        q.x == 0.0f && q.y == 0.0f && q.z == 0.0f ? 0.0f : transform().localEulerAngles().z;
     if (std::abs(turn) < 1e-4f || std::abs(turn - 360.0f) < 1e-4f) turn = 0.0f;
     glm::mat3 m = translate(at);
     if (turn != 0.0f) m = m * rotate(turn);

@@ -221,10 +221,12 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     int score1 = 0, score2 = 0;
     if (playerManager) {
         const PlayerManager& pm = *playerManager;
-        score1 = isFreeStyleMode ? pm.p1_blacks + pm.p1_white
-                                 : (BW_P1Color == CoinController::COIN_WHITE ? pm.p1_white : pm.p1_blacks);
-        score2 = isFreeStyleMode ? pm.p2_blacks + pm.p2_white
-                                 : (BW_P2Color == CoinController::COIN_BLACK ? pm.p2_blacks : pm.p2_white);
+        score1 = isFreeStyleMode
+                     ? pm.p1_blacks + pm.p1_white
+                     : (BW_P1Color == CoinController::COIN_WHITE ? pm.p1_white : pm.p1_blacks);
+        score2 = isFreeStyleMode
+                     ? pm.p2_blacks + pm.p2_white
+                     : (BW_P2Color == CoinController::COIN_BLACK ? pm.p2_blacks : pm.p2_white);
     }
     ls.setGameoverParams(ls.game_Mode, winnerIndex, score1, score2, 0, 0, 0, 0);
     isGameWon = true;

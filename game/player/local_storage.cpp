@@ -35,7 +35,8 @@ void LocalStorage::setGameoverParams(GAME_MODE game_mode, TURN won, int p1, int 
     lastGameInfo->rewardGot = reward;
     lastGameInfo->levelPlayed = level;
     lastGameInfo->starsEarned = stars;
-    // A won level's reward is noted as due at once, so a kill before the result screen loses nothing.
+    // A won level's reward is noted as due at once, so a kill before the result screen loses
+    // nothing.
     lastGameInfo->rewardId = -1;
     if (game_mode == GAME_MODE::CHALLENGE && won == TURN::PLAYER_1 && reward > 0)
         lastGameInfo->rewardId = RewardLedger::recordPending(reward);

@@ -115,7 +115,8 @@ PlayerData PlayerData::fromJson(const std::string& text, bool* ok, std::string* 
                      num("playerCurrentExp", d.playerCurrentExp) && num("targetExp", d.targetExp);
     if (!all) return fail("a member is missing or of the wrong type");
     auto level = j.find("playerLevel");
-    if (level == j.end() || !level->is_number_integer()) return fail("\"playerLevel\" is missing or not a whole number");
+    if (level == j.end() || !level->is_number_integer())
+        return fail("\"playerLevel\" is missing or not a whole number");
     d.playerLevel = level->get<int>();
     if (ok) *ok = true;
     return d;

@@ -33,7 +33,8 @@ struct PlayerData {
     // Field by field by name. Text that is not a JSON object, or a member that is missing or of
     // the wrong type, makes the whole record unreadable: *ok false, `why` says what was wrong and
     // the result is a new record. Logs nothing; the caller says it once.
-    static PlayerData fromJson(const std::string& text, bool* ok = nullptr, std::string* why = nullptr);
+    static PlayerData fromJson(const std::string& text, bool* ok = nullptr,
+                               std::string* why = nullptr);
 };
 
 }  // namespace quorvel

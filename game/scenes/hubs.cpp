@@ -38,7 +38,9 @@ engine::Object& callout(engine::Scene& s, engine::Object* parent, const char* na
 
 }  // namespace
 
-void ensureHubs() { ensureHubs(engine::Runtime::instance().activeScene()); }
+void ensureHubs() {
+    ensureHubs(engine::Runtime::instance().activeScene());
+}
 
 void ensureHubs(engine::Scene& s) {
     // A hub already exists, or one is waiting in a scene being built. The services hub comes

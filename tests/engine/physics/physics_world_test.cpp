@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -498,12 +498,22 @@ TEST_P(SleepingPuck, WakesOnWhatCodeDoesToItOrNearIt) {
 INSTANTIATE_TEST_SUITE_P(
     PhysicsWorld, SleepingPuck,
     ::testing::Values(
-        WakeCase{"Force", [](Board& b, BodyId p) { b.world.addForce(p, {4000, 0, 0}); }, true},
-        WakeCase{"Velocity", [](Board& b, BodyId p) { b.world.setVelocity(p, {0, 0, 1}); }, true},
-        WakeCase{"Spin",
-                 [](Board& b, BodyId p) { b.world.setAngularVelocityY(p, 3.0f); }, false},
+        WakeCase{"Force",
+                 [](Board& b, BodyId p) {
+                     b.world.addForce(p, {4000, 0, 0});
+                 },
+                 true},
+        WakeCase{"Velocity",
+                 [](Board& b, BodyId p) {
+                     b.world.setVelocity(p, {0, 0, 1});
+                 },
+                 true},
+        WakeCase{"Spin", [](Board& b, BodyId p) { b.world.setAngularVelocityY(p, 3.0f); }, false},
         WakeCase{"Teleport",
-                 [](Board& b, BodyId p) { b.world.setPosition(p, {0.2f, 0, 0.2f}); }, false},
+                 [](Board& b, BodyId p) {
+                     b.world.setPosition(p, {0.2f, 0, 0.2f});
+                 },
+                 false},
         WakeCase{"Yaw", [](Board& b, BodyId p) { b.world.setYaw(p, 1.0f); }, false},
         WakeCase{"ReEnabled",
                  [](Board& b, BodyId p) {
@@ -513,11 +523,16 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         WakeCase{"MadeATrigger", [](Board& b, BodyId p) { b.world.setTrigger(p, true); }, false},
         WakeCase{"StaticRimMoved",
-                 [](Board& b, BodyId) { b.world.setPosition(b.rims[0], {3.25f, 0, 0.01f}); },
+                 [](Board& b, BodyId) {
+                     b.world.setPosition(b.rims[0], {3.25f, 0, 0.01f});
+                 },
                  false},
         // A rim slid onto the puck must push it off, not pass through a sleeper.
         WakeCase{"StaticRimMovedOntoIt",
-                 [](Board& b, BodyId) { b.world.setPosition(b.rims[0], {0.85f, 0, 0}); }, true}),
+                 [](Board& b, BodyId) {
+                     b.world.setPosition(b.rims[0], {0.85f, 0, 0});
+                 },
+                 true}),
     [](const ::testing::TestParamInfo<WakeCase>& i) { return std::string(i.param.name); });
 
 TEST(PhysicsWorld, StruckSleepersWakeMoveAndNeverLeaveTheRim) {

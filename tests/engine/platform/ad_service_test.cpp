@@ -170,7 +170,7 @@ TEST(SimulatedAdService, AFullScreenAdClosedByTheViewerEndsWithoutItsReward) {
     EXPECT_EQ(log.take(), Lines{"rewarded closed"});
     frames(ads, 300);
     EXPECT_TRUE(log.events.empty());
-    ads.close(AdKind::Banner);  // banners are hidden, not closed
+    ads.close(AdKind::Banner);        // banners are hidden, not closed
     ads.close(AdKind::Interstitial);  // not showing
     frames(ads, 2);
     EXPECT_TRUE(log.events.empty());

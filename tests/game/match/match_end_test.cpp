@@ -92,7 +92,8 @@ TEST_P(MatchEndTest, EndsWhenTheRulesSayAndNamesTheWinner) {
         EXPECT_EQ(gm().currentPlayerTurn, turn);
         EXPECT_FALSE(strikerReady(1));
         EXPECT_FALSE(strikerReady(2));
-        EXPECT_TRUE(stepUntil([&] { return app().runtime().activeScene().name() == "SceneOver"; }, 1.0f))
+        EXPECT_TRUE(
+            stepUntil([&] { return app().runtime().activeScene().name() == "SceneOver"; }, 1.0f))
             << "the result scene follows the end of the match";
     } else {
         EXPECT_FALSE(gm().isGameWon);
