@@ -7,6 +7,7 @@ packages=(
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libtweeny-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   xvfb xauth
+  clang clang-format libclang-rt-14-dev ccache
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -87,7 +87,7 @@ int LevelManager::getStarsForLevel(int level) {
     return engine::PrefStore::instance().getInt(Constants::starsKey(level), 0);
 }
 
-void LevelManager::setStarsForLeve(int level, int starsEarned) {
+void LevelManager::setStarsForLevel(int level, int starsEarned) {
     if (starsEarned > getStarsForLevel(level)) {
         engine::PrefStore::instance().setInt(Constants::starsKey(level), starsEarned);
     }

@@ -65,7 +65,7 @@ class LevelManager : public engine::Component {
     // `level` is the level number - 1.
     static int getStarsForLevel(int level);
     // Stores only a better result than the one kept, so a worse replay never lowers it.
-    static void setStarsForLeve(int level, int starsEarned);
+    static void setStarsForLevel(int level, int starsEarned);
 
     // ---- launching ----
     // Plays the level in selectedLevelTemp: hides the preview, selectedLevel = selectedLevelTemp,

@@ -174,7 +174,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     for (int p : {1, 2})
         if (StrikerController* s = striker(p)) s->takeTurnAway();
     if (ls.game_Mode == GAME_MODE::CHALLENGE) {
-        if (!somthingPotted) setComboText("0");
+        if (!somethingPotted) setComboText("0");
         bool ended = false;
         if (!isLaunch) {
             if (noCoinsLeft()) {
@@ -408,7 +408,7 @@ void GameManager::bounceChallengeTarget() {
 // ------------------------------------------------------------------ scoring
 
 void GameManager::updateScoreForPlayer(int, CoinController* puck) {
-    somthingPotted = true;
+    somethingPotted = true;
     turnPotList.push_back(puck);
     const int combo = comboCount() + 1;
     if (combo >= 2) {

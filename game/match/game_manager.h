@@ -54,7 +54,7 @@ public:
     bool isGameStarting = true;
     bool isGamePaused = true;
     bool isSameTurn = false;
-    bool somthingPotted = false;
+    bool somethingPotted = false;
     bool isStrikerPotted = false;
     bool isInFoul = false;
     bool isQueenHolding = false;

@@ -113,7 +113,7 @@ void GameManager::challengeLevelWon() {
     ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, starsEarned * level * 10,
                          level, starsEarned);
     isGameWon = true;
-    LevelManager::setStarsForLeve(level - 1, starsEarned);
+    LevelManager::setStarsForLevel(level - 1, starsEarned);
     if (level == LevelManager::getCurrentLevelOnUI()) LevelManager::incrementCurrentLevelOn();
     ls.selectedLevel = LevelManager::getCurrentLevelOnUI();
     if (auto* app = AppController::Instance) app->logLevelEnd(level);  // the level played

@@ -89,7 +89,7 @@ void GameManager::restoreMove(const MovesOutput& m) {
                          : nullptr;
     setComboText(m.comboText);
     turnPotList.clear();
-    somthingPotted = false;
+    somethingPotted = false;
     isStrikerPotted = false;
     isInFoul = false;
 

@@ -40,7 +40,7 @@ json matchState() {
     s["isGameStarting"] = gm->isGameStarting;
     s["isGamePaused"] = gm->isGamePaused;
     s["isSameTurn"] = gm->isSameTurn;
-    s["somthingPotted"] = gm->somthingPotted;
+    s["somethingPotted"] = gm->somethingPotted;
     s["isStrikerPotted"] = gm->isStrikerPotted;
     s["isInFoul"] = gm->isInFoul;
     s["isQueenHolding"] = gm->isQueenHolding;

@@ -91,7 +91,7 @@ void StrikerController::onPointerUp(const engine::PointerEvent&) {
     if (inputRefused()) return;
     isMouseDown = false;
     mouseDownPos = glm::vec3(0.0f);
-    if (thrust < THRUS_THRESTHOLD) {
+    if (thrust < THRUST_THRESHOLD) {
         engine::log::debug("Not Enough Thrust");
         if (strikerBaseMover) strikerBaseMover->showSliderBaseMover();
         return;
@@ -107,7 +107,7 @@ void StrikerController::onPointerUp(const engine::PointerEvent&) {
     cancelInvoke(&StrikerController::setThrustedTrue);
     invoke(&StrikerController::setThrustedTrue, 1.0f);
     playStrikerShotSound();
-    if (gameManager) gameManager->somthingPotted = false;
+    if (gameManager) gameManager->somethingPotted = false;
     ++shotsFired_;
 }
 
@@ -125,8 +125,8 @@ void StrikerController::aimAndPower() {
         // already past maxDist would otherwise keep a thrust of 0 and fire nothing.
         const float d = std::min(glm::distance(finger, mouseDownPos), maxDist);
         if (d > minDist) {
-            thrust = d * static_cast<float>(scaleMultiplyer) * static_cast<float>(thrustMultiplyer);
-            const float s = d * static_cast<float>(scaleMultiplyer) + minScale;
+            thrust = d * static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
+            const float s = d * static_cast<float>(scaleMultiplier) + minScale;
             if (s < maxScaleFactor) {
                 if (powerCircleObject) powerCircleObject->transform().setLocalScale(glm::vec3(s));
                 if (glowCircleObject) glowCircleObject->setActive(false);
@@ -134,7 +134,7 @@ void StrikerController::aimAndPower() {
         }
     }
     if (powerGauge) powerGauge->stayClearOf(finger.x - transform().position().x);
-    if (thrust > THRUS_THRESTHOLD && visualObject) {
+    if (thrust > THRUST_THRESHOLD && visualObject) {
         const glm::vec3 aim = unitFlat(mouseDownPos - finger);
         if (glm::length(aim) > 0.0f) {
             const glm::vec3 cur = unitFlat(visualObject->transform().forward());
@@ -174,7 +174,7 @@ void StrikerController::indicators() {
         restCheck();
         return;
     }
-    const bool strong = thrust > THRUS_THRESTHOLD;
+    const bool strong = thrust > THRUST_THRESHOLD;
     show(powerCircleObject, strong);
     showAimIndicators(strong);
     show(glowCircleObject, !strong);
@@ -182,7 +182,7 @@ void StrikerController::indicators() {
 
 float StrikerController::powerShare() const {
     const float perUnit =
-        static_cast<float>(scaleMultiplyer) * static_cast<float>(thrustMultiplyer);
+        static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
     if (perUnit <= 0.0f || maxDist <= minDist) return 0.0f;
     return std::clamp((thrust / perUnit - minDist) / (maxDist - minDist), 0.0f, 1.0f);
 }
@@ -282,7 +282,7 @@ void StrikerController::update() {
     indicators();
     // The computer's power circle grows toward the chosen shot's power while it waits to fire.
     if (isAiFinalPhase && !LocalStorage::getInstance().isOnlineMatch && powerCircleObject) {
-        const float a = minScale + aiDist * static_cast<float>(scaleMultiplyer);
+        const float a = minScale + aiDist * static_cast<float>(scaleMultiplier);
         if (a < maxScaleFactor) {
             auto& t = powerCircleObject->transform();
             engine::killTweens(powerCircleObject->ref());
@@ -514,7 +514,7 @@ void StrikerController::isAIWorkingPhase3() {
     } else if (aiDist == 0.0f) {
         aiDist = 0.5f * maxDist;
     }
-    thrust = aiDist * static_cast<float>(scaleMultiplyer) * static_cast<float>(thrustMultiplyer);
+    thrust = aiDist * static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
     invoke(&StrikerController::isAIWorkingPhase4, 2.0f);
 }
 

@@ -48,16 +48,16 @@ class StrikerBaseMover;
 
 class StrikerController : public engine::Component {
 public:
-    static constexpr float THRUS_THRESTHOLD = 200.0f;
+    static constexpr float THRUST_THRESHOLD = 200.0f;
 
     // ---- tuning ----
     float step = 360.0f;
     float minDist = 0.3f;
     float maxDist = 1.5f;
     float minScale = 0.9f;
-    int scaleMultiplyer = 4;
+    int scaleMultiplier = 4;
     float maxScaleFactor = 2.5f;
-    int thrustMultiplyer = 2400;
+    int thrustMultiplier = 2400;
 
     // ---- set in the scene ----
     engine::Object* visualObject = nullptr;

@@ -144,7 +144,7 @@ TEST_F(LevelProgressTest, BestStarsAreKept) {
         SCOPED_TRACE(::testing::Message() << "stored " << c.stored << ", earned " << c.earned);
         PrefStore::instance().deleteAll();
         if (c.stored >= 0) PrefStore::instance().setInt("stars_4", c.stored);
-        LevelManager::setStarsForLeve(4, c.earned);
+        LevelManager::setStarsForLevel(4, c.earned);
         EXPECT_EQ(LevelManager::getStarsForLevel(4), c.expected);
         EXPECT_EQ(PrefStore::instance().getInt("stars_4", -1), c.expected)
             << "level 5 uses stars_4";
@@ -154,9 +154,9 @@ TEST_F(LevelProgressTest, BestStarsAreKept) {
 }
 
 TEST_F(LevelProgressTest, StarKeysAreDecimalWithoutLeadingZeros) {
-    LevelManager::setStarsForLeve(0, 1);
-    LevelManager::setStarsForLeve(10, 3);
-    LevelManager::setStarsForLeve(107, 2);
+    LevelManager::setStarsForLevel(0, 1);
+    LevelManager::setStarsForLevel(10, 3);
+    LevelManager::setStarsForLevel(107, 2);
     reopen();
     EXPECT_EQ(PrefStore::instance().getInt("stars_0"), 1);
     EXPECT_EQ(PrefStore::instance().getInt("stars_10"), 3);
@@ -165,7 +165,7 @@ TEST_F(LevelProgressTest, StarKeysAreDecimalWithoutLeadingZeros) {
 }
 
 TEST_F(LevelProgressTest, NoStarsWritesNothing) {
-    LevelManager::setStarsForLeve(2, 0);
+    LevelManager::setStarsForLevel(2, 0);
     EXPECT_FALSE(PrefStore::instance().hasKey("stars_2"));
 }
 

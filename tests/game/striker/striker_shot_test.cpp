@@ -228,7 +228,7 @@ TEST_F(StrikerShotTest, AMovingPuckThatReachesAPocketLeavesPlayGlidesAndShrinks)
     c.body()->setVelocity(glm::vec3(3.0f, 0.0f, 3.0f));
     ASSERT_TRUE(stepUntil([&] { return !c.isCoinActive; }, 2.0f)) << "the puck never fell in";
     EXPECT_EQ(gm().turnPotList.size(), 1u);
-    EXPECT_TRUE(gm().somthingPotted);
+    EXPECT_TRUE(gm().somethingPotted);
     EXPECT_NEAR(glm::length(c.body()->velocity()), 0.0f, 1e-4f) << "a potted puck stops dead";
     stepSeconds(0.25f);
     EXPECT_LT(c.transform().localScale().x, scale.x);
