@@ -47,7 +47,7 @@ class PowerGauge;
 class StrikerBaseMover;
 
 class StrikerController : public engine::Component {
-public:
+  public:
     static constexpr float THRUST_THRESHOLD = 200.0f;
 
     // ---- tuning ----
@@ -144,7 +144,7 @@ public:
     void onPointerDown(const engine::PointerEvent& e) override;
     void onPointerUp(const engine::PointerEvent& e) override;
 
-private:
+  private:
     bool inputRefused() const;
     glm::vec3 pointerWorld() const;
     void aimAndPower();
