@@ -222,8 +222,10 @@ void Runtime::registerComponent(Component* c) {
 }
 
 void Runtime::unregisterComponent(Component* c) {
-    if (c->slot_ < components_.size() && components_[c->slot_] == c)
+    if (c->slot_ < components_.size() && components_[c->slot_] == c) {
         components_[c->slot_] = nullptr;
+        componentsGone_ = true;
+    }
 }
 
 RoutineHandle Runtime::startRoutine(Component* owner, Routine routine) {
@@ -316,7 +318,8 @@ void enlist(std::vector<std::uint32_t>& slots, std::uint32_t slot) {
 }  // namespace
 
 void Runtime::compactComponents() {
-    if (std::find(components_.begin(), components_.end(), nullptr) == components_.end()) return;
+    if (!componentsGone_) return;
+    componentsGone_ = false;
     constexpr std::uint32_t kGone = ~std::uint32_t(0);
     std::vector<std::uint32_t> moved(components_.size(), kGone);
     std::size_t out = 0;

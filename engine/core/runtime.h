@@ -136,6 +136,7 @@ public:
     std::vector<std::uint32_t> unstarted_;
     std::vector<std::uint32_t> updaters_;
     std::vector<std::uint32_t> lateUpdaters_;
+    bool componentsGone_ = false;  // some entries of components_ are null
     std::uint64_t activations_ = 0;
     std::uint64_t startPassMark_ = ~std::uint64_t(0);  // activations_ at the last start pass
     std::vector<RunningRoutine> routines_;

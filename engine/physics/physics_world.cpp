@@ -88,6 +88,10 @@ struct SleepAwareWorld : btDiscreteDynamicsWorld {
             body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
         }
     }
+    // The library's predictive contacts come from its own sweeps, which ours replace.
+    void createPredictiveContacts(btScalar timeStep) override {
+        if (!integrate) btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    }
     void integrateTransforms(btScalar timeStep) override {
         if (integrate) {
             integrate(timeStep);
