@@ -80,12 +80,15 @@ constexpr float kAllowedSweepPenetration = 0.04f;
 struct SleepAwareWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     std::function<void(btScalar)> integrate;
+    // The library's own prediction before the solve only feeds its continuous collision (bounds
+    // stretched over the step and its sweeps); with ours in its place only the damping remains.
     void predictUnconstraintMotion(btScalar timeStep) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
             body->applyDamping(timeStep);
-            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+            if (!integrate)
+                body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
         }
     }
     // The library's predictive contacts come from its own sweeps, which ours replace.
@@ -534,14 +537,19 @@ struct PhysicsWorld::Impl {
     // at that moment): it then overlaps that solid a little, so the next step's contact bounces
     // it off.
     void integrate(btScalar dt) {
-        solids.clear();
-        solidOf.assign(bodies.size(), -1);
-        for (std::uint32_t i = 0; i < bodies.size(); ++i) {
-            const Body& b = bodies[i];
-            if (!b.alive || !b.enabled || b.trigger) continue;
-            solidOf[i] = std::int32_t(solids.size());
-            solids.push_back(colliderOf(i));
-        }
+        // Gathered when the first fast piece needs them; most steps of a shot have none.
+        bool gathered = false;
+        auto gather = [&] {
+            gathered = true;
+            solids.clear();
+            solidOf.assign(bodies.size(), -1);
+            for (std::uint32_t i = 0; i < bodies.size(); ++i) {
+                const Body& b = bodies[i];
+                if (!b.alive || !b.enabled || b.trigger) continue;
+                solidOf[i] = std::int32_t(solids.size());
+                solids.push_back(colliderOf(i));
+            }
+        };
         const auto& moving = world.movingBodies();
         btTransform predicted;
         for (int k = 0; k < moving.size(); ++k) {
@@ -554,8 +562,9 @@ struct PhysicsWorld::Impl {
             const btVector3 motion = predicted.getOrigin() - from;
             const btScalar threshold = rb->getCcdSquareMotionThreshold();
             const float length = float(motion.length());
-            if (index >= 0 && solidOf[std::size_t(index)] >= 0 && threshold > 0 &&
-                motion.length2() > threshold && length > 0.0f) {
+            const bool fast = threshold > 0 && motion.length2() > threshold && length > 0.0f;
+            if (fast && !gathered) gather();
+            if (fast && index >= 0 && solidOf[std::size_t(index)] >= 0) {
                 shape_cast::Sweep sweep;
                 sweep.ox = float(from.x());
                 sweep.oy = float(from.y());
@@ -583,7 +592,7 @@ struct PhysicsWorld::Impl {
                 }
             }
             rb->proceedToTransform(predicted);
-            if (index >= 0 && solidOf[std::size_t(index)] >= 0)
+            if (gathered && index >= 0 && solidOf[std::size_t(index)] >= 0)
                 solids[std::size_t(solidOf[std::size_t(index)])] = colliderOf(std::uint32_t(index));
         }
     }
