@@ -495,10 +495,22 @@ std::uint64_t Renderer::signatureOf(const std::function<void(std::size_t)>& draw
 
 void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t)>& drawItem) {
     if (!renderer_) return;
+    // Every item starts unclipped, however it is drawn, so none depends on the one before.
+    auto draw = [&](std::size_t i) {
+        if (clipped_) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipped_ = false;
+        }
+        drawItem(i);
+    };
     if (probing_ || !staticLayers_ || !clearPending_) {
         // Not a fresh frame: what is already on it is not in the picture.
         if (!probing_) lastItems_.clear();
-        for (std::size_t i = 0; i < count; ++i) drawItem(i);
+        for (std::size_t i = 0; i < count; ++i) draw(i);
+        if (clipped_) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipped_ = false;
+        }
         return;
     }
     items_.resize(count);
@@ -535,7 +547,9 @@ void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t
             SDL_RenderSetClipRect(renderer_, nullptr);
             clipped_ = false;
             if (kept == 0) fillTarget(clear_);
-            for (std::size_t i = kept; i < stable; ++i) drawItem(i);
+            for (std::size_t i = kept; i < stable; ++i) draw(i);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipped_ = false;
             SDL_SetRenderTarget(renderer_, frameTarget());
             layer_.signatures.assign(items_.begin(),
                                      items_.begin() + static_cast<std::ptrdiff_t>(stable));
@@ -555,7 +569,7 @@ void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t
     } else {
         fillTarget(clear_);
     }
-    for (std::size_t i = kept; i < count; ++i) drawItem(i);
+    for (std::size_t i = kept; i < count; ++i) draw(i);
     if (clipped_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         clipped_ = false;

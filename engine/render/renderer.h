@@ -109,9 +109,9 @@ class Renderer {
     // a picture of their own; while they keep drawing the same, the frame starts from a copy of
     // that picture and only the items after them are drawn (the board, its lines and pockets,
     // pieces at rest, panels that did not change). The pixels are the ones drawing every item
-    // would give. The picture is used only when drawItems is the first drawing of a frame begun
-    // with beginFrame; otherwise (and while probing, or with static layers off) every item is
-    // simply drawn.
+    // would give. Each item starts unclipped and may set its own clip. The picture is used only
+    // when drawItems is the first drawing of a frame begun with beginFrame; otherwise (and while
+    // probing, or with static layers off) every item is simply drawn.
     void drawItems(std::size_t count, const std::function<void(std::size_t)>& drawItem);
     // On by default; off draws every item every frame (the old path, for comparison).
     void setStaticLayers(bool on);

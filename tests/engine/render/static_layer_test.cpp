@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/renderer.h"
 #include "tests/support/game_fixture.h"
@@ -113,6 +115,79 @@ TEST_F(StaticLayer, TurnedViewLooksTheSameAsDrawingEveryLayer) {
     shoot(2, 1.0f);
     stepFrames(4);
     expectSameAsEveryLayerDrawn("second-shot-rolling");
+}
+
+// A bare renderer drawing a few rectangles as items, frame after frame, against a second one that
+// draws every item anew: every pixel equal through the changes that shorten, end or regrow the
+// kept run.
+TEST(DrawItems, KeptRunFollowsEveryChangeAndLooksLikeDrawingEveryItem) {
+    using engine::Color;
+    using engine::PixelRect;
+    engine::Renderer kept, every;
+    ASSERT_TRUE(kept.openHeadless(96, 64));
+    ASSERT_TRUE(every.openHeadless(96, 64));
+    every.setStaticLayers(false);
+    struct Item {
+        PixelRect rect;
+        Color color;
+        bool clipped = false;  // draws through a clip of its own; the next item must not inherit it
+    };
+    std::vector<Item> items = {{{4, 4, 60, 40}, Color::rgb(0x884422)},
+                               {{10, 8, 20, 20}, Color::rgb(0x2255AA).withAlpha(0.6f)},
+                               {{0, 0, 96, 64}, Color::rgb(0xFFFFFF).withAlpha(0.3f), true},
+                               {{30, 30, 50, 30}, Color::rgb(0x22AA55).withAlpha(0.8f)},
+                               {{70, 2, 20, 20}, Color::rgb(0xAA2222)}};
+    Color backdrop = Color::rgb(0x0F3B3A);
+    auto frame = [&](engine::Renderer& r, bool drawnBefore) {
+        r.beginFrame(backdrop);
+        if (drawnBefore) r.fillRect({0, 50, 96, 14}, Color::white());
+        r.drawItems(items.size(), [&](std::size_t i) {
+            if (items[i].clipped) r.setClip(PixelRect{20, 10, 30, 30});
+            r.fillRect(items[i].rect, items[i].color);
+        });
+        r.present();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool drawnBefore;
+        std::size_t keptAfter;
+    };
+    const Step steps[] = {
+        {"the first frame has nothing to compare with", [] {}, false, 0},
+        {"the same frame again is kept whole", [] {}, false, 5},
+        {"the last item changes colour", [&] { items[4].color = Color::rgb(0x22AAAA); }, false, 4},
+        {"the second item moves", [&] { items[1].rect.x += 3; }, false, 1},
+        {"and moves on", [&] { items[1].rect.x += 3; }, false, 1},
+        {"it stops, and the run grows back", [] {}, false, 5},
+        {"something is drawn before the items", [] {}, true, 5},
+        {"the picture still holds after it", [] {}, false, 5},
+        // The item after the clipped one is the first drawn anew: it starts unclipped either way.
+        {"the fourth item changes colour", [&] { items[3].color = Color::rgb(0x5522AA); }, false,
+         3},
+        {"the backdrop changes", [&] { backdrop = Color::rgb(0x202830); }, false, 0},
+        {"and stays", [] {}, false, 5},
+        {"the screen changes size",
+         [&] {
+             kept.resize(80, 64);
+             every.resize(80, 64);
+         },
+         false, 0},
+        {"at the new size", [] {}, false, 5},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        frame(kept, step.drawnBefore);
+        frame(every, step.drawnBefore);
+        EXPECT_EQ(kept.keptItems(), step.keptAfter);
+        EXPECT_EQ(every.keptItems(), 0u);
+        int differing = 0;
+        for (int y = 0; y < kept.size().y; ++y)
+            for (int x = 0; x < kept.size().x; ++x)
+                if (!(kept.readPixel(x, y) == every.readPixel(x, y))) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 }  // namespace
