@@ -475,6 +475,12 @@ void Renderer::setStaticLayers(bool on) {
     }
 }
 
+void Renderer::targetsLost() {
+    dropLayer();
+    lastItems_.clear();
+    invalidated_ = true;
+}
+
 void Renderer::dropLayer() {
     if (layer_.texture) SDL_DestroyTexture(layer_.texture);
     layer_ = Layer{};

@@ -113,6 +113,9 @@ class Renderer {
     // when drawItems is the first drawing of a frame begun with beginFrame; otherwise (and while
     // probing, or with static layers off) every item is simply drawn.
     void drawItems(std::size_t count, const std::function<void(std::size_t)>& drawItem);
+    // The device dropped what render targets held (SDL's target or device reset, as a phone can
+    // do in the background): the kept picture is forgotten and the next frame is presented.
+    void targetsLost();
     // On by default; off draws every item every frame (the old path, for comparison).
     void setStaticLayers(bool on);
     bool staticLayers() const { return staticLayers_; }

@@ -174,6 +174,8 @@ TEST(DrawItems, KeptRunFollowsEveryChangeAndLooksLikeDrawingEveryItem) {
          },
          false, 0},
         {"at the new size", [] {}, false, 5},
+        {"the device drops its targets", [&] { kept.targetsLost(); }, false, 0},
+        {"and the picture is made again", [] {}, false, 5},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
