@@ -15,6 +15,7 @@
 #include "game/match/coin_controller.h"
 #include "game/match/game_info_banner.h"
 #include "game/match/player_manager.h"
+#include "game/match/shot_scoring.h"
 #include "game/match/toast_controller.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
@@ -428,110 +429,74 @@ void GameManager::creditToPlayer(TURN player, int coinType) {
 }
 
 void GameManager::updateScoreCall() {
-    isSameTurn = false;
-    isInFoul = false;
-    CoinController* queen = nullptr;
-    for (CoinController* c : turnPotList) {
-        if (c->coinType == CoinController::COIN_QUEEN) {
-            queen = c;
-            isQueenHolding = true;
-            isSameTurn = true;
-            queenObjectRef = c;
-            showToast("Queen Potted, Needs Cover", TOAST_TYPE::QUEEN_POTTED);
-            break;
-        }
-    }
-    int others = 0;
-    for (CoinController* c : turnPotList)
-        if (c != queen) ++others;
+    // The rules live in scoreShot; this gathers the shot's facts off the board and carries its
+    // outcome out to the pucks, the tallies, the queen and the messages.
     const int shooterColor = currentPlayerTurn == TURN::PLAYER_1 ? BW_P1Color : BW_P2Color;
-    if (others >= 1) {
-        if (isFreeStyleMode) {
-            isSameTurn = true;
-            if (isQueenHolding) {
-                isCoverPotted = true;
-                showToast("Queen Covered", TOAST_TYPE::QUEEN_COVERED);
-            }
-        } else {
-            for (CoinController* c : turnPotList) {
-                if (c == queen) continue;
-                if (c->coinType == shooterColor) isSameTurn = true;
-                else isInFoul = true;
-            }
-            if (isSameTurn && isQueenHolding) {
-                isCoverPotted = true;
-                showToast("Queen Covered", TOAST_TYPE::QUEEN_COVERED);
-            }
-        }
+    ShotFacts facts;
+    facts.strikerPotted = isStrikerPotted;
+    facts.freeStyle = isFreeStyleMode;
+    facts.shooterColor = shooterColor;
+    facts.queenWaiting = isQueenHolding;
+    for (CoinController* c : turnPotList) {
+        facts.potted.push_back(c->coinType);
+        if (c->coinType == CoinController::COIN_QUEEN) queenObjectRef = c;
     }
+    const ShotOutcome out = scoreShot(facts);
+    for (const ShotMessage& m : out.toasts) showToast(m.text, m.type);
 
     // Only real shots count: the launch and the clock running out score an empty list too.
     if (auto* s = striker(currentPlayerTurn == TURN::PLAYER_2 ? 2 : 1); s && s->hasShotSinceScored()) {
         ShotStats& st = stats_[currentPlayerTurn == TURN::PLAYER_2 ? 1 : 0];
         ++st.shots;
         if (!turnPotList.empty()) ++st.potted;
-        if (isStrikerPotted || isInFoul) ++st.fouls;
+        if (out.foul != ShotFoul::None) ++st.fouls;
         s->markShotScored();
     }
 
-    auto returnQueen = [&] {
-        isQueenHolding = false;
-        isCoverPotted = false;
-        if (queenObjectRef) queenObjectRef->resetCoinToPos();
-    };
+    // A foul sends the queen home first, whether it fell now or waited for its cover.
+    if (out.foul != ShotFoul::None && queenObjectRef) queenObjectRef->resetCoinToPos();
     const TURN other = currentPlayerTurn == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1;
-    if (isStrikerPotted) {
-        returnQueen();
-        for (CoinController* c : turnPotList) c->resetCoinToPos();
-        isSameTurn = false;
-        showToast("Striker Potted", TOAST_TYPE::FOUL);
-        showCheer("Foul", CHEER_TYPE::FOUL);
-    } else if (isInFoul) {
-        returnQueen();
-        for (CoinController* c : turnPotList) {
-            if (c->coinType == CoinController::COIN_QUEEN) continue;
-            if (c->coinType == shooterColor) {
-                c->resetCoinToPos();
-            } else {
+    for (std::size_t i = 0; i < turnPotList.size(); ++i) {
+        CoinController* c = turnPotList[i];
+        switch (out.fates[i]) {
+            case PuckFate::ToShooter:
+                creditToPlayer(currentPlayerTurn, c->coinType);
+                c->moveToPlayer();
+                break;
+            case PuckFate::ToOpponent:
                 creditToPlayer(other, c->coinType);
                 c->moveToPlayer();
-            }
-        }
-        isSameTurn = false;
-        showToast("Wrong Color Potted", TOAST_TYPE::FOUL);
-        showCheer("Foul", CHEER_TYPE::FOUL);
-    } else if (isSameTurn) {
-        for (CoinController* c : turnPotList) {
-            if (c->coinType == CoinController::COIN_QUEEN) continue;
-            creditToPlayer(currentPlayerTurn, c->coinType);
-            c->moveToPlayer();
-        }
-        if (turnPotList.size() >= 2) {
-            const int i = engine::Runtime::instance().random().range(0, static_cast<int>(kHappyWords.size()));
-            showHappyMessage(kHappyWords[static_cast<std::size_t>(i)]);
-        }
-        if (isQueenHolding && isCoverPotted) {
-            if (playerManager) {
-                playerManager->p1_hasQueen = currentPlayerTurn == TURN::PLAYER_1;
-                playerManager->p2_hasQueen = currentPlayerTurn == TURN::PLAYER_2;
-            }
-            if (queenObjectRef) queenObjectRef->moveToPlayer();
-            isQueenHolding = false;
-            isCoverPotted = false;
-            queenObjectRef = nullptr;
+                break;
+            case PuckFate::BackHome:
+                c->resetCoinToPos();
+                break;
+            case PuckFate::QueenWaits:
+            case PuckFate::QueenCovered:
+                break;  // the queen is handled as a whole below
         }
     }
-    turnPotList.clear();
-    if (!isSameTurn) {
-        if (isQueenHolding) {
-            showToast("Failed to Cover Queen", TOAST_TYPE::FOUL);
+    if (out.foul != ShotFoul::None) showCheer("Foul", CHEER_TYPE::FOUL);
+    if (out.happyWord) {
+        const int i = engine::Runtime::instance().random().range(0, static_cast<int>(kHappyWords.size()));
+        showHappyMessage(kHappyWords[static_cast<std::size_t>(i)]);
+    }
+    if (out.queenWon) {
+        if (playerManager) {
+            playerManager->p1_hasQueen = currentPlayerTurn == TURN::PLAYER_1;
+            playerManager->p2_hasQueen = currentPlayerTurn == TURN::PLAYER_2;
         }
-        isQueenHolding = false;
-        isCoverPotted = false;
-        if (queenObjectRef) queenObjectRef->resetCoinToPos();
+        if (queenObjectRef) queenObjectRef->moveToPlayer();
         queenObjectRef = nullptr;
-        setComboText("0");
+    } else if (!out.queenWaiting && queenObjectRef) {
+        // Not won and no longer waiting: the queen goes back to the centre.
+        queenObjectRef->resetCoinToPos();
+        queenObjectRef = nullptr;
     }
+    isQueenHolding = out.queenWaiting;
+    isCoverPotted = false;
+    isSameTurn = out.sameTurn;
+    if (out.comboReset) setComboText("0");
+    turnPotList.clear();
     isInFoul = false;
     isStrikerPotted = false;
     if (playerManager) playerManager->UI_Update(false);
