@@ -33,6 +33,18 @@ constexpr std::array<const char*, 6> kHappyWords{"GREAT", "AWESOME", "AMAZING", 
                                                  "LUCKY SHOT!!"};
 }
 
+const char* toString(TurnPhase phase) {
+    switch (phase) {
+        case TurnPhase::Starting: return "Starting";
+        case TurnPhase::Aiming: return "Aiming";
+        case TurnPhase::Shooting: return "Shooting";
+        case TurnPhase::Scoring: return "Scoring";
+        case TurnPhase::HandingOver: return "HandingOver";
+        case TurnPhase::Over: return "Over";
+    }
+    return "?";
+}
+
 DataManager* GameManager::dataManager() const { return DataManager::Instance; }
 
 StrikerController* GameManager::striker(int player) const {
@@ -144,7 +156,7 @@ void GameManager::start() {
         if (StrikerController* s = striker(p); s && (p == 2 || ls.isOnlineMatch)) s->putAway();
     // Undo belongs to the casual modes: a challenge or an online room cannot be taken back.
     if (undoButton) undoButton->setActive(!ls.isOnlineMatch && ls.game_Mode != GAME_MODE::CHALLENGE);
-    invoke(&GameManager::changePlayerTurnLaunch, 0.5f);
+    enterPhase(TurnPhase::Starting);
     if (colorManager) colorManager->colorManagerUpdate();
     if (ls.isOnlineMatch) {
         invoke(&GameManager::hideLoadingView, 1.0f);
@@ -168,12 +180,13 @@ void GameManager::changePlayerTurnLaunch() {
 void GameManager::changePlayerTurn(bool isLaunch) {
     // The first end stands: a late call (a rolling shot's rest check, the clock) must not score
     // again or overwrite the stored result.
-    if (matchOver_) return;
+    if (phase_ == TurnPhase::Over) return;
     auto& ls = LocalStorage::getInstance();
     auto& rt = engine::Runtime::instance();
     // Whatever ends the turn, neither striker may shoot until the next one is given.
     for (int p : {1, 2})
         if (StrikerController* s = striker(p)) s->takeTurnAway();
+    enterPhase(TurnPhase::Scoring);
     if (ls.game_Mode == GAME_MODE::CHALLENGE) {
         if (!somethingPotted) setComboText("0");
         bool ended = false;
@@ -192,9 +205,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
             }
         }
         if (ended) {
-            endMatch();
-            cancelInvoke(&GameManager::showGameOverChallenges);
-            invoke(&GameManager::showGameOverChallenges, 2.0f);
+            enterPhase(TurnPhase::Over);
             return;
         }
         // Player 1 shoots again at once: no scoring step, no clock, no hand-over wait.
@@ -203,6 +214,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
         toggleStriker2Value(false);
         turnPotList.clear();
         updateMovesOutput();
+        enterPhase(TurnPhase::Aiming);
         return;
     }
     if (playerManager) playerManager->pauseClock();
@@ -213,8 +225,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     }
     if (ls.game_Mode == GAME_MODE::PRACTICE) isSameTurn = true;
     if (isLaunch || !noCoinsLeft()) {
-        cancelInvoke(&GameManager::changePlayerTurnPhase2);
-        invoke(&GameManager::changePlayerTurnPhase2, 1.0f);
+        enterPhase(TurnPhase::HandingOver);
         return;
     }
     // The result screen names the winner with the score each player made (their own colour in
@@ -231,22 +242,46 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     }
     ls.setGameoverParams(ls.game_Mode, winnerIndex, score1, score2, 0, 0, 0, 0);
     isGameWon = true;
-    endMatch();
     showToast("Game Completed...", TOAST_TYPE::GAME_WON);
-    cancelInvoke(&GameManager::showGameOverChallenges);
-    invoke(&GameManager::showGameOverChallenges, 2.0f);
+    enterPhase(TurnPhase::Over);
 }
 
-void GameManager::endMatch() {
-    matchOver_ = true;
-    // A hand-over still pending (the clock ran out while the last shot rolled) would give a turn
-    // after the end.
-    cancelInvoke(&GameManager::changePlayerTurnPhase2);
-    if (playerManager) playerManager->pauseClock();
+void GameManager::enterPhase(TurnPhase next) {
+    if (phase_ == TurnPhase::Over) return;
+    phase_ = next;
+    switch (next) {
+        case TurnPhase::Starting:
+            invoke(&GameManager::changePlayerTurnLaunch, 0.5f);
+            break;
+        case TurnPhase::HandingOver:
+            cancelInvoke(&GameManager::changePlayerTurnPhase2);
+            invoke(&GameManager::changePlayerTurnPhase2, 1.0f);
+            break;
+        case TurnPhase::Over:
+            // A hand-over still pending (the clock ran out while the last shot rolled) would give
+            // a turn after the end.
+            cancelInvoke(&GameManager::changePlayerTurnPhase2);
+            if (playerManager) playerManager->pauseClock();
+            cancelInvoke(&GameManager::showGameOverChallenges);
+            invoke(&GameManager::showGameOverChallenges, 2.0f);
+            break;
+        case TurnPhase::Aiming:
+        case TurnPhase::Shooting:
+        case TurnPhase::Scoring:
+            break;
+    }
+}
+
+void GameManager::shotStarted(bool byTouch) {
+    if (byTouch) {
+        if (playerManager) playerManager->pauseClock();
+        somethingPotted = false;
+    }
+    enterPhase(TurnPhase::Shooting);
 }
 
 void GameManager::changePlayerTurnPhase2() {
-    if (matchOver_) return;
+    if (phase_ == TurnPhase::Over) return;
     updateMovesOutput();
     if (playerManager) playerManager->resetClock();
     if (player1Complete) player1Complete->setActive(false);
@@ -283,6 +318,7 @@ void GameManager::changePlayerTurnPhase2() {
         }
         isSameTurn = false;
     }
+    enterPhase(TurnPhase::Aiming);
 }
 
 void GameManager::toggleStriker1Value(bool v) { toggleStriker(1, v); }

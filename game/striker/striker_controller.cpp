@@ -96,7 +96,6 @@ void StrikerController::onPointerUp(const engine::PointerEvent&) {
         if (strikerBaseMover) strikerBaseMover->showSliderBaseMover();
         return;
     }
-    if (gameManager && gameManager->playerManager) gameManager->playerManager->isTimerPaused = true;
     if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
     engine::log::debug("Thrust Value :", thrust);
     if (auto* c = strikerCollider()) c->setTrigger(false);
@@ -107,7 +106,7 @@ void StrikerController::onPointerUp(const engine::PointerEvent&) {
     cancelInvoke(&StrikerController::setThrustedTrue);
     invoke(&StrikerController::setThrustedTrue, 1.0f);
     playStrikerShotSound();
-    if (gameManager) gameManager->somethingPotted = false;
+    if (gameManager) gameManager->shotStarted(true);
     ++shotsFired_;
 }
 
@@ -160,7 +159,7 @@ void StrikerController::indicators() {
         return;
     }
     show(strikerBlockedGlowObject, false);
-    if (isAiFinalPhase) {
+    if (isAiFinalPhase()) {
         show(powerCircleObject, true);
         showAimIndicators(true);
         show(glowCircleObject, false);
@@ -214,14 +213,12 @@ void StrikerController::takeTurnAway() {
     // must not fire into the next player's turn.
     cancelPress();
     // The computer's search fires a few seconds after it starts; without the turn it never does.
-    cancelInvoke(&StrikerController::isAIWorkingPhase1);
-    cancelInvoke(&StrikerController::isAIWorkingPhase4);
-    if (isAiFinalPhase) {
-        isAiFinalPhase = false;
+    if (isAiFinalPhase()) {
         thrust = 0.0f;
         if (powerCircleObject) engine::killTweens(powerCircleObject->ref());
         if (visualObject) engine::killTweens(visualObject->ref());
     }
+    enterSearchPhase(SearchPhase::Idle);
     if (glowCircleObject && isStrikerRested) glowCircleObject->setActive(false);
     if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
 }
@@ -278,10 +275,10 @@ void StrikerController::restCheck() {
 }
 
 void StrikerController::update() {
-    if (isMouseDown && !isAiFinalPhase) aimAndPower();
+    if (isMouseDown && !isAiFinalPhase()) aimAndPower();
     indicators();
     // The computer's power circle grows toward the chosen shot's power while it waits to fire.
-    if (isAiFinalPhase && !LocalStorage::getInstance().isOnlineMatch && powerCircleObject) {
+    if (isAiFinalPhase() && !LocalStorage::getInstance().isOnlineMatch && powerCircleObject) {
         const float a = minScale + aiDist * static_cast<float>(scaleMultiplier);
         if (a < maxScaleFactor) {
             auto& t = powerCircleObject->transform();
@@ -368,9 +365,25 @@ void StrikerController::isAIWorking() {
         if (coin->coinType == p1Color || coin->coinType == CoinController::COIN_QUEEN) validP1List.push_back(coin);
         if (coin->coinType == p2Color || coin->coinType == CoinController::COIN_QUEEN) validP2List.push_back(coin);
     }
-    cancelInvoke(&StrikerController::isAIWorkingPhase1);
-    invoke(&StrikerController::isAIWorkingPhase1, 1.0f);
+    enterSearchPhase(SearchPhase::Thinking);
     aiDist = -1.0f;
+}
+
+void StrikerController::enterSearchPhase(SearchPhase next) {
+    searchPhase_ = next;
+    switch (next) {
+        case SearchPhase::Idle:
+            cancelInvoke(&StrikerController::isAIWorkingPhase1);
+            cancelInvoke(&StrikerController::isAIWorkingPhase4);
+            break;
+        case SearchPhase::Thinking:
+            cancelInvoke(&StrikerController::isAIWorkingPhase1);
+            invoke(&StrikerController::isAIWorkingPhase1, 1.0f);
+            break;
+        case SearchPhase::Aiming:
+            invoke(&StrikerController::isAIWorkingPhase4, 2.0f);
+            break;
+    }
 }
 
 void StrikerController::addToAI_ShotList(glm::vec3 direction, float distance, float slider, bool isPocket,
@@ -491,7 +504,6 @@ void StrikerController::findCandidates(float scanPos) {
 
 void StrikerController::isAIWorkingPhase3() {
     aiDist = 0.0f;
-    isAiFinalPhase = true;
     const AI_Shot* best = nullptr;
     auto pick = [&](const std::vector<AI_Shot>& shots) {
         for (const AI_Shot& s : shots)
@@ -515,7 +527,7 @@ void StrikerController::isAIWorkingPhase3() {
         aiDist = 0.5f * maxDist;
     }
     thrust = aiDist * static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
-    invoke(&StrikerController::isAIWorkingPhase4, 2.0f);
+    enterSearchPhase(SearchPhase::Aiming);
 }
 
 void StrikerController::isAIWorkingPhase4() { fire(); }
@@ -523,7 +535,7 @@ void StrikerController::isAIWorkingPhase4() { fire(); }
 void StrikerController::fire() {
     // The search was started for a turn this striker no longer holds.
     if (!hasTurn || (gameManager && gameManager->isMatchOver())) {
-        isAiFinalPhase = false;
+        enterSearchPhase(SearchPhase::Idle);
         thrust = 0.0f;
         return;
     }
@@ -534,12 +546,13 @@ void StrikerController::fire() {
         powerCircleObject->transform().setLocalScale(glm::vec3(0.5f));
     }
     if (glowCircleObject) glowCircleObject->setActive(false);
-    isAiFinalPhase = false;
+    enterSearchPhase(SearchPhase::Idle);
     isStrikerRested = false;
     isStrikerBlocked = false;
     cancelInvoke(&StrikerController::setThrustedTrue);
     invoke(&StrikerController::setThrustedTrue, 1.0f);
     playStrikerShotSound();
+    if (gameManager) gameManager->shotStarted(false);
     ++shotsFired_;
 }
 

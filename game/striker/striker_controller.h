@@ -40,6 +40,15 @@ class Rigidbody;
 
 namespace quorvel {
 
+// The computer's search for its shot, one phase at a time; StrikerController::enterSearchPhase is
+// the one place that moves it on:
+//   Idle     -> Thinking  the match gives the computer the turn: the pieces it may aim at are listed
+//   Thinking -> Aiming    1 s later every baseline position is tried and the best shot chosen; the
+//                         striker turns to it and its power circle grows
+//   Aiming   -> Idle      2 s later it fires
+// Taking the turn away drops the search from any phase.
+enum class SearchPhase { Idle, Thinking, Aiming };
+
 class AimGuide;
 class CoinController;
 class GameManager;
@@ -99,7 +108,10 @@ class StrikerController : public engine::Component {
     std::vector<AI_Shot> nonPocketList;
     float sliderPos = -1.35f;
     float aiDist = -1.0f;
-    bool isAiFinalPhase = false;
+    SearchPhase searchPhase() const { return searchPhase_; }
+    // The search has chosen its shot and waits to fire it.
+    bool isAiFinalPhase() const { return searchPhase_ == SearchPhase::Aiming; }
+    void enterSearchPhase(SearchPhase next);
 
     void setThrustedTrue();
     bool isRested() const;
@@ -163,6 +175,7 @@ class StrikerController : public engine::Component {
     int shotsFired_ = 0;
     int shotsScored_ = 0;
     bool putAway_ = false;
+    SearchPhase searchPhase_ = SearchPhase::Idle;
 };
 
 }  // namespace quorvel
