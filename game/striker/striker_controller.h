@@ -1,7 +1,7 @@
 #pragma once
 // A player's striker: turns a press, pull and release into a shot, watches the board until every
 // piece is still, and hands the turn back to the match. A computer-controlled striker searches
-// the board for its shot instead of waiting for touches.
+// the board for its shot instead of waiting for touches (computer_search.cpp).
 //
 // Only the striker whose player holds the turn takes presses; the match gives the turn with the
 // striker's settle and takes it back when the shot is over, when the turn clock runs out, and at
@@ -101,7 +101,7 @@ class StrikerController : public engine::Component {
     StrikerBaseMover* strikerBaseMover = nullptr;
     std::vector<engine::ObjectRef> coinList;
 
-    // ---- computer opponent ----
+    // ---- computer opponent (computer_search.cpp) ----
     std::vector<CoinController*> validP1List;
     std::vector<CoinController*> validP2List;
     std::vector<AI_Shot> pocketList;
