@@ -35,12 +35,18 @@ constexpr std::array<const char*, 6> kHappyWords{"GREAT", "AWESOME", "AMAZING", 
 
 const char* toString(TurnPhase phase) {
     switch (phase) {
-        case TurnPhase::Starting: return "Starting";
-        case TurnPhase::Aiming: return "Aiming";
-        case TurnPhase::Shooting: return "Shooting";
-        case TurnPhase::Scoring: return "Scoring";
-        case TurnPhase::HandingOver: return "HandingOver";
-        case TurnPhase::Over: return "Over";
+        case TurnPhase::Starting:
+            return "Starting";
+        case TurnPhase::Aiming:
+            return "Aiming";
+        case TurnPhase::Shooting:
+            return "Shooting";
+        case TurnPhase::Scoring:
+            return "Scoring";
+        case TurnPhase::HandingOver:
+            return "HandingOver";
+        case TurnPhase::Over:
+            return "Over";
     }
     return "?";
 }
@@ -513,7 +519,8 @@ void GameManager::updateScoreCall() {
     }
     if (out.foul != ShotFoul::None) showCheer("Foul", CHEER_TYPE::FOUL);
     if (out.happyWord) {
-        const int i = engine::Runtime::instance().random().range(0, static_cast<int>(kHappyWords.size()));
+        const int i =
+            engine::Runtime::instance().random().range(0, static_cast<int>(kHappyWords.size()));
         showHappyMessage(kHappyWords[static_cast<std::size_t>(i)]);
     }
     if (out.queenWon) {

@@ -25,13 +25,27 @@ constexpr float kScanStep = 0.2f;
 constexpr float kScanEnd = 1.35f;
 constexpr float kRayLength = 100.0f;
 
-glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+glm::vec3 flat(glm::vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
 glm::vec3 unitFlat(glm::vec3 v) {
     v = flat(v);
     const float l = glm::length(v);
     return l > 0.0f ? v / l : glm::vec3(0.0f);
 }
 }  // namespace
+
+const char* toString(SearchPhase phase) {
+    switch (phase) {
+        case SearchPhase::Idle:
+            return "Idle";
+        case SearchPhase::Thinking:
+            return "Thinking";
+        case SearchPhase::Aiming:
+            return "Aiming";
+    }
+    return "?";
+}
 
 ComputerChoice chooseComputerShot(const std::vector<AI_Shot>& pocketShots,
                                   const std::vector<AI_Shot>& fallbacks, float maxDist) {
@@ -73,8 +87,10 @@ void StrikerController::isAIWorking() {
             validP2List.push_back(coin);
             continue;
         }
-        if (coin->coinType == p1Color || coin->coinType == CoinController::COIN_QUEEN) validP1List.push_back(coin);
-        if (coin->coinType == p2Color || coin->coinType == CoinController::COIN_QUEEN) validP2List.push_back(coin);
+        if (coin->coinType == p1Color || coin->coinType == CoinController::COIN_QUEEN)
+            validP1List.push_back(coin);
+        if (coin->coinType == p2Color || coin->coinType == CoinController::COIN_QUEEN)
+            validP2List.push_back(coin);
     }
     enterSearchPhase(SearchPhase::Thinking);
     aiDist = -1.0f;
@@ -97,8 +113,8 @@ void StrikerController::enterSearchPhase(SearchPhase next) {
     }
 }
 
-void StrikerController::addToAI_ShotList(glm::vec3 direction, float distance, float slider, bool isPocket,
-                                         bool isHardShot, glm::vec3 strikerPos) {
+void StrikerController::addToAI_ShotList(glm::vec3 direction, float distance, float slider,
+                                         bool isPocket, bool isHardShot, glm::vec3 strikerPos) {
     AI_Shot shot{direction, slider, distance, isHardShot, strikerPos};
     (isPocket ? pocketList : nonPocketList).push_back(shot);
 }
@@ -128,7 +144,8 @@ void StrikerController::isAIWorkingPhase2() {
 bool StrikerController::overlapsPuckHere() const {
     if (!visualObject) return false;
     float strikerRadius = 0.0f;
-    if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(strikerCollider())) strikerRadius = cap->radius();
+    if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(strikerCollider()))
+        strikerRadius = cap->radius();
     const glm::vec3 at = flat(visualObject->transform().position());
     for (auto& ref : coinList) {
         engine::Object* o = ref.get();
@@ -165,7 +182,8 @@ void StrikerController::findCandidates(float scanPos) {
     };
     const glm::vec3 origin = visualObject->transform().position();
     float strikerRadius = 0.0f;
-    if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(strikerCollider())) strikerRadius = cap->radius();
+    if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(strikerCollider()))
+        strikerRadius = cap->radius();
     bool found = false;
     for (CoinController* p : *list) {
         const glm::vec3 target = p->transform().position();
@@ -177,14 +195,16 @@ void StrikerController::findCandidates(float scanPos) {
             CoinController* q = inList(hitObject(first->owner));
             if (!q) continue;
             float qRadius = 0.0f;
-            if (auto* cap = q->object().getComponent<engine::CapsuleCollider>()) qRadius = cap->radius();
+            if (auto* cap = q->object().getComponent<engine::CapsuleCollider>())
+                qRadius = cap->radius();
             const glm::vec3 from{first->point.x, origin.y, first->point.z};
             const glm::vec3 qDir = unitFlat(q->transform().position() - from);
             auto second = useGenericCasts ? physics->sphereCastGeneric(from, qRadius, qDir)
                                           : physics->sphereCast(from, qRadius, qDir);
             if (second && second->tag == "PocketTrigger") {
-                addToAI_ShotList(unitFlat(first->point - origin), glm::distance(flat(origin), flat(target)),
-                                 scanPos, true, false, glm::vec3(0.0f));
+                addToAI_ShotList(unitFlat(first->point - origin),
+                                 glm::distance(flat(origin), flat(target)), scanPos, true, false,
+                                 glm::vec3(0.0f));
                 found = true;
             }
         } else {
@@ -198,8 +218,9 @@ void StrikerController::findCandidates(float scanPos) {
             auto second = useGenericCasts ? physics->rayCastGeneric(qPos, qDir, kRayLength)
                                           : physics->rayCast(qPos, qDir, kRayLength);
             if (second && second->tag == "PocketTrigger") {
-                addToAI_ShotList(unitFlat(first->point - origin), glm::distance(flat(origin), flat(target)),
-                                 scanPos, true, false, glm::vec3(0.0f));
+                addToAI_ShotList(unitFlat(first->point - origin),
+                                 glm::distance(flat(origin), flat(target)), scanPos, true, false,
+                                 glm::vec3(0.0f));
                 found = true;
             }
         }
@@ -208,8 +229,8 @@ void StrikerController::findCandidates(float scanPos) {
         const int i = engine::Runtime::instance().random().range(0, static_cast<int>(list->size()));
         CoinController* p = (*list)[static_cast<std::size_t>(i)];
         const glm::vec3 target = p->transform().position();
-        addToAI_ShotList(unitFlat(target - origin), glm::distance(flat(origin), flat(target)), scanPos, false,
-                         false, glm::vec3(0.0f));
+        addToAI_ShotList(unitFlat(target - origin), glm::distance(flat(origin), flat(target)),
+                         scanPos, false, false, glm::vec3(0.0f));
     }
 }
 
@@ -231,7 +252,9 @@ void StrikerController::isAIWorkingPhase3() {
     enterSearchPhase(SearchPhase::Aiming);
 }
 
-void StrikerController::isAIWorkingPhase4() { fire(); }
+void StrikerController::isAIWorkingPhase4() {
+    fire();
+}
 
 void StrikerController::fire() {
     // The search was started for a turn this striker no longer holds.

@@ -42,12 +42,13 @@ namespace quorvel {
 
 // The computer's search for its shot, one phase at a time; StrikerController::enterSearchPhase is
 // the one place that moves it on:
-//   Idle     -> Thinking  the match gives the computer the turn: the pieces it may aim at are listed
-//   Thinking -> Aiming    1 s later every baseline position is tried and the best shot chosen; the
-//                         striker turns to it and its power circle grows
+//   Idle     -> Thinking  the match gives the computer the turn: the pucks to aim at are listed
+//   Thinking -> Aiming    1 s later every baseline position is tried and the best shot chosen;
+//                         the striker turns to it and its power circle grows
 //   Aiming   -> Idle      2 s later it fires
 // Taking the turn away drops the search from any phase.
 enum class SearchPhase { Idle, Thinking, Aiming };
+const char* toString(SearchPhase phase);
 
 class AimGuide;
 class CoinController;
