@@ -24,8 +24,8 @@ struct PhaseCase {
     // The phase right after the board loads. A computer match's turn clock starts at 0 and runs
     // out in the first frame, which hands the turn over before the launch does.
     const char* first;
-    int next;          // who holds the turn after player 1's first shot, which pots nothing
-    bool handOver;     // turns are given after the hand-over pause (all but the challenge)
+    int next;       // who holds the turn after player 1's first shot, which pots nothing
+    bool handOver;  // turns are given after the hand-over pause (all but the challenge)
 };
 void PrintTo(const PhaseCase& c, std::ostream* os) {
     *os << c.name;
