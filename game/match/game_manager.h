@@ -43,9 +43,12 @@ struct MovesOutput {
 //   Starting    -> Scoring      0.5 s after the board is laid out (the launch: nothing to score)
 //   Aiming      -> Shooting     the striker is released, or the computer fires
 //   Shooting    -> Scoring      every piece is still (0.5 s later when the striker fell in)
-//   Aiming      -> Scoring      the turn clock runs out
+//   Aiming      -> Scoring      the turn clock runs out; it also runs on through a computer's
+//                               shot (from Shooting), and in a computer match it starts at 0 and
+//                               runs out in the first frame (from Starting)
 //   Scoring     -> HandingOver  pieces remain; 1 s later the turn is given (Aiming)
 //   Scoring     -> Over         the board is cleared; the end screens follow 2 s later
+// A computer's shot that comes to rest after its clock ran out is scored again from HandingOver.
 // In a challenge, Scoring gives player 1 the next shot at once (Aiming), or ends the level (Over).
 // An undo gives the restored shooter the turn at once (Aiming). Nothing moves on from Over.
 enum class TurnPhase {
