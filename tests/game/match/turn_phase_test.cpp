@@ -79,6 +79,13 @@ TEST_P(TurnPhaseTest, OnlyTheShooterFiresAndOnlyWhileAiming) {
     const PhaseCase& c = GetParam();
     launch({.mode = c.mode});
     expectNoPressFires(c.first);
+    // The clock only runs once a turn is given: no turn is skipped before the first one (a local
+    // match waits for its seat choice, below).
+    for (int i = 0; c.mode != GAME_MODE::LOCAL && i < 24; ++i) {
+        stepFrames(1);
+        ASSERT_FALSE(bannerShown() && bannerText() == "Time's up! Turn Skipped")
+            << "a turn skipped " << i + 1 << " frames into the match";
+    }
     if (c.mode == GAME_MODE::LOCAL) {
         // The seat choice grows in after half a second; the first turn is being handed over.
         stepSeconds(1.0f);
@@ -133,7 +140,7 @@ TEST_P(TurnPhaseTest, OnlyTheShooterFiresAndOnlyWhileAiming) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, TurnPhaseTest,
     ::testing::Values(
-        PhaseCase{"Computer", GAME_MODE::CPU, nullptr, "HandingOver", 2, true},
+        PhaseCase{"Computer", GAME_MODE::CPU, nullptr, "Starting", 2, true},
         PhaseCase{"LocalFaceToFace", GAME_MODE::LOCAL, "OppositeSideButton", "Starting", 2, true},
         PhaseCase{"LocalSameSide", GAME_MODE::LOCAL, "SameSideButton", "Starting", 2, true},
         PhaseCase{"Practice", GAME_MODE::PRACTICE, nullptr, "Starting", 1, true},
