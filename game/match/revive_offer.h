@@ -28,9 +28,9 @@ class ReviveOffer : public engine::Component {
     static constexpr int kRevivedLives = 2;
 
     GameManager* gameManager = nullptr;
-    engine::Object* loseReviveBg = nullptr;          // the offer: a scrim with its card "Bg"
-    engine::Text* reviveTimerValue = nullptr;        // the countdown's number
-    engine::Image* timerRunningProgress = nullptr;   // the countdown's ring (a radial fill)
+    engine::Object* loseReviveBg = nullptr;         // the offer: a scrim with its card "Bg"
+    engine::Text* reviveTimerValue = nullptr;       // the countdown's number
+    engine::Image* timerRunningProgress = nullptr;  // the countdown's ring (a radial fill)
 
     bool isFailedTimerWorking = false;
     float timeLeft = 0.0f;

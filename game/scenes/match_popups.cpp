@@ -65,11 +65,11 @@ void buildHowToPlay(Scene& s, TutorialManager& tm) {
          "has 30 seconds."},
     };
     for (const Page& p : pages) {
-        Object& page = ui::element(s, &card, p.name, {0.5f, 0.0f}, {0, 190}, {840, 420},
-                                   {0.5f, 0.0f});
+        Object& page =
+            ui::element(s, &card, p.name, {0.5f, 0.0f}, {0, 190}, {840, 420}, {0.5f, 0.0f});
         ui::line(s, page, "Heading", p.heading, {0, 0}, {840, 80}, 48, ui::palette::secondary);
-        Object& body = ui::element(s, &page, "Body", {0.5f, 0.0f}, {0, 100}, {800, 300},
-                                   {0.5f, 0.0f});
+        Object& body =
+            ui::element(s, &page, "Body", {0.5f, 0.0f}, {0, 100}, {800, 300}, {0.5f, 0.0f});
         ui::text(body, p.body, 40, ui::palette::textDark, engine::FontStyle::Regular);
         tm.pages.push_back(&page);
     }
@@ -81,13 +81,12 @@ void buildHowToPlay(Scene& s, TutorialManager& tm) {
 void buildReviveOffer(Scene& s, ReviveOffer& offer) {
     Object& card = popup(s, "LoseReviveBg", {880, 1100});
     offer.loseReviveBg = card.parent();
-    ui::line(s, card, "ReviveTitle", "Out of lives!", {0, 60}, {780, 100}, 72,
-             ui::palette::danger);
+    ui::line(s, card, "ReviveTitle", "Out of lives!", {0, 60}, {780, 100}, 72, ui::palette::danger);
     ui::line(s, card, "ReviveText", "Watch an ad to go on with 2 lives.", {0, 180}, {780, 60}, 40,
              kMuted, engine::FontStyle::Regular);
     // The countdown: a ring that empties clockwise round the seconds left.
-    Object& clock = ui::element(s, &card, "ReviveClock", {0.5f, 0.0f}, {0, 280}, {300, 300},
-                                {0.5f, 0.0f});
+    Object& clock =
+        ui::element(s, &card, "ReviveClock", {0.5f, 0.0f}, {0, 280}, {300, 300}, {0.5f, 0.0f});
     Object& track = ui::fill(s, &clock, "Track");
     ui::image(track, "art/ui/clock_ring.svg", Color::rgb(0xE3DCCD)).raycastTarget = false;
     Object& ring = ui::fill(s, &clock, "Ring");

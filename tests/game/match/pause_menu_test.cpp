@@ -7,13 +7,13 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/platform.h"
 #include "engine/render/input.h"
-#include "engine/physics/rigidbody.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
-#include "game/match/player_manager.h"
 #include "game/match/pause_menu.h"
+#include "game/match/player_manager.h"
 #include "game/match/tutorial_manager.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
@@ -213,8 +213,8 @@ TEST_F(PauseMenuTest, TheHomeButtonLeavesTheMatchWithTimeRunningAndRecordsNothin
         stepSeconds(1.0f);
         ASSERT_EQ(timeScale(), 0.0f);
         tapOn("PauseHomeButton");
-        ASSERT_TRUE(stepUntil([&] { return app().runtime().activeScene().name() == "Home2"; },
-                              2.0f));
+        ASSERT_TRUE(
+            stepUntil([&] { return app().runtime().activeScene().name() == "Home2"; }, 2.0f));
         EXPECT_EQ(timeScale(), 1.0f);
         EXPECT_TRUE(timeRuns());
         EXPECT_EQ(ls.getTotalGamesPlayed(), played);

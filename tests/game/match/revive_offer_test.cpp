@@ -75,9 +75,7 @@ class ReviveOfferTest : public game_test::GameFixture {
         engine::Object* o = find("LoseReviveBg");
         return o && o->activeInHierarchy();
     }
-    std::string countdown() {
-        return find("ReviveTimerValue")->getComponent<engine::Text>()->text;
-    }
+    std::string countdown() { return find("ReviveTimerValue")->getComponent<engine::Text>()->text; }
     void tapOn(const std::string& name) {
         engine::Object* o = find(name);
         ASSERT_NE(o, nullptr) << name << " is not on screen";
