@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,7 +103,7 @@ class MatchAdsTest : public game_test::GameFixture {
 
 TEST_F(MatchAdsTest, TheFourthMatchIsTheFirstToStartWithAnInterstitial) {
     const GAME_MODE modes[] = {GAME_MODE::CPU, GAME_MODE::PRACTICE, GAME_MODE::CHALLENGE,
-                               GAME_MODE::CPU, GAME_MODE::LOCAL, GAME_MODE::PRACTICE};
+                               GAME_MODE::CPU, GAME_MODE::LOCAL,    GAME_MODE::PRACTICE};
     std::vector<bool> asked;
     for (GAME_MODE mode : modes) {
         startMatch(mode);
@@ -152,8 +152,9 @@ TEST_F(MatchAdsTest, AFinishedMatchAsksWithE3AndTheHomeButtonAlwaysAsks) {
         bool leaveByHome;
         int expected;
     };
-    for (const Case& c : {Case{"finished, e3 1", "1", false, 1}, Case{"finished, e3 0", "0", false, 0},
-                          Case{"home button, e3 0", "0", true, 1}}) {
+    for (const Case& c :
+         {Case{"finished, e3 1", "1", false, 1}, Case{"finished, e3 0", "0", false, 0},
+          Case{"home button, e3 0", "0", true, 1}}) {
         SCOPED_TRACE(c.name);
         std::ofstream(dataDir() / "remote_config.json") << R"({"e3": ")" << c.e3 << R"("})";
         startMatch(GAME_MODE::LOCAL);
