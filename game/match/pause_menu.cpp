@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/ad_service.h"
 #include "engine/platform/platform.h"
 #include "game/match/match_ads.h"
 #include "game/match/revive_offer.h"
@@ -11,11 +12,22 @@
 #include "game/menus/ui_manager.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/scene_names.h"
+#include "game/services/ad_sdk.h"
 
 namespace quorvel {
 namespace {
 PopupManager* popups() {
     return DataManager::Instance ? DataManager::Instance->popupManager : nullptr;
+}
+
+// A full-screen ad has the screen (and on a phone the back key) to itself.
+bool fullScreenAdShowing() {
+    engine::AdService* ads = adService();
+    if (!ads) return false;
+    for (engine::AdKind k : {engine::AdKind::Interstitial, engine::AdKind::Rewarded,
+                             engine::AdKind::RewardedInterstitial})
+        if (ads->isShowing(k)) return true;
+    return false;
 }
 }  // namespace
 
@@ -78,7 +90,7 @@ void PauseMenu::showHomeScene() {
 }
 
 void PauseMenu::backPressed() {
-    if (leaving_) return;
+    if (leaving_ || fullScreenAdShowing()) return;
     if (reviveOffer && reviveOffer->isShown()) {
         reviveOffer->reviveFailedGameover();
         return;

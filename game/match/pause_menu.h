@@ -5,6 +5,7 @@
 // other side does not wait. Closing the popup within that half second leaves time running.
 //
 // The back key on the board, one answer per press, the first that applies:
+//   a full-screen ad up   → nothing (the ad has the screen; a revive ad still pays)
 //   revive offer open     → the offer is declined
 //   how-to-play open      → it closes
 //   pause popup open      → it closes (as its close button)

@@ -123,12 +123,16 @@ TEST_F(ReviveOfferTest, TheOfferOpensTwoSecondsAfterTheEndReadsFiveAndClosesAtZe
     EXPECT_TRUE(textVisible("No thanks"));
     auto* ring = find("LoseReviveBg/Bg/ReviveClock/Ring")->getComponent<engine::Image>();
     EXPECT_GT(ring->fillAmount, 0.99f);
-    if (shots) app().screenshot(std::string(shots) + "/revive_offer_open.png");
     // The board takes no shot under the offer.
     EXPECT_TRUE(gm().isGamePaused);
 
+    // Grown in, and still the first second.
+    stepSeconds(0.4f);
+    EXPECT_EQ(countdown(), "5");
+    if (shots) app().screenshot(std::string(shots) + "/revive_offer_open.png");
+
     std::string seen = countdown(), last = seen;
-    for (int frame = 0; frame < 6 * 60 - 12; ++frame) {
+    for (int frame = 24; frame < 6 * 60 - 12; ++frame) {
         stepFrames(1);
         ASSERT_TRUE(offerShown()) << "closed early, at " << countdown();
         if (countdown() != last) seen += last = countdown();
@@ -184,6 +188,30 @@ TEST_F(ReviveOfferTest, ARevivedLevelGoesOnWithTwoLivesWhateverItStartedWith) {
     }
 }
 
+TEST_F(ReviveOfferTest, ARevivedLevelThatIsThenWonStoresTheWinOnce) {
+    startLevel(1);
+    loseEveryLife();
+    waitOffer();
+    stepSeconds(0.5f);
+    tapOn("ReviveButton");
+    stepFrames(1);
+    ASSERT_EQ(lives(), 2);
+    std::vector<quorvel::CoinController*> targets;
+    for (auto* c : gm().coinList)
+        if (c->isCoinActive) targets.push_back(c);
+    shotWithPots(1, targets);
+    ASSERT_TRUE(gm().isMatchOver());
+    EXPECT_TRUE(gm().isGameWon);
+    EXPECT_TRUE(textVisible("Level Completed..."));
+    ASSERT_TRUE(stepUntil([&] { return scene() == "SceneOver"; }, 2.5f));
+    EXPECT_FALSE(offerShown());
+    const auto& info = *LocalStorage::getInstance().lastGameInfo;
+    EXPECT_EQ(info.wonIndex, quorvel::TURN::PLAYER_1) << "the win replaces the failed record";
+    EXPECT_GT(info.starsEarned, 0);
+    EXPECT_EQ(LevelManager::getStarsForLevel(0), info.starsEarned);
+    EXPECT_EQ(LevelManager::getCurrentLevelOn(), 1) << "one level of progress";
+}
+
 TEST_F(ReviveOfferTest, OnAPhoneTheRewardedAdDecidesAndTheCountdownWaitsForIt) {
     struct Case {
         const char* name;
@@ -204,6 +232,11 @@ TEST_F(ReviveOfferTest, OnAPhoneTheRewardedAdDecidesAndTheCountdownWaitsForIt) {
         stepFrames(1);
         EXPECT_EQ(ads_->showRequests(AdKind::Rewarded), 1);
         EXPECT_TRUE(offerShown()) << "the offer waits under the ad";
+        // The back key belongs to the ad while it is up: no refusal behind the player's back.
+        app().input().pressBack();
+        stepFrames(1);
+        EXPECT_TRUE(offerShown());
+        EXPECT_FALSE(find("GamePausedPanel"));
         // Long past the countdown: it stopped for the ad.
         stepSeconds(8.0f);
         EXPECT_TRUE(offerShown());
