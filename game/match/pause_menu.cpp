@@ -34,9 +34,10 @@ bool fullScreenAdShowing() {
 void PauseMenu::showGamePaused() {
     if (!gamePausedPanel || shown_ || leaving_) return;
     shown_ = true;
-    // Face to face, the panel is turned to the shooter; so is the popup they opened.
-    if (mainPanel)
-        gamePausedPanel->transform().setLocalEulerAngles(mainPanel->transform().localEulerAngles());
+    // Face to face, the panel is turned to the shooter; so is the card of the popup they opened
+    // (its scrim covers the screen whichever way).
+    if (engine::Object* card = gamePausedPanel->findChild("Bg"); card && mainPanel)
+        card->transform().setLocalEulerAngles(mainPanel->transform().localEulerAngles());
     if (PopupManager* pm = popups())
         pm->animatePopupTowardsScreen(gamePausedPanel);
     else

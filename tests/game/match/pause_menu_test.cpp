@@ -147,8 +147,11 @@ TEST_F(PauseMenuTest, ThePausePopupFacesTheShooterOfAFaceToFaceMatch) {
     ASSERT_TRUE(waitStrikerReady(2));
     tapOn("PauseButton");
     ASSERT_TRUE(shown("GamePausedPanel"));
-    EXPECT_EQ(find("GamePausedPanel")->transform().localEulerAngles(),
+    EXPECT_EQ(find("GamePausedPanel/Bg")->transform().localEulerAngles(),
               gm().mainPanel->transform().localEulerAngles());
+    // The scrim still takes every touch: player 2's striker, under it, cannot be pressed.
+    pressStriker(2);
+    EXPECT_FALSE(striker(2).isMouseDown);
     EXPECT_NE(gm().mainPanel->transform().localEulerAngles(), glm::vec3(0.0f))
         << "player 2's panel is turned to them";
 }
