@@ -14,6 +14,8 @@
 #include "game/match/cheers_manager.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_info_banner.h"
+#include "game/match/match_ads.h"
+#include "game/match/match_end.h"
 #include "game/match/player_manager.h"
 #include "game/match/shot_scoring.h"
 #include "game/match/toast_controller.h"
@@ -169,6 +171,7 @@ void GameManager::start() {
     } else {
         hideLoadingView();
     }
+    matchAds::onMatchStart();  // [ads hook] before this match counts itself
     ls.incrementTotalGamesPlayed();
 }
 
@@ -354,6 +357,7 @@ void GameManager::toggleStriker(int player, bool v) {
         t.setLocalScale(s->spawnOuterRef->transform().localScale());
     }
     s->hasTurn = true;
+    matchAds::onTurnGiven(!s->isControllerAI);  // [ads hook] the turn cadence
     startStrikerSettle(player);
 }
 
@@ -401,14 +405,13 @@ engine::Routine GameManager::MoveToSpotStriker(int player) {
 }
 
 void GameManager::showGameOverChallenges() {
-    // The end screens: the result scene through the home launcher (loading view, then "SceneOver").
-    DataManager* dm = dataManager();
-    if (dm && dm->uiManager) {
-        dm->uiManager->showGameOverScreen();
-        return;
-    }
-    auto& rt = engine::Runtime::instance();
-    if (rt.hasScene("SceneOver")) rt.loadScene("SceneOver");
+    matchEnd::showMatchEndScreens(*this);  // [end hook] result screen or revive offer
+}
+
+void GameManager::continueAfterRevive() {
+    // [revive hook]
+    matchOver_ = false;
+    changePlayerTurn(true);
 }
 
 // ------------------------------------------------------------------ feedback helpers

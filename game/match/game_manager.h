@@ -144,6 +144,9 @@ public:
     void startStriker2Settle();
     void resetGame() {}  // the board's reset control needs nothing more from the match
     void showGameOverChallenges();
+    // [revive hook] A bought revive: the failed level goes on, player 1 shooting from the board as
+    // it was (the lives are already reset by the offer).
+    void continueAfterRevive();
 
     // ---- undo ----
     void updateMovesOutput();
