@@ -409,8 +409,10 @@ void GameManager::showGameOverChallenges() {
 }
 
 void GameManager::continueAfterRevive() {
-    // [revive hook]
-    matchOver_ = false;
+    // [revive hook] The one way back out of Over: the level goes on from a fresh turn.
+    if (phase_ != TurnPhase::Over) return;
+    cancelInvoke(&GameManager::showGameOverChallenges);
+    phase_ = TurnPhase::Scoring;
     changePlayerTurn(true);
 }
 

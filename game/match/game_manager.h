@@ -44,13 +44,13 @@ struct MovesOutput {
 //   Aiming      -> Shooting     the striker is released, or the computer fires
 //   Shooting    -> Scoring      every piece is still (0.5 s later when the striker fell in)
 //   Aiming      -> Scoring      the turn clock runs out; it also runs on through a computer's
-//                               shot (from Shooting), and in a computer match it starts at 0 and
-//                               runs out in the first frame (from Starting)
+//                               shot (from Shooting)
 //   Scoring     -> HandingOver  pieces remain; 1 s later the turn is given (Aiming)
 //   Scoring     -> Over         the board is cleared; the end screens follow 2 s later
 // A computer's shot that comes to rest after its clock ran out is scored again from HandingOver.
 // In a challenge, Scoring gives player 1 the next shot at once (Aiming), or ends the level (Over).
-// An undo gives the restored shooter the turn at once (Aiming). Nothing moves on from Over.
+// An undo gives the restored shooter the turn at once (Aiming). Nothing moves on from Over but a
+// bought revive of a failed level (continueAfterRevive: Over -> Scoring -> Aiming).
 enum class TurnPhase {
     Starting,     // the board is laid out and the first turn not yet given
     Aiming,       // the shooter's striker is on its baseline, waiting for a press or its search
