@@ -20,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "game/common/board_geometry.h"
 #include "game/common/physics_tuning.h"
+#include "game/common/tags.h"
 #include "game/match/board_surface.h"
 #include "game/match/camera_bound.h"
 #include "game/match/coin_controller.h"
@@ -117,7 +118,7 @@ Pockets buildBoard(Scene& s, std::shared_ptr<engine::PhysicsMaterial> rimMateria
                 {"RimRight", {kHalf + t / 2, h / 2, 0}, {t, h, len}}};
     for (auto& r : rims) {
         Object& o = s.create(r.name);
-        o.setTag("Boundary");
+        o.setTag(tags::kBoundary);
         o.transform().setPosition(r.pos);
         o.addComponent<engine::BoxCollider>(r.size).setMaterial(rimMaterial);
     }
@@ -129,7 +130,7 @@ Pockets buildBoard(Scene& s, std::shared_ptr<engine::PhysicsMaterial> rimMateria
         const std::string n = "PT" + std::to_string(i + 1);
         const glm::vec3 c{corners[i].x * kPocketCentre, kPieceY, corners[i].y * kPocketCentre};
         Object& pt = s.create(n);
-        pt.setTag("PocketTrigger");
+        pt.setTag(tags::kPocketTrigger);
         pt.transform().setPosition(c);
         auto& col = pt.addComponent<engine::CapsuleCollider>(kPocketRadius - kPuckRadius * 0.75f, kRimHeight);
         col.setTrigger(true);
@@ -229,7 +230,7 @@ StrikerParts buildStriker(Scene& s, int player, GameManager& gm, engine::Slider&
     const float facing = player == 1 ? 0.0f : 180.0f;
 
     Object& body = s.create("Striker" + id);
-    body.setTag("Striker");
+    body.setTag(tags::kStriker);
     body.transform().setPosition({0, kPieceY, z});
     body.transform().setEulerAngles({0, facing, 0});
     body.addComponent<engine::Rigidbody>(kStrikerMass).setDrag(kPieceDrag);
@@ -512,7 +513,7 @@ void buildGameScene(Scene& s) {
     for (std::size_t i = 0; i < spots.size(); ++i) {
         const auto& spot = spots[i];
         Object& puck = s.create("Coin" + std::to_string(i + 1));
-        puck.setTag("Coin");
+        puck.setTag(tags::kCoin);
         puck.transform().setPosition({spot.xz.x, kPieceY, spot.xz.y});
         puck.addComponent<engine::Rigidbody>(kPuckMass).setDrag(kPieceDrag);
         puck.addComponent<engine::CapsuleCollider>(kPuckRadius, kPieceHeight).setMaterial(pieceMat);

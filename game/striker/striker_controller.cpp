@@ -13,8 +13,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "engine/tween/tween.h"
+#include "game/common/cross_scene.h"
 #include "game/common/platform_kind.h"
 #include "game/common/sound_gate.h"
+#include "game/common/tags.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
@@ -58,7 +60,8 @@ void StrikerController::awake() {
     strikerBaseMover = object().getComponent<StrikerBaseMover>();
     isStrikerRested = true;
     coinList.clear();
-    for (engine::Object* c : engine::Runtime::instance().findAllWithTag("Coin")) coinList.push_back(c->ref());
+    for (engine::Object* c : engine::Runtime::instance().findAllWithTag(tags::kCoin))
+        coinList.push_back(c->ref());
     audioSource_ = &object().addComponent<engine::AudioSource>();
 }
 
@@ -281,7 +284,7 @@ void StrikerController::update() {
     if (isMouseDown && !isAiFinalPhase) aimAndPower();
     indicators();
     // The computer's power circle grows toward the chosen shot's power while it waits to fire.
-    if (isAiFinalPhase && !LocalStorage::getInstance().isOnlineMatch && powerCircleObject) {
+    if (isAiFinalPhase && !crossScene().localStorage().isOnlineMatch && powerCircleObject) {
         const float a = minScale + aiDist * static_cast<float>(scaleMultiplier);
         if (a < maxScaleFactor) {
             auto& t = powerCircleObject->transform();
@@ -353,7 +356,7 @@ void StrikerController::isAIWorking() {
     validP2List.clear();
     pocketList.clear();
     nonPocketList.clear();
-    const bool freeStyle = LocalStorage::getInstance().isFreeStyle;
+    const bool freeStyle = crossScene().localStorage().isFreeStyle;
     const int p1Color = gameManager ? gameManager->BW_P1Color : CoinController::COIN_WHITE;
     const int p2Color = gameManager ? gameManager->BW_P2Color : CoinController::COIN_BLACK;
     for (auto& ref : coinList) {
@@ -424,7 +427,7 @@ engine::Object* StrikerController::hitObject(std::uint64_t owner) const {
 void StrikerController::findCandidates(float scanPos) {
     auto* physics = engine::Runtime::instance().physics;
     if (!physics || !visualObject) return;
-    const bool freeStyle = LocalStorage::getInstance().isFreeStyle;
+    const bool freeStyle = crossScene().localStorage().isFreeStyle;
     std::vector<CoinController*>* list = nullptr;
     if (freeStyle) {
         list = &validP1List;
@@ -449,7 +452,7 @@ void StrikerController::findCandidates(float scanPos) {
         if (freeStyle) {
             auto first = useGenericCasts ? physics->sphereCastGeneric(origin, strikerRadius, dir)
                                          : physics->sphereCast(origin, strikerRadius, dir);
-            if (!first || first->tag != "Coin") continue;
+            if (!first || first->tag != tags::kCoin) continue;
             CoinController* q = inList(hitObject(first->owner));
             if (!q) continue;
             float qRadius = 0.0f;
@@ -458,7 +461,7 @@ void StrikerController::findCandidates(float scanPos) {
             const glm::vec3 qDir = unitFlat(q->transform().position() - from);
             auto second = useGenericCasts ? physics->sphereCastGeneric(from, qRadius, qDir)
                                           : physics->sphereCast(from, qRadius, qDir);
-            if (second && second->tag == "PocketTrigger") {
+            if (second && second->tag == tags::kPocketTrigger) {
                 addToAI_ShotList(unitFlat(first->point - origin), glm::distance(flat(origin), flat(target)),
                                  scanPos, true, false, glm::vec3(0.0f));
                 found = true;
@@ -466,14 +469,14 @@ void StrikerController::findCandidates(float scanPos) {
         } else {
             auto first = useGenericCasts ? physics->rayCastGeneric(origin, dir, kRayLength)
                                          : physics->rayCast(origin, dir, kRayLength);
-            if (!first || first->tag != "Coin") continue;
+            if (!first || first->tag != tags::kCoin) continue;
             CoinController* q = inList(hitObject(first->owner));
             if (!q) continue;
             const glm::vec3 qPos = q->transform().position();
             const glm::vec3 qDir = unitFlat(qPos - first->point);
             auto second = useGenericCasts ? physics->rayCastGeneric(qPos, qDir, kRayLength)
                                           : physics->rayCast(qPos, qDir, kRayLength);
-            if (second && second->tag == "PocketTrigger") {
+            if (second && second->tag == tags::kPocketTrigger) {
                 addToAI_ShotList(unitFlat(first->point - origin), glm::distance(flat(origin), flat(target)),
                                  scanPos, true, false, glm::vec3(0.0f));
                 found = true;

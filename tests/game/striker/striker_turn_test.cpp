@@ -12,6 +12,7 @@
 #include "engine/render/input.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/common/board_geometry.h"
+#include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
@@ -239,7 +240,7 @@ TEST_P(AfterTheEndTest, NothingShootsAndTheFirstResultStands) {
     pm().p2_blacks = 4;
     shotWithPots(1, {white});
     ASSERT_TRUE(gm().isMatchOver());
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = quorvel::crossScene().localStorage();
     ASSERT_TRUE(ls.lastGameInfo);
     const quorvel::LastGameInfo result = *ls.lastGameInfo;
     ASSERT_EQ(result.wonIndex, TURN::PLAYER_1);
