@@ -20,7 +20,9 @@ LocalStorage& CrossScene::localStorage() {
     return *localStorage_;
 }
 
-engine::PrefStore& CrossScene::prefs() { return engine::PrefStore::instance(); }
+engine::PrefStore& CrossScene::prefs() {
+    return engine::PrefStore::instance();
+}
 
 LevelTables& CrossScene::levelTables() {
     if (!levelTables_) levelTables_ = std::make_unique<LevelTables>();

@@ -331,7 +331,7 @@ void buildGameScene(Scene& s) {
 
     // ---- camera ----
     Object& camObj = s.create("Main Camera");
-    camObj.setTag("MainCamera");
+    camObj.setTag(engine::Camera::kMainCameraTag);
     camObj.transform().setPosition({0, 10, 0});
     camObj.transform().setEulerAngles({90, 0, 0});
     auto& cam = camObj.addComponent<engine::Camera>();

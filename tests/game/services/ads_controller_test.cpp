@@ -185,7 +185,7 @@ TEST_F(AdsControllerTest, NoRewardedAdReadyLeavesTheRequesterWithoutAReportAndLo
     EXPECT_EQ(ads_->showRequests(AdKind::Rewarded), 0);
 }
 
-TEST_F(AdsControllerTest, TheHubsTakeTheirClassWidePointersWithThemAtTheEndOfARun) {
+TEST_F(AdsControllerTest, TheHubsFreeTheirPlacesInTheCrossSceneStateAtTheEndOfARun) {
     startRun(true);
     ASSERT_NE(quorvel::crossScene().appController(), nullptr);
     closeApp();
