@@ -69,7 +69,8 @@ TEST_F(CrossSceneTest, TheMenusChoiceReachesTheBoardAndResetForgetsWhatARestartF
 
     closeApp();
     for (const Hub& h : hubs()) EXPECT_EQ(h.place(), nullptr) << h.name << " outlived its run";
-    EXPECT_EQ(cs.localStorage().selectedLevel, 2) << "the in-memory state outlives the run's objects";
+    EXPECT_EQ(cs.localStorage().selectedLevel, 2)
+        << "the in-memory state outlives the run's objects";
 
     CrossScene::reset();
     const quorvel::LocalStorage fresh;

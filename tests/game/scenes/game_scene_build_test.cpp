@@ -73,8 +73,12 @@ std::string num(float v) {
     std::snprintf(b, sizeof b, "%.3f", static_cast<double>(v) == 0.0 ? 0.0 : v);
     return b;
 }
-std::string vec(glm::vec2 v) { return "(" + num(v.x) + " " + num(v.y) + ")"; }
-std::string vec(glm::vec3 v) { return "(" + num(v.x) + " " + num(v.y) + " " + num(v.z) + ")"; }
+std::string vec(glm::vec2 v) {
+    return "(" + num(v.x) + " " + num(v.y) + ")";
+}
+std::string vec(glm::vec3 v) {
+    return "(" + num(v.x) + " " + num(v.y) + " " + num(v.z) + ")";
+}
 std::string turn(glm::quat q) {
     return "q(" + num(q.w) + " " + num(q.x) + " " + num(q.y) + " " + num(q.z) + ")";
 }
@@ -91,7 +95,9 @@ std::string path(const engine::Object* o) {
 std::string path(const engine::Component* c) {
     return c ? path(&c->object()) + "#" + typeName(*c) : "none";
 }
-std::string path(engine::ObjectRef r) { return path(r.get()); }
+std::string path(engine::ObjectRef r) {
+    return path(r.get());
+}
 template <typename T>
 std::string paths(const std::vector<T*>& list) {
     std::string out = "[";
@@ -177,12 +183,12 @@ std::string describe(const engine::Component& c) {
         o << " player " << static_cast<int>(sc->thisPlayer) << " body " << path(sc->visualObject)
           << " rings " << path(sc->powerCircleObject) << " " << path(sc->glowCircleObject) << " "
           << path(sc->strikerBlockedGlowObject) << " camera " << path(sc->mainCameraRef)
-          << " match " << path(sc->gameManager) << " spawn " << path(sc->spawnOuterRef)
-          << " gauge " << path(sc->powerGauge) << " aim " << path(sc->aimGuide);
+          << " match " << path(sc->gameManager) << " spawn " << path(sc->spawnOuterRef) << " gauge "
+          << path(sc->powerGauge) << " aim " << path(sc->aimGuide);
     } else if (auto* st = dynamic_cast<const quorvel::StrikerTriggerController*>(&c)) {
         o << " striker " << path(st->strikerController) << " match " << path(st->gameManager)
-          << " pockets " << path(st->pt1Pos) << " " << path(st->pt2Pos) << " "
-          << path(st->pt3Pos) << " " << path(st->pt4Pos);
+          << " pockets " << path(st->pt1Pos) << " " << path(st->pt2Pos) << " " << path(st->pt3Pos)
+          << " " << path(st->pt4Pos);
     } else if (auto* bm = dynamic_cast<const quorvel::StrikerBaseMover*>(&c)) {
         o << " control " << path(bm->strikerController) << " body " << path(bm->strikerVisual)
           << " slider " << path(bm->baseMoverSlider);
@@ -214,14 +220,14 @@ std::string describe(const engine::Component& c) {
           << paths(cm->blackCoinRefList) << " " << paths(cm->whiteCoinRefList) << " "
           << path(cm->queenCoinRef) << " strikers " << path(cm->striker1Img) << " "
           << path(cm->striker2Img) << " pockets " << paths(cm->pocketParticleColors)
-          << " slider glows " << path(cm->sliderGlow1) << " " << path(cm->sliderGlow2)
-          << " icons " << path(cm->p1_Black) << " " << path(cm->p1_White) << " "
-          << path(cm->p1_Queen) << " " << path(cm->p2_Black) << " " << path(cm->p2_White) << " "
-          << path(cm->p2_Queen) << " challenge " << paths(cm->challengeShadows) << " "
-          << paths(cm->challengeOutLines) << " art " << cm->boardImages.size() << " "
-          << cm->strikerImages.size() << " " << cm->blackCoinImages.size() << " "
-          << cm->whiteCoinImages.size() << " " << cm->queenCoinImages.size() << " colours "
-          << cm->boardBgColor.size() << " " << cm->boardBgColors.size();
+          << " slider glows " << path(cm->sliderGlow1) << " " << path(cm->sliderGlow2) << " icons "
+          << path(cm->p1_Black) << " " << path(cm->p1_White) << " " << path(cm->p1_Queen) << " "
+          << path(cm->p2_Black) << " " << path(cm->p2_White) << " " << path(cm->p2_Queen)
+          << " challenge " << paths(cm->challengeShadows) << " " << paths(cm->challengeOutLines)
+          << " art " << cm->boardImages.size() << " " << cm->strikerImages.size() << " "
+          << cm->blackCoinImages.size() << " " << cm->whiteCoinImages.size() << " "
+          << cm->queenCoinImages.size() << " colours " << cm->boardBgColor.size() << " "
+          << cm->boardBgColors.size();
     }
     return o.str();
 }
