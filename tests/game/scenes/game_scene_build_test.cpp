@@ -1,6 +1,7 @@
 // The board scene as its builder leaves it, before any component has woken: every object in
 // creation order with its place in the tree, tag, activity, transform, the settings of its
-// engine components and what the game's components were wired to. Compared line by line with
+// engine components and what the game's components were wired to, then every component in the
+// order it was made (the order of their updates). Compared line by line with
 // tests/data/game_scene_objects.txt, so a rearrangement of the builder keeps the scene object for
 // object. After an intended change to the scene, rewrite the record with
 //   QUORVEL_UPDATE_SCENE_RECORD=1 build/tests/test_game_scenes --gtest_filter='GameSceneBuild.*'
@@ -242,6 +243,10 @@ std::vector<std::string> describeScene(const engine::Scene& scene) {
                         vec(t.localScale()));
         for (const auto& c : o.components()) lines.push_back("    " + describe(*c));
     }
+    // Across objects, the order the components were made in is the order they update in.
+    lines.push_back("update order:");
+    for (const engine::Component* c : engine::Runtime::instance().componentsInCreationOrder())
+        if (c && c->hasObject() && c->object().scene() == &scene) lines.push_back("    " + path(c));
     return lines;
 }
 
