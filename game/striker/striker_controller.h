@@ -48,101 +48,101 @@ class StrikerBaseMover;
 
 class StrikerController : public engine::Component {
 public:
-  static constexpr float THRUST_THRESHOLD = 200.0f;
+    static constexpr float THRUST_THRESHOLD = 200.0f;
 
-  // ---- tuning ----
-  float step = 360.0f;
-  float minDist = 0.3f;
-  float maxDist = 1.5f;
-  float minScale = 0.9f;
-  int scaleMultiplier = 4;
-  float maxScaleFactor = 2.5f;
-  int thrustMultiplier = 2400;
+    // ---- tuning ----
+    float step = 360.0f;
+    float minDist = 0.3f;
+    float maxDist = 1.5f;
+    float minScale = 0.9f;
+    int scaleMultiplier = 4;
+    float maxScaleFactor = 2.5f;
+    int thrustMultiplier = 2400;
 
-  // ---- set in the scene ----
-  engine::Object* visualObject = nullptr;
-  engine::Object* powerCircleObject = nullptr;
-  engine::Object* glowCircleObject = nullptr;
-  engine::Object* strikerBlockedGlowObject = nullptr;
-  engine::Camera* mainCameraRef = nullptr;
-  GameManager* gameManager = nullptr;
-  TURN thisPlayer = TURN::PLAYER_1;
-  engine::Object* spawnOuterRef = nullptr;
-  // The power gauge and the aim guide follow the thrust over the whole pull band (the ring's
-  // growth stops at a third of it); both show and hide with the ring. May be null.
-  PowerGauge* powerGauge = nullptr;
-  AimGuide* aimGuide = nullptr;
+    // ---- set in the scene ----
+    engine::Object* visualObject = nullptr;
+    engine::Object* powerCircleObject = nullptr;
+    engine::Object* glowCircleObject = nullptr;
+    engine::Object* strikerBlockedGlowObject = nullptr;
+    engine::Camera* mainCameraRef = nullptr;
+    GameManager* gameManager = nullptr;
+    TURN thisPlayer = TURN::PLAYER_1;
+    engine::Object* spawnOuterRef = nullptr;
+    // The power gauge and the aim guide follow the thrust over the whole pull band (the ring's
+    // growth stops at a third of it); both show and hide with the ring. May be null.
+    PowerGauge* powerGauge = nullptr;
+    AimGuide* aimGuide = nullptr;
 
-  // ---- state ----
-  bool isMouseDown = false;
-  glm::vec3 mouseDownPos{0.0f};
-  float thrust = 0.0f;
-  bool strikerThrusted = false;
-  bool isControllerAI = false;
-  bool isStrikerRested = true;
-  bool isStrikerBlocked = false;
-  // The match gave this striker the turn and has not taken it back. Without it the striker
-  // takes no press, shows no glow and the computer does not fire.
-  bool hasTurn = false;
-  glm::vec3 strikerBasePos{0.0f};
-  glm::quat strikerBaseRot{1, 0, 0, 0};
-  glm::vec3 strikerBaseScale{1.0f};
-  glm::vec3 strikerControllerPos{0.0f};
-  glm::quat strikerControllerRot{1, 0, 0, 0};
-  StrikerBaseMover* strikerBaseMover = nullptr;
-  std::vector<engine::ObjectRef> coinList;
+    // ---- state ----
+    bool isMouseDown = false;
+    glm::vec3 mouseDownPos{0.0f};
+    float thrust = 0.0f;
+    bool strikerThrusted = false;
+    bool isControllerAI = false;
+    bool isStrikerRested = true;
+    bool isStrikerBlocked = false;
+    // The match gave this striker the turn and has not taken it back. Without it the striker
+    // takes no press, shows no glow and the computer does not fire.
+    bool hasTurn = false;
+    glm::vec3 strikerBasePos{0.0f};
+    glm::quat strikerBaseRot{1, 0, 0, 0};
+    glm::vec3 strikerBaseScale{1.0f};
+    glm::vec3 strikerControllerPos{0.0f};
+    glm::quat strikerControllerRot{1, 0, 0, 0};
+    StrikerBaseMover* strikerBaseMover = nullptr;
+    std::vector<engine::ObjectRef> coinList;
 
-  // ---- computer opponent ----
-  std::vector<CoinController*> validP1List;
-  std::vector<CoinController*> validP2List;
-  std::vector<AI_Shot> pocketList;
-  std::vector<AI_Shot> nonPocketList;
-  float sliderPos = -1.35f;
-  float aiDist = -1.0f;
-  bool isAiFinalPhase = false;
+    // ---- computer opponent ----
+    std::vector<CoinController*> validP1List;
+    std::vector<CoinController*> validP2List;
+    std::vector<AI_Shot> pocketList;
+    std::vector<AI_Shot> nonPocketList;
+    float sliderPos = -1.35f;
+    float aiDist = -1.0f;
+    bool isAiFinalPhase = false;
 
-  void setThrustedTrue();
-  bool isRested() const;
-  void changePlayerTurn();
-  void playStrikerShotSound();
-  void playOneShotAudio(engine::AudioClip* clip, float volume);
-  void resetCoins();
-  void resetCoinsSettled();
+    void setThrustedTrue();
+    bool isRested() const;
+    void changePlayerTurn();
+    void playStrikerShotSound();
+    void playOneShotAudio(engine::AudioClip* clip, float volume);
+    void resetCoins();
+    void resetCoinsSettled();
 
-  // The match takes the turn back (the shot is over, the clock ran out, the match ended): a
-  // press held now is cancelled, and a computer's search still under way is dropped.
-  void takeTurnAway();
-  // Off the board until the match gives this striker the turn again: hidden, out of the
-  // physics (it is not a piece in play), untouchable, waiting at its spawn point.
-  void putAway();
-  // Shown again at its spawn point, ready for the settle onto its baseline.
-  void bringBack();
-  bool isPutAway() const { return putAway_; }
-  // The share of the pull band the current thrust stands for, 0 at minDist, 1 at maxDist.
-  float powerShare() const;
+    // The match takes the turn back (the shot is over, the clock ran out, the match ended): a
+    // press held now is cancelled, and a computer's search still under way is dropped.
+    void takeTurnAway();
+    // Off the board until the match gives this striker the turn again: hidden, out of the
+    // physics (it is not a piece in play), untouchable, waiting at its spawn point.
+    void putAway();
+    // Shown again at its spawn point, ready for the settle onto its baseline.
+    void bringBack();
+    bool isPutAway() const { return putAway_; }
+    // The share of the pull band the current thrust stands for, 0 at minDist, 1 at maxDist.
+    float powerShare() const;
 
-  void isAIWorking();
-  void addToAI_ShotList(glm::vec3 direction, float distance, float slider, bool isPocket,
-                        bool isHardShot, glm::vec3 strikerPos);
-  void isAIWorkingPhase1();
-  void isAIWorkingPhase2();
-  void isAIWorkingPhase3();
-  void isAIWorkingPhase4();
-  // The search casts through the physics library's generic sweeps instead of the exact ones
-  // (the benchmark compares the two; the game never sets it).
-  static inline bool useGenericCasts = false;
-  // Shots fired by this striker since the scene started (automation and tests).
-  int shotsFired() const { return shotsFired_; }
-  bool hasShotSinceScored() const { return shotsFired_ > shotsScored_; }
-  void markShotScored() { shotsScored_ = shotsFired_; }
+    void isAIWorking();
+    void addToAI_ShotList(glm::vec3 direction, float distance, float slider, bool isPocket,
+                          bool isHardShot, glm::vec3 strikerPos);
+    void isAIWorkingPhase1();
+    void isAIWorkingPhase2();
+    void isAIWorkingPhase3();
+    void isAIWorkingPhase4();
+    // The search casts through the physics library's generic sweeps instead of the exact ones
+    // (the benchmark compares the two; the game never sets it).
+    static inline bool useGenericCasts = false;
+    // Shots fired by this striker since the scene started (automation and tests).
+    int shotsFired() const { return shotsFired_; }
+    bool hasShotSinceScored() const { return shotsFired_ > shotsScored_; }
+    void markShotScored() { shotsScored_ = shotsFired_; }
 
-  engine::Rigidbody* strikerBody() const;
-  engine::Collider* strikerCollider() const;
+    engine::Rigidbody* strikerBody() const;
+    engine::Collider* strikerCollider() const;
 
-  void awake() override;
-  void update() override;
-  void onPointerDown(const engine::PointerEvent& e) override;
-  void onPointerUp(const engine::PointerEvent& e) override;
+    void awake() override;
+    void update() override;
+    void onPointerDown(const engine::PointerEvent& e) override;
+    void onPointerUp(const engine::PointerEvent& e) override;
 
 private:
     bool inputRefused() const;
