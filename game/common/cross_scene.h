@@ -11,10 +11,15 @@
 //   nothing else. The layout tables are read through LevelManager's class-wide operations
 //   (`LevelManager::blackCoins()`, ...), which keep them here.
 // - Per-frame engine services (time, random numbers, scene loads, finding objects, input,
-//   physics casts, audio, the platform): engine::Runtime::instance() and its fields. The
-//   engine's own shortcuts (PhysicsSystem::current(), TweenManager::current(), Camera::main())
-//   are the engine's; game code uses Camera::main() only where no camera was wired to it.
+//   physics casts, audio, the platform): engine::Runtime::instance() and its fields, and
+//   engine::Camera::main() for the board's camera (the one tagged "MainCamera"). They live and
+//   die with the running App, so they are the engine's, not cross-scene state.
+//   PhysicsSystem::current() and TweenManager::current() are for engine code: game code casts
+//   through Runtime::physics and starts tweens with the tween factories.
 // - Objects of the running scene: the references the scene builder wired, else find by name.
+//
+// A hub to come takes its place here the same way: a pointer, its accessor and a claimHub /
+// releaseHub pair, called from the hub's awake and from its onDestroy and destructor.
 //
 // CrossScene::reset() forgets everything here, as a restart of the app does: a new
 // LocalStorage, a closed and empty preference store, unread layout tables and no hubs. Tests and
