@@ -11,6 +11,8 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
+#include "game/common/tags.h"
 #include "game/match/cheers_manager.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_info_banner.h"
@@ -53,7 +55,9 @@ const char* toString(TurnPhase phase) {
     return "?";
 }
 
-DataManager* GameManager::dataManager() const { return DataManager::Instance; }
+DataManager* GameManager::dataManager() const {
+    return crossScene().dataManager();
+}
 
 StrikerController* GameManager::striker(int player) const {
     engine::Object* o = player == 1 ? strikerController1 : strikerController2;
@@ -71,7 +75,7 @@ int GameManager::shotsPlayed() const {
 
 void GameManager::start() {
     auto& rt = engine::Runtime::instance();
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     isGameWon = false;
     isGameStarting = true;
     isGamePaused = true;
@@ -84,7 +88,7 @@ void GameManager::start() {
 
     isFreeStyleMode = ls.isFreeStyle;
     coinList.clear();
-    for (engine::Object* o : rt.findAllWithTag("Coin"))
+    for (engine::Object* o : rt.findAllWithTag(tags::kCoin))
         if (auto* c = o->getComponent<CoinController>()) coinList.push_back(c);
     turnPotList.clear();
     currentPlayerTurn = TURN::PLAYER_1;
@@ -190,7 +194,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     // The first end stands: a late call (a rolling shot's rest check, the clock) must not score
     // again or overwrite the stored result.
     if (phase_ == TurnPhase::Over) return;
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     auto& rt = engine::Runtime::instance();
     // Whatever ends the turn, neither striker may shoot until the next one is given.
     for (int p : {1, 2})
@@ -563,7 +567,7 @@ void GameManager::updateCoinsCounters() {
 
 bool GameManager::noCoinsLeft() {
     updateCoinsCounters();
-    const auto mode = LocalStorage::getInstance().game_Mode;
+    const auto mode = crossScene().localStorage().game_Mode;
     if (mode == GAME_MODE::CHALLENGE || isFreeStyleMode) {
         if (totalCoinsLeft > 0) return false;
     } else if (blackCoinsCount > 0 && whiteCoinsCount > 0) {

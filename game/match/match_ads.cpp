@@ -1,27 +1,28 @@
 #include "game/match/match_ads.h"
 
+#include "game/common/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/services/ads_controller.h"
 
 namespace quorvel::matchAds {
 
 void onMatchStart() {
-    if (AdsController* ads = AdsController::Instance)
-        ads->onMatchStart(LocalStorage::getInstance().getTotalGamesPlayed());
+    if (AdsController* ads = crossScene().adsController())
+        ads->onMatchStart(crossScene().localStorage().getTotalGamesPlayed());
 }
 
 void onTurnGiven(bool humanShooter) {
-    if (AdsController* ads = AdsController::Instance)
-        ads->onTurnGiven(humanShooter, LocalStorage::getInstance().isOnlineMatch);
+    if (AdsController* ads = crossScene().adsController())
+        ads->onTurnGiven(humanShooter, crossScene().localStorage().isOnlineMatch);
 }
 
 void onMatchEnd() {
-    if (LocalStorage::getInstance().isOnlineMatch) return;
-    if (AdsController* ads = AdsController::Instance) ads->onMatchEnd();
+    if (crossScene().localStorage().isOnlineMatch) return;
+    if (AdsController* ads = crossScene().adsController()) ads->onMatchEnd();
 }
 
 void onLeaveMatch() {
-    if (AdsController* ads = AdsController::Instance) ads->onLeaveMatch();
+    if (AdsController* ads = crossScene().adsController()) ads->onLeaveMatch();
 }
 
 }  // namespace quorvel::matchAds

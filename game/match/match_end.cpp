@@ -1,6 +1,7 @@
 #include "game/match/match_end.h"
 
 #include "engine/core/runtime.h"
+#include "game/common/cross_scene.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_ads.h"
 #include "game/match/revive_offer.h"
@@ -12,7 +13,7 @@
 namespace quorvel::matchEnd {
 
 void showMatchEndScreens(GameManager& gm) {
-    const auto& ls = LocalStorage::getInstance();
+    const auto& ls = crossScene().localStorage();
     if (ls.isOnlineMatch) {
         showGameOverScreen();
         return;
@@ -33,7 +34,7 @@ void checkAndShowEndAd() {
 }
 
 void showGameOverScreen() {
-    DataManager* dm = DataManager::Instance;
+    DataManager* dm = crossScene().dataManager();
     if (dm && dm->uiManager) {
         dm->uiManager->showGameOverScreen();
         return;

@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/ad_service.h"
 #include "engine/platform/platform.h"
+#include "game/common/cross_scene.h"
 #include "game/match/match_ads.h"
 #include "game/match/revive_offer.h"
 #include "game/match/tutorial_manager.h"
@@ -17,7 +18,7 @@
 namespace quorvel {
 namespace {
 PopupManager* popups() {
-    return DataManager::Instance ? DataManager::Instance->popupManager : nullptr;
+    return crossScene().dataManager() ? crossScene().dataManager()->popupManager : nullptr;
 }
 
 // A full-screen ad has the screen (and on a phone the back key) to itself.
@@ -59,7 +60,7 @@ void PauseMenu::hideGamePaused() {
 
 void PauseMenu::setTimeScaleZero() {
     cancelInvoke(&PauseMenu::setTimeScaleZero);
-    if (LocalStorage::getInstance().isOnlineMatch) return;
+    if (crossScene().localStorage().isOnlineMatch) return;
     engine::Runtime::instance().time().timeScale = 0.0f;
     frozeTime_ = true;
 }
@@ -80,12 +81,12 @@ void PauseMenu::showHomeScene() {
     leaving_ = true;
     setTimeScaleOne();
     matchAds::onLeaveMatch();
-    DataManager* dm = DataManager::Instance;
+    DataManager* dm = crossScene().dataManager();
     if (dm && dm->uiManager) {
         dm->uiManager->showHomeScreen();
         return;
     }
-    LocalStorage::getInstance().isOnlineMatch = false;
+    crossScene().localStorage().isOnlineMatch = false;
     if (engine::Runtime::instance().hasScene(scenes::kHome))
         engine::Runtime::instance().loadScene(scenes::kHome);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_end.h"
@@ -18,10 +19,10 @@
 namespace quorvel {
 namespace {
 RewardedAds* rewarded() {
-    return AdsController::Instance ? AdsController::Instance->rewardedAds : nullptr;
+    return crossScene().adsController() ? crossScene().adsController()->rewardedAds : nullptr;
 }
 PopupManager* popups() {
-    return DataManager::Instance ? DataManager::Instance->popupManager : nullptr;
+    return crossScene().dataManager() ? crossScene().dataManager()->popupManager : nullptr;
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/player/local_storage.h"
@@ -9,14 +10,14 @@
 namespace quorvel {
 namespace {
 PopupManager* popups() {
-    return DataManager::Instance ? DataManager::Instance->popupManager : nullptr;
+    return crossScene().dataManager() ? crossScene().dataManager()->popupManager : nullptr;
 }
 }  // namespace
 
 void TutorialManager::showHowToPlay() {
     if (!view || shown_) return;
     shown_ = true;
-    LocalStorage::getInstance().isTutorialShowing = true;
+    crossScene().localStorage().isTutorialShowing = true;
     showPage(0);
     if (PopupManager* pm = popups())
         pm->animatePopupTowardsScreen(view);
@@ -35,7 +36,7 @@ void TutorialManager::nextPage() {
 void TutorialManager::hideHowToPlay() {
     if (!shown_) return;
     shown_ = false;
-    LocalStorage::getInstance().isTutorialShowing = false;
+    crossScene().localStorage().isTutorialShowing = false;
     if (PopupManager* pm = popups())
         pm->animatePopupAwayFromScreen(view);
     else if (view)

@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
+#include "game/common/cross_scene.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/ui_manager.h"
@@ -17,7 +18,7 @@ bool ExitManager::isShown() const {
 
 namespace {
 PopupManager* popups() {
-    return DataManager::Instance ? DataManager::Instance->popupManager : nullptr;
+    return crossScene().dataManager() ? crossScene().dataManager()->popupManager : nullptr;
 }
 
 void popIn(engine::Object* o) {
@@ -61,7 +62,7 @@ void ExitManager::update() {
     }
     if (engine::Runtime::instance().activeScene().name() == scenes::kGame) return;
     // The back key asks before leaving, but only from the home screen itself.
-    DataManager* dm = DataManager::Instance;
+    DataManager* dm = crossScene().dataManager();
     if (dm && dm->currentActiveScene == SCENE_ON::HOME && dm->screen_type == SCREEN_TYPE::HOME)
         Show();
 }

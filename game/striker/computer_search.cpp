@@ -12,6 +12,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween.h"
+#include "game/common/cross_scene.h"
+#include "game/common/tags.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/player/local_storage.h"
@@ -75,7 +77,7 @@ void StrikerController::isAIWorking() {
     validP2List.clear();
     pocketList.clear();
     nonPocketList.clear();
-    const bool freeStyle = LocalStorage::getInstance().isFreeStyle;
+    const bool freeStyle = crossScene().localStorage().isFreeStyle;
     const int p1Color = gameManager ? gameManager->BW_P1Color : CoinController::COIN_WHITE;
     const int p2Color = gameManager ? gameManager->BW_P2Color : CoinController::COIN_BLACK;
     for (auto& ref : coinList) {
@@ -165,7 +167,7 @@ engine::Object* StrikerController::hitObject(std::uint64_t owner) const {
 void StrikerController::findCandidates(float scanPos) {
     auto* physics = engine::Runtime::instance().physics;
     if (!physics || !visualObject) return;
-    const bool freeStyle = LocalStorage::getInstance().isFreeStyle;
+    const bool freeStyle = crossScene().localStorage().isFreeStyle;
     std::vector<CoinController*>* list = nullptr;
     if (freeStyle) {
         list = &validP1List;
@@ -191,7 +193,7 @@ void StrikerController::findCandidates(float scanPos) {
         if (freeStyle) {
             auto first = useGenericCasts ? physics->sphereCastGeneric(origin, strikerRadius, dir)
                                          : physics->sphereCast(origin, strikerRadius, dir);
-            if (!first || first->tag != "Coin") continue;
+            if (!first || first->tag != tags::kCoin) continue;
             CoinController* q = inList(hitObject(first->owner));
             if (!q) continue;
             float qRadius = 0.0f;
@@ -201,7 +203,7 @@ void StrikerController::findCandidates(float scanPos) {
             const glm::vec3 qDir = unitFlat(q->transform().position() - from);
             auto second = useGenericCasts ? physics->sphereCastGeneric(from, qRadius, qDir)
                                           : physics->sphereCast(from, qRadius, qDir);
-            if (second && second->tag == "PocketTrigger") {
+            if (second && second->tag == tags::kPocketTrigger) {
                 addToAI_ShotList(unitFlat(first->point - origin),
                                  glm::distance(flat(origin), flat(target)), scanPos, true, false,
                                  glm::vec3(0.0f));
@@ -210,14 +212,14 @@ void StrikerController::findCandidates(float scanPos) {
         } else {
             auto first = useGenericCasts ? physics->rayCastGeneric(origin, dir, kRayLength)
                                          : physics->rayCast(origin, dir, kRayLength);
-            if (!first || first->tag != "Coin") continue;
+            if (!first || first->tag != tags::kCoin) continue;
             CoinController* q = inList(hitObject(first->owner));
             if (!q) continue;
             const glm::vec3 qPos = q->transform().position();
             const glm::vec3 qDir = unitFlat(qPos - first->point);
             auto second = useGenericCasts ? physics->rayCastGeneric(qPos, qDir, kRayLength)
                                           : physics->rayCast(qPos, qDir, kRayLength);
-            if (second && second->tag == "PocketTrigger") {
+            if (second && second->tag == tags::kPocketTrigger) {
                 addToAI_ShotList(unitFlat(first->point - origin),
                                  glm::distance(flat(origin), flat(target)), scanPos, true, false,
                                  glm::vec3(0.0f));

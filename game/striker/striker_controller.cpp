@@ -12,8 +12,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "engine/tween/tween.h"
+#include "game/common/cross_scene.h"
 #include "game/common/platform_kind.h"
 #include "game/common/sound_gate.h"
+#include "game/common/tags.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/player/constants.h"
@@ -51,7 +53,8 @@ void StrikerController::awake() {
     strikerBaseMover = object().getComponent<StrikerBaseMover>();
     isStrikerRested = true;
     coinList.clear();
-    for (engine::Object* c : engine::Runtime::instance().findAllWithTag("Coin")) coinList.push_back(c->ref());
+    for (engine::Object* c : engine::Runtime::instance().findAllWithTag(tags::kCoin))
+        coinList.push_back(c->ref());
     audioSource_ = &object().addComponent<engine::AudioSource>();
 }
 
@@ -271,7 +274,7 @@ void StrikerController::update() {
     if (isMouseDown && !isAiFinalPhase()) aimAndPower();
     indicators();
     // The computer's power circle grows toward the chosen shot's power while it waits to fire.
-    if (isAiFinalPhase() && !LocalStorage::getInstance().isOnlineMatch && powerCircleObject) {
+    if (isAiFinalPhase() && !crossScene().localStorage().isOnlineMatch && powerCircleObject) {
         const float a = minScale + aiDist * static_cast<float>(scaleMultiplier);
         if (a < maxScaleFactor) {
             auto& t = powerCircleObject->transform();

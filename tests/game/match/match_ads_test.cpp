@@ -14,6 +14,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/input.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/player/local_storage.h"
@@ -50,14 +51,14 @@ class MatchAdsTest : public game_test::GameFixture {
     void closeRun() {
         closeApp();
         engine::PrefStore::resetForTests();
-        LocalStorage::resetForTests();
+        quorvel::CrossScene::reset();
     }
     int interstitials() { return ads_->showRequests(AdKind::Interstitial); }
     // Ends an interstitial on screen, as the player closing it.
     void closeInterstitial() {
         if (ads_->isShowing(AdKind::Interstitial)) ads_->finishShow(AdKind::Interstitial, false);
     }
-    int counter() { return LocalStorage::getInstance().showAdInGameCounter; }
+    int counter() { return quorvel::crossScene().localStorage().showAdInGameCounter; }
 
     struct TurnGiven {
         int player;

@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/platform.h"
 #include "engine/render/input.h"
+#include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/pause_menu.h"
@@ -165,7 +166,7 @@ TEST_F(PauseMenuTest, HowToPlayClosesThePauseAndTurnsItsPagesWhileTimeRuns) {
     stepSeconds(0.5f);
     EXPECT_FALSE(shown("GamePausedPanel"));
     EXPECT_TRUE(shown("HowToPlayPopup"));
-    EXPECT_TRUE(LocalStorage::getInstance().isTutorialShowing);
+    EXPECT_TRUE(quorvel::crossScene().localStorage().isTutorialShowing);
     EXPECT_TRUE(textVisible("Aim and shoot"));
     EXPECT_FALSE(textVisible("Pot your pucks"));
     EXPECT_TRUE(textVisible("Next"));
@@ -179,7 +180,7 @@ TEST_F(PauseMenuTest, HowToPlayClosesThePauseAndTurnsItsPagesWhileTimeRuns) {
     tapOn("HowToPlayNextButton");
     stepSeconds(0.5f);
     EXPECT_FALSE(shown("HowToPlayPopup"));
-    EXPECT_FALSE(LocalStorage::getInstance().isTutorialShowing);
+    EXPECT_FALSE(quorvel::crossScene().localStorage().isTutorialShowing);
 
     // Opened again, it starts from its first page; the back key closes it and pauses nothing.
     tapOn("PauseButton");
@@ -197,7 +198,7 @@ TEST_F(PauseMenuTest, HowToPlayClosesThePauseAndTurnsItsPagesWhileTimeRuns) {
 TEST_F(PauseMenuTest, AnOnlineMatchShowsThePopupButIsNeverFrozen) {
     start(GAME_MODE::CPU);
     // The rooms are not in this build: the match is marked as an online one once it runs.
-    LocalStorage::getInstance().isOnlineMatch = true;
+    quorvel::crossScene().localStorage().isOnlineMatch = true;
     const float clock = pm().timeLeft;
     tapOn("PauseButton");
     stepSeconds(1.5f);
@@ -210,7 +211,7 @@ TEST_F(PauseMenuTest, TheHomeButtonLeavesTheMatchWithTimeRunningAndRecordsNothin
     for (const ModeCase& c : kModes) {
         SCOPED_TRACE(c.name);
         start(c.mode);
-        auto& ls = LocalStorage::getInstance();
+        auto& ls = quorvel::crossScene().localStorage();
         const int played = ls.getTotalGamesPlayed();
         pressBack();
         stepSeconds(1.0f);

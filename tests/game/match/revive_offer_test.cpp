@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/coin_controller.h"
@@ -142,7 +143,7 @@ TEST_F(ReviveOfferTest, TheOfferOpensTwoSecondsAfterTheEndReadsFiveAndClosesAtZe
     EXPECT_EQ(scene(), "Game2");
     ASSERT_TRUE(stepUntil([&] { return scene() == "SceneOver"; }, 0.5f))
         << "the offer closes as its time runs out, for the result screen";
-    const auto& info = *LocalStorage::getInstance().lastGameInfo;
+    const auto& info = *quorvel::crossScene().localStorage().lastGameInfo;
     EXPECT_EQ(info.wonIndex, quorvel::TURN::NONE);
     EXPECT_EQ(info.levelPlayed, 1);
     EXPECT_EQ(LevelManager::getStarsForLevel(0), 0);
@@ -205,7 +206,7 @@ TEST_F(ReviveOfferTest, ARevivedLevelThatIsThenWonStoresTheWinOnce) {
     EXPECT_TRUE(textVisible("Level Completed..."));
     ASSERT_TRUE(stepUntil([&] { return scene() == "SceneOver"; }, 2.5f));
     EXPECT_FALSE(offerShown());
-    const auto& info = *LocalStorage::getInstance().lastGameInfo;
+    const auto& info = *quorvel::crossScene().localStorage().lastGameInfo;
     EXPECT_EQ(info.wonIndex, quorvel::TURN::PLAYER_1) << "the win replaces the failed record";
     EXPECT_GT(info.starsEarned, 0);
     EXPECT_EQ(LevelManager::getStarsForLevel(0), info.starsEarned);
@@ -284,7 +285,7 @@ TEST_F(ReviveOfferTest, RefusingByButtonOrBackKeyEndsTheMatchOnce) {
         waitOffer();
         stepSeconds(0.5f);  // grown in
         const int interstitials = ads_->showRequests(AdKind::Interstitial);
-        const int played = LocalStorage::getInstance().getTotalGamesPlayed();
+        const int played = quorvel::crossScene().localStorage().getTotalGamesPlayed();
         // Both ways one after the other (the second lands where the button was): one end of
         // the match.
         const glm::vec2 refuse =
@@ -308,8 +309,8 @@ TEST_F(ReviveOfferTest, RefusingByButtonOrBackKeyEndsTheMatchOnce) {
         stepSeconds(7.0f);
         EXPECT_EQ(scene(), "SceneOver");
         EXPECT_EQ(ads_->showRequests(AdKind::Interstitial), interstitials + 1);
-        EXPECT_EQ(LocalStorage::getInstance().getTotalGamesPlayed(), played);
-        EXPECT_EQ(LocalStorage::getInstance().lastGameInfo->levelPlayed, 1);
+        EXPECT_EQ(quorvel::crossScene().localStorage().getTotalGamesPlayed(), played);
+        EXPECT_EQ(quorvel::crossScene().localStorage().lastGameInfo->levelPlayed, 1);
         endRun();
     }
 }

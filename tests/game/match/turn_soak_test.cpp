@@ -19,6 +19,7 @@
 #include "engine/render/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
@@ -97,7 +98,7 @@ class TurnSoakTest : public game_test::GameFixture, public ::testing::WithParamI
 
     Result result() {
         Result r;
-        auto& ls = LocalStorage::getInstance();
+        auto& ls = quorvel::crossScene().localStorage();
         r.stored = static_cast<bool>(ls.lastGameInfo);
         if (r.stored) r.info = *ls.lastGameInfo;
         r.winner = gm().winnerIndex;
@@ -287,7 +288,7 @@ TEST_P(TurnSoakTest, NoShotWithoutTheTurnNoResultAfterTheEndNoShrunkenPuckInPlay
     EXPECT_TRUE(onResultScreen_) << "still on the board " << (frame_ - endFrame_) / 60
                                  << " s after the end";
     // The result screen shows what was stored at the end, unchanged by the hands since.
-    const auto& stored = LocalStorage::getInstance().lastGameInfo;
+    const auto& stored = quorvel::crossScene().localStorage().lastGameInfo;
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->wonIndex, end_.info.wonIndex);
     EXPECT_EQ(stored->starsEarned, end_.info.starsEarned);
