@@ -19,6 +19,7 @@
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/player/reward_ledger.h"
+#include "game/rewards/reward_manager.h"
 
 namespace quorvel {
 
@@ -230,9 +231,7 @@ void DataManager::showMultiplayerView() {
 
 void DataManager::showRewardsView() {
     playClick();
-    if (popupManager)
-        popupManager->showMessagePopup("Rewards", "Daily rewards are coming soon",
-                                       "Check back in a later update", "OK");
+    if (rewardManager) rewardManager->showRewardsView();
 }
 
 void DataManager::showAboutUsView() {

@@ -26,6 +26,7 @@ class PopupManager;
 class UI_Manager;
 class SettingsManager;
 class ExitManager;
+class RewardManager;
 
 // The home screen's top bar.
 struct Global_Topbar {
@@ -76,6 +77,7 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     engine::Object* aboutUs = nullptr;
     engine::Object* findingOpponent = nullptr;
     ExitManager* exitManager = nullptr;
+    RewardManager* rewardManager = nullptr;
     // Roots that hold the menus and the popups; the hub keeps them with itself across loads.
     std::vector<engine::Object*> persistentRoots;
 

@@ -15,6 +15,7 @@
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/scenes/feature_views.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
@@ -475,6 +476,7 @@ void buildHubMenus(Scene& s, DataManager& dm) {
     buildProfilePopup(s, popups, dm);
     buildRateUsPopup(s, popups, *dm.popupManager, *dm.uiManager);
     buildExitPopup(s, popups, dm);
+    buildRewardsPopup(s, popups, dm);
     buildMessagePopup(s, popups, *dm.popupManager);
     buildLoadingPopup(s, popups, *dm.popupManager);
     dm.HideTopBottom();

@@ -180,7 +180,7 @@ TEST_F(HomeNavigation, QuickLevelWithNoProgressPlaysLevelOne) {
     EXPECT_EQ(LocalStorage::getInstance().selectedLevel, 1);
 }
 
-TEST_F(HomeNavigation, ShopOnlineAndRewardsSayWhatIsNotThereYet) {
+TEST_F(HomeNavigation, ShopAndOnlineSayWhatIsNotThereYet) {
     openHome();
     tapOn("ShopButton");
     EXPECT_TRUE(textVisible("Shop Unavailable"));
@@ -188,7 +188,7 @@ TEST_F(HomeNavigation, ShopOnlineAndRewardsSayWhatIsNotThereYet) {
     struct Case {
         const char* button;
         const char* title;
-    } cases[] = {{"OnlineCard", "Online"}, {"RewardsButton", "Rewards"}};
+    } cases[] = {{"OnlineCard", "Online"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         tapOn(c.button);

@@ -1,0 +1,14 @@
+#pragma once
+// Builders of the hub's feature views that sit beside the home menus: the rewards popup, the
+// shop screen, the share and link buttons and the first-run tutorial pages. Each is called once
+// from buildHubMenus with the roots the hub keeps across scene loads.
+namespace engine {
+class Object;
+class Scene;
+}  // namespace engine
+
+namespace quorvel {
+class DataManager;
+
+void buildRewardsPopup(engine::Scene& scene, engine::Object& popups, DataManager& dm);
+}  // namespace quorvel
