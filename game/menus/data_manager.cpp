@@ -20,6 +20,7 @@
 #include "game/player/local_storage.h"
 #include "game/player/reward_ledger.h"
 #include "game/rewards/reward_manager.h"
+#include "game/shop/shop_manager.h"
 
 namespace quorvel {
 
@@ -181,6 +182,7 @@ void DataManager::showProfileView() {
 }
 
 void DataManager::showShopView() {
+    if (ShopManager::developerEntry) return switchTo(SCREEN_TYPE::SHOP, shopManager, "Shop");
     if (alertBanner) alertBanner->showInfoBannerWithText("Shop Unavailable");
 }
 

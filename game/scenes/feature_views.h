@@ -11,4 +11,5 @@ namespace quorvel {
 class DataManager;
 
 void buildRewardsPopup(engine::Scene& scene, engine::Object& popups, DataManager& dm);
+void buildShopScreen(engine::Scene& scene, engine::Object& menus, DataManager& dm);
 }  // namespace quorvel

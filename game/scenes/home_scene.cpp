@@ -469,6 +469,7 @@ void buildHubMenus(Scene& s, DataManager& dm) {
     buildSettingsPanel(s, menus, dm);
     buildProfilePanel(s, menus, dm);
     buildAboutPanel(s, menus, dm);
+    buildShopScreen(s, menus, dm);
     buildTopBar(s, menus, dm);
     buildBottomBar(s, menus, dm);
     dm.levelManager->popupManager = dm.popupManager;
