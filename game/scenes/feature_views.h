@@ -11,5 +11,6 @@ namespace quorvel {
 class DataManager;
 
 void buildRewardsPopup(engine::Scene& scene, engine::Object& popups, DataManager& dm);
+void buildLinkViews(engine::Scene& scene, engine::Object& popups, DataManager& dm);
 void buildShopScreen(engine::Scene& scene, engine::Object& menus, DataManager& dm);
 }  // namespace quorvel

@@ -478,6 +478,7 @@ void buildHubMenus(Scene& s, DataManager& dm) {
     buildRateUsPopup(s, popups, *dm.popupManager, *dm.uiManager);
     buildExitPopup(s, popups, dm);
     buildRewardsPopup(s, popups, dm);
+    buildLinkViews(s, popups, dm);
     buildMessagePopup(s, popups, *dm.popupManager);
     buildLoadingPopup(s, popups, *dm.popupManager);
     dm.HideTopBottom();
