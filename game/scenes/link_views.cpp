@@ -31,6 +31,19 @@ void buildLinkViews(Scene& s, Object& popups, DataManager& dm) {
     Object& about = *dm.aboutUs;
     about.getComponent<engine::RectTransform>()->sizeDelta.y = 1240;
 
+    // The promotion popup first, so that the toast draws over it.
+    Object& card = popupShell(s, &popups, "PromoPopup", {880, 640});
+    auto& promo = popups.addComponent<Ad_Popup>();
+    promo.popup = card.parent();
+    line(s, card, "PromoTitle", "More from us", {0, 60}, {780, 90}, 64, palette::textDark);
+    Object& body = element(s, &card, "PromoText", {0.5f, 0.0f}, {0, 180}, {780, 160}, {0.5f, 0.0f});
+    text(body, "Like Quorvel? Our next table game is on its way to the store.", 40,
+         palette::textDark, engine::FontStyle::Regular);
+    action(s, card, "PromoInstallButton", "Take a look", {-200, 440}, {360, 140},
+           "art/ui/button_green.svg", [&promo] { promo.Click_Install(); });
+    action(s, card, "PromoCloseButton", "Close", {200, 440}, {360, 140}, "art/ui/button_red.svg",
+           [&promo] { promo.Click_Close(); });
+
     Object& toastView =
         element(s, &popups, "ShareToast", {0.5f, 1.0f}, {0, -230}, {640, 100}, {0.5f, 1.0f});
     rounded(toastView, Color::rgb(0x1B1B1B).withAlpha(0.85f), 50).raycastTarget = false;
@@ -68,17 +81,6 @@ void buildLinkViews(Scene& s, Object& popups, DataManager& dm) {
     marquee.cloneText = &line2;
     marquee.textWidth = kTickerWidth;
 
-    Object& card = popupShell(s, &popups, "PromoPopup", {880, 640});
-    auto& promo = popups.addComponent<Ad_Popup>();
-    promo.popup = card.parent();
-    line(s, card, "PromoTitle", "More from us", {0, 60}, {780, 90}, 64, palette::textDark);
-    Object& body = element(s, &card, "PromoText", {0.5f, 0.0f}, {0, 180}, {780, 160}, {0.5f, 0.0f});
-    text(body, "Like Quorvel? Our next table game is on its way to the store.", 40,
-         palette::textDark, engine::FontStyle::Regular);
-    action(s, card, "PromoInstallButton", "Take a look", {-200, 440}, {360, 140},
-           "art/ui/button_green.svg", [&promo] { promo.Click_Install(); });
-    action(s, card, "PromoCloseButton", "Close", {200, 440}, {360, 140}, "art/ui/button_red.svg",
-           [&promo] { promo.Click_Close(); });
     action(s, about, "MoreGamesButton", "More games", {0, 1100}, {500, 110},
            "art/ui/button_blue.svg", [&promo] { promo.Show(); });
 }
