@@ -12,5 +12,6 @@ class DataManager;
 
 void buildRewardsPopup(engine::Scene& scene, engine::Object& popups, DataManager& dm);
 void buildLinkViews(engine::Scene& scene, engine::Object& popups, DataManager& dm);
+void buildTutorialPages(engine::Scene& scene, engine::Object& popups, DataManager& dm);
 void buildShopScreen(engine::Scene& scene, engine::Object& menus, DataManager& dm);
 }  // namespace quorvel

@@ -473,6 +473,8 @@ void buildHubMenus(Scene& s, DataManager& dm) {
     buildTopBar(s, menus, dm);
     buildBottomBar(s, menus, dm);
     dm.levelManager->popupManager = dm.popupManager;
+    // Under every other popup: the back key's question stands over the how-to-play pages.
+    buildTutorialPages(s, popups, dm);
     buildTargetPopup(s, popups, dm);
     buildProfilePopup(s, popups, dm);
     buildRateUsPopup(s, popups, *dm.popupManager, *dm.uiManager);

@@ -1,0 +1,108 @@
+// The first-run tutorial as a new player meets it: the start page on the first home screen, the
+// way into the level list and level 1, the how-to-play pages on that first board, and never again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/match/game_manager.h"
+#include "game/player/constants.h"
+#include "tests/game/menus/menus_test_support.h"
+
+namespace {
+
+using quorvel::LocalStorage;
+
+class Tutorial : public menus_test::MenusFixture {
+  protected:
+    void SetUp() override {
+        MenusFixture::SetUp();
+        firstRun = true;
+    }
+    // The home screen and the start page's pop-in.
+    void openFirstHome() {
+        openHome();
+        ASSERT_TRUE(stepUntil([&] { return shown("TutorialStartPage"); }, 2.0f))
+            << "a new player is offered the tutorial";
+        stepSeconds(0.5f);
+    }
+    // Start page → page 1 → the level list with page 2 → level 1 on the board with page 3.
+    void walkToTheBoard() {
+        tapOn("TutorialStartPage/Bg/NextButton");
+        EXPECT_FALSE(shown("TutorialStartPage"));
+        ASSERT_TRUE(shown("TutorialPage1"));
+        tapOn("TutorialPage1/Bg/NextButton");
+        EXPECT_TRUE(shown("LevelPanel")) << "page 1 leads into the level list";
+        ASSERT_TRUE(shown("TutorialPage2"));
+        tapOn("TutorialPage2/NextButton");
+        ASSERT_TRUE(waitScene("Game2", 4.0f));
+        ASSERT_TRUE(stepUntil([&] { return shown("TutorialPage3"); }, 3.0f));
+        stepSeconds(0.2f);
+    }
+    std::string tutorialShown() { return prefs().getString("tutorialShown", "0"); }
+};
+
+TEST_F(Tutorial, ANewPlayerIsLedIntoLevelOneAndShownHowToPlayOnItsBoard) {
+    openFirstHome();
+    EXPECT_EQ(tutorialShown(), "1") << "offered once: stored when it is offered";
+    EXPECT_EQ(prefs().getString("showLogin", "0"), "1");
+    walkToTheBoard();
+    EXPECT_EQ(LocalStorage::getInstance().game_Mode, quorvel::GAME_MODE::CHALLENGE);
+    EXPECT_EQ(LocalStorage::getInstance().selectedLevel, 1);
+    EXPECT_TRUE(LocalStorage::getInstance().isTutorialShowing);
+    EXPECT_FALSE(LocalStorage::getInstance().isFirstGame);
+    EXPECT_TRUE(textVisible("How to play"));
+    tapOn("TutorialPage3/Bg/NextButton");
+    EXPECT_FALSE(shown("TutorialPage3"));
+    ASSERT_TRUE(shown("TutorialPage4"));
+    tapOn("TutorialPage4/Bg/NextButton");
+    EXPECT_FALSE(shown("HowToPlay"));
+    EXPECT_FALSE(LocalStorage::getInstance().isTutorialShowing);
+    EXPECT_EQ(tutorialShown(), "1");
+    EXPECT_EQ(scene(), "Game2") << "the match goes on";
+}
+
+TEST_F(Tutorial, SkippingOnTheBoardEndsTheTutorialExactlyAsFinishing) {
+    openFirstHome();
+    prefs().setString("tutorialShown", "0");  // to see the end store it again
+    walkToTheBoard();
+    tapOn("TutorialPage3/Bg/SkipButton");
+    EXPECT_FALSE(shown("HowToPlay"));
+    EXPECT_FALSE(shown("TutorialPage3"));
+    EXPECT_FALSE(shown("TutorialPage4"));
+    EXPECT_FALSE(LocalStorage::getInstance().isTutorialShowing);
+    EXPECT_EQ(tutorialShown(), "1");
+}
+
+TEST_F(Tutorial, SkippedAtTheStartItLeavesTheHomeScreenAndTheFirstMatchAlone) {
+    openFirstHome();
+    tapOn("TutorialStartPage/Bg/SkipButton");
+    EXPECT_FALSE(shown("TutorialStartPage"));
+    EXPECT_TRUE(shown("HomePanel"));
+    tapOn("PracticeCard");
+    ASSERT_TRUE(waitScene("Game2", 4.0f));
+    stepSeconds(2.0f);
+    EXPECT_FALSE(shown("HowToPlay"));
+}
+
+TEST_F(Tutorial, APlayerWhoHasSeenItNeverSeesTheStartPageAgain) {
+    openFirstHome();
+    tapOn("TutorialStartPage/Bg/SkipButton");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        restartToHome();
+        stepSeconds(2.0f);
+        EXPECT_FALSE(shown("TutorialStartPage"));
+        EXPECT_FALSE(shown("HowToPlay"));
+        tapOn("LevelsCard");
+        EXPECT_FALSE(shown("TutorialPage2"));
+        tapOn("BackButton");
+    }
+    // Also one whose flag says so from any earlier version of the game.
+    endRun();
+    firstRun = false;
+    openHome();
+    stepSeconds(2.0f);
+    EXPECT_FALSE(shown("TutorialStartPage"));
+}
+
+}  // namespace
