@@ -10,6 +10,10 @@ class Scene;
 namespace quorvel {
 class DataManager;
 
+// The how-to-play demonstration board, opened from the About panel.
+inline constexpr const char* kTutorialBoardScene = "TutorialBoard";
+void buildTutorialBoardScene(engine::Scene& scene);
+
 void buildRewardsPopup(engine::Scene& scene, engine::Object& popups, DataManager& dm);
 void buildLinkViews(engine::Scene& scene, engine::Object& popups, DataManager& dm);
 void buildTutorialPages(engine::Scene& scene, engine::Object& popups, DataManager& dm);

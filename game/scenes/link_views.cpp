@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -81,8 +82,13 @@ void buildLinkViews(Scene& s, Object& popups, DataManager& dm) {
     marquee.cloneText = &line2;
     marquee.textWidth = kTickerWidth;
 
-    action(s, about, "MoreGamesButton", "More games", {0, 1100}, {500, 110},
+    action(s, about, "MoreGamesButton", "More games", {-225, 1100}, {420, 110},
            "art/ui/button_blue.svg", [&promo] { promo.Show(); });
+    action(s, about, "HowToPlayBoardButton", "How to play", {225, 1100}, {420, 110},
+           "art/ui/button_green.svg", [&dm] {
+               dm.hideHomeViews();
+               engine::Runtime::instance().loadScene(kTutorialBoardScene);
+           });
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 
 #include "game/match/game_manager.h"
 #include "game/player/constants.h"
+#include "game/tutorial/striker_tutorial.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {
@@ -103,6 +104,79 @@ TEST_F(Tutorial, APlayerWhoHasSeenItNeverSeesTheStartPageAgain) {
     openHome();
     stepSeconds(2.0f);
     EXPECT_FALSE(shown("TutorialStartPage"));
+}
+
+}  // namespace
+
+namespace {
+
+class DemoBoard : public menus_test::MenusFixture {
+  protected:
+    void openDemoBoard() {
+        openHome();
+        tapOn("AboutButton");
+        tapOn("HowToPlayBoardButton");
+        ASSERT_TRUE(waitScene("TutorialBoard"));
+        stepFrames(3);
+    }
+    glm::vec3 strikerAt() { return find("Striker1")->transform().position(); }
+    // Press on the striker, pull straight back by `pull` board units in four moves, let go.
+    void shoot(float pull) {
+        const glm::vec3 at = strikerAt();
+        const glm::vec2 press = screenOf(at);
+        pointerDown(press);
+        for (int i = 1; i <= 4; ++i)
+            pointerMove(screenOf(at - glm::vec3(0, 0, pull * static_cast<float>(i) / 4.0f)));
+        pointerUp(screenOf(at - glm::vec3(0, 0, pull)));
+    }
+    quorvel::StrikerTutorial& tutorialStriker() {
+        return *find("StrikerTutorial")->getComponent<quorvel::StrikerTutorial>();
+    }
+};
+
+TEST_F(DemoBoard, OpensWithTheHowToPlayPagesAndTheirButtonOpensThemAgain) {
+    openDemoBoard();
+    EXPECT_TRUE(shown("TutorialPage3"));
+    EXPECT_FALSE(shown("BottomBar")) << "the menus leave the demonstration board";
+    tapOn("TutorialPage3/Bg/SkipButton");
+    EXPECT_FALSE(shown("HowToPlay"));
+    tapOn("HowToPlayButton");
+    EXPECT_TRUE(shown("TutorialPage3"));
+    tapOn("TutorialPage3/Bg/NextButton");
+    tapOn("TutorialPage4/Bg/NextButton");
+    tapOn("TutorialHomeButton");
+    ASSERT_TRUE(waitScene("Home2"));
+    stepFrames(2);
+    EXPECT_TRUE(shown("HomePanel"));
+    EXPECT_TRUE(shown("BottomBar"));
+}
+
+TEST_F(DemoBoard, TheTutorialStrikerTakesOneShotAndRefusesASecond) {
+    openDemoBoard();
+    tapOn("TutorialPage3/Bg/SkipButton");
+    stepFrames(2);
+    const glm::vec3 home = strikerAt();
+    shoot(0.2f);  // inside the dead band: no shot, the striker stays ready
+    stepSeconds(0.5f);
+    EXPECT_EQ(tutorialStriker().shotsFired(), 0);
+    EXPECT_LT(glm::distance(strikerAt(), home), 1e-4f);
+    EXPECT_TRUE(shown("Striker1/GlowCircle1")) << "a ready striker glows";
+
+    shoot(1.0f);
+    EXPECT_EQ(tutorialStriker().shotsFired(), 1);
+    stepSeconds(0.3f);
+    EXPECT_GT(strikerAt().z, home.z + 0.5f) << "the striker flies away from the pull";
+    EXPECT_FALSE(shown("Striker1/GlowCircle1"));
+    ASSERT_TRUE(stepUntil([&] { return tutorialStriker().strikerThrusted; }, 10.0f))
+        << "the board comes to rest";
+    stepSeconds(1.0f);
+    const glm::vec3 rested = strikerAt();
+    const glm::vec3 puck = find("Coin1")->transform().position();
+    shoot(1.0f);
+    stepSeconds(1.0f);
+    EXPECT_EQ(tutorialStriker().shotsFired(), 1) << "one shot per board";
+    EXPECT_LT(glm::distance(strikerAt(), rested), 1e-3f);
+    EXPECT_LT(glm::distance(find("Coin1")->transform().position(), puck), 1e-3f);
 }
 
 }  // namespace
