@@ -17,5 +17,7 @@ void buildTutorialBoardScene(engine::Scene& scene);
 void buildRewardsPopup(engine::Scene& scene, engine::Object& popups, DataManager& dm);
 void buildLinkViews(engine::Scene& scene, engine::Object& popups, DataManager& dm);
 void buildTutorialPages(engine::Scene& scene, engine::Object& popups, DataManager& dm);
+// The small motions of the menus, given to elements the builders above and the home menus made.
+void attachMenuMotions(engine::Scene& scene, engine::Object& menus, engine::Object& popups);
 void buildShopScreen(engine::Scene& scene, engine::Object& menus, DataManager& dm);
 }  // namespace quorvel

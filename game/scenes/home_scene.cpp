@@ -483,6 +483,7 @@ void buildHubMenus(Scene& s, DataManager& dm) {
     buildLinkViews(s, popups, dm);
     buildMessagePopup(s, popups, *dm.popupManager);
     buildLoadingPopup(s, popups, *dm.popupManager);
+    attachMenuMotions(s, menus, popups);
     dm.HideTopBottom();
     dm.keepWithHub(menus);
     dm.keepWithHub(popups);

@@ -13,6 +13,7 @@
 #include "game/links/links.h"
 #include "game/links/short_toast.h"
 #include "game/menus/data_manager.h"
+#include "game/motions/ui_motions.h"
 #include "game/scenes/feature_views.h"
 #include "game/scenes/menu_kit.h"
 
@@ -30,7 +31,7 @@ constexpr float kTickerWidth = 1500.0f;
 void buildLinkViews(Scene& s, Object& popups, DataManager& dm) {
     if (!dm.aboutUs) return;
     Object& about = *dm.aboutUs;
-    about.getComponent<engine::RectTransform>()->sizeDelta.y = 1240;
+    about.getComponent<engine::RectTransform>()->sizeDelta.y = 1310;
 
     // The promotion popup first, so that the toast draws over it.
     Object& card = popupShell(s, &popups, "PromoPopup", {880, 640});
@@ -84,6 +85,9 @@ void buildLinkViews(Scene& s, Object& popups, DataManager& dm) {
 
     action(s, about, "MoreGamesButton", "More games", {-225, 1100}, {420, 110},
            "art/ui/button_blue.svg", [&promo] { promo.Show(); });
+    line(s, about, "VersionText", "", {0, 1240}, {600, 44}, 28, kMuted, engine::FontStyle::Regular)
+        .object()
+        .addComponent<Txt_VersionSync>();
     action(s, about, "HowToPlayBoardButton", "How to play", {225, 1100}, {420, 110},
            "art/ui/button_green.svg", [&dm] {
                dm.hideHomeViews();
