@@ -183,7 +183,7 @@ void cpuSearch(benchmark::State& state, bool generic) {
         // What the decision left behind: the delayed fire and the turn towards the shot.
         s->cancelInvoke(&quorvel::StrikerController::isAIWorkingPhase4);
         engine::killTweens(s->visualObject->ref());
-        s->isAiFinalPhase = false;
+        s->enterSearchPhase(quorvel::SearchPhase::Idle);
         state.ResumeTiming();
     }
     quorvel::StrikerController::useGenericCasts = false;

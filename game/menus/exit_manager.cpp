@@ -52,13 +52,6 @@ void ExitManager::Click_Okay() {
     if (auto* p = engine::Runtime::instance().platform) p->requestQuit();
 }
 
-void ExitManager::leaveMatch() {
-    // Gone at once: the home scene must not open under a scrim that is still shrinking.
-    if (leaveMatchPopup) leaveMatchPopup->setActive(false);
-    DataManager* dm = DataManager::Instance;
-    if (dm && dm->uiManager) dm->uiManager->showHomeScreen();
-}
-
 void ExitManager::update() {
     auto* p = engine::Runtime::instance().platform;
     if (!p || !p->backPressedThisFrame()) return;
@@ -66,14 +59,7 @@ void ExitManager::update() {
         Hide();
         return;
     }
-    if (leaveMatchPopup && leaveMatchPopup->activeSelf()) {
-        popOut(leaveMatchPopup);
-        return;
-    }
-    if (engine::Runtime::instance().activeScene().name() == scenes::kGame && leaveMatchPopup) {
-        popIn(leaveMatchPopup);
-        return;
-    }
+    if (engine::Runtime::instance().activeScene().name() == scenes::kGame) return;
     // The back key asks before leaving, but only from the home screen itself.
     DataManager* dm = DataManager::Instance;
     if (dm && dm->currentActiveScene == SCENE_ON::HOME && dm->screen_type == SCREEN_TYPE::HOME)

@@ -32,6 +32,7 @@
 #include "game/scenes/board_edge_anchor.h"
 #include "game/scenes/challenge_bar.h"
 #include "game/scenes/hubs.h"
+#include "game/scenes/match_popups.h"
 #include "game/scenes/scene_names.h"
 #include "game/scenes/ui_kit.h"
 #include "game/striker/aim_guide.h"
@@ -577,6 +578,8 @@ void buildGameScene(Scene& s) {
     cm.p2_Black = p2.blackIcon;
     cm.p2_White = p2.whiteIcon;
     cm.p2_Queen = p2.queenIcon;
+
+    buildMatchPopups(s, gm);
 }
 
 void registerScenes() {

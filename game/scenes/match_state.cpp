@@ -50,6 +50,7 @@ json matchState() {
     s["isFailedTimerWorking"] = gm->isFailedTimerWorking;
     s["winnerIndex"] = toString(gm->winnerIndex);
     s["matchOver"] = gm->isMatchOver();
+    s["turnPhase"] = toString(gm->turnPhase());
     s["shots"] = gm->shotsPlayed();
     {
         s["selectedLevel"] = ls.selectedLevel;
@@ -93,6 +94,7 @@ json matchState() {
                {"isStrikerRested", sc->isStrikerRested},
                {"isStrikerBlocked", sc->isStrikerBlocked},
                {"isMouseDown", sc->isMouseDown},
+               {"searchPhase", toString(sc->searchPhase())},
                {"thrust", sc->thrust}};
         if (sc->visualObject) {
             const glm::vec3 pos = sc->visualObject->transform().position();

@@ -46,7 +46,7 @@ void StrikerTriggerController::onTriggerEnter(engine::Collider& other) {
     if (!o.compareTag("PocketTrigger")) return;
     playOneShotAudio(audioSource_, sfx_puck_pot, 1.0f);
     if (body_) body_->setVelocity(glm::vec3(0.0f));
-    if (gameManager) gameManager->isStrikerPotted = true;
+    if (gameManager) gameManager->strikerPotted();
     pocketGoto = pocketPointFor(o.name(), pt1Pos, pt2Pos, pt3Pos, pt4Pos, pocketGoto);
     startPocketGlide();
 }

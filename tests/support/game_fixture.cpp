@@ -165,7 +165,7 @@ bool GameFixture::strikerReady(int player) {
     auto* slider = sliderObj ? sliderObj->getComponent<engine::Slider>() : nullptr;
     const bool sliderReady =
         s.isControllerAI || (slider && sliderObj->activeInHierarchy() && slider->interactable);
-    return s.isStrikerRested && s.object().activeSelf() && !s.isMouseDown && !s.isAiFinalPhase &&
+    return s.isStrikerRested && s.object().activeSelf() && !s.isMouseDown && !s.isAiFinalPhase() &&
            sliderReady;
 }
 

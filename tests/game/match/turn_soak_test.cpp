@@ -34,7 +34,9 @@ using quorvel::LocalStorage;
 using quorvel::TURN;
 
 constexpr int kMaxFrames = 60 * 60 * 20;  // twenty minutes of game time
-constexpr int kAfterEndFrames = 60 * 6;   // how long the hands go on after the end
+// How long the hands go on after the end: the 2 s to the end screens, and for a failed level the
+// revive offer's 6 s countdown too (nobody takes it here), with a margin.
+constexpr int kAfterEndFrames = 60 * 10;
 
 struct SoakCase {
     const char* name;
@@ -231,7 +233,8 @@ class TurnSoakTest : public game_test::GameFixture, public ::testing::WithParamI
         helpPots();
         stepFrames(1);
         ++frame_;
-        // Two seconds after the end the way to the result screen takes the board's place.
+        // Two seconds after the end (a failed level: after its revive offer) the way to the result
+        // screen takes the board's place.
         if (engine::Runtime::instance().activeScene().name() != boardScene_) {
             onResultScreen_ = true;
             return;

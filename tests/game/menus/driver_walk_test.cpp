@@ -103,7 +103,7 @@ TEST_F(DriverWalk, EveryHomeScreenAndEveryModeByTapsThenHomeAgain) {
         EXPECT_EQ(send({{"cmd", "state"}})["state"]["mode"], m.mode);
         send({{"cmd", "back"}});
         wait(0.4f);
-        tap("LeaveMatchButton");
+        tap("PauseHomeButton");
         wait(0.5f);
         ASSERT_EQ(scene(), "Home2");
         EXPECT_TRUE(visible("HomePanel"));

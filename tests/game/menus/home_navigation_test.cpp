@@ -20,13 +20,13 @@ using quorvel::LocalStorage;
 class HomeNavigation : public menus_test::MenusFixture {
   protected:
     std::string title() { return hub().global_Topbar.noHomeText->text; }
-    // On the board: the back key asks, and "Leave" brings the player home.
+    // On the board: the back key pauses, and the pause popup's "Home" brings the player home.
     void leaveMatch() {
         app().input().pressBack();
         stepFrames(2);
-        ASSERT_TRUE(shown("LeaveMatchPopup")) << "the back key on the board offers to leave";
+        ASSERT_TRUE(shown("GamePausedPanel")) << "the back key on the board pauses the match";
         stepSeconds(0.4f);
-        tapOn("LeaveMatchButton");
+        tapOn("PauseHomeButton");
         ASSERT_TRUE(waitScene("Home2")) << "leaving the match goes home";
         stepFrames(2);
         EXPECT_TRUE(shown("HomePanel"));
