@@ -45,7 +45,7 @@ void twoButtons(Scene& s, Object& card, float y, const std::string& next,
 
 void buildTutorialPages(Scene& s, Object& popups, DataManager& dm) {
     Object& root = fill(s, &popups, "Tutorial");
-    auto& tm = root.addComponent<TutorialManager>();
+    auto& tm = root.addComponent<tutorial::TutorialManager>();
     tm.dataManager = &dm;
     dm.tutorialManager = &tm;
 

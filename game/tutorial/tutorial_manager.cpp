@@ -11,7 +11,7 @@
 #include "game/player/local_storage.h"
 #include "game/scenes/scene_names.h"
 
-namespace quorvel {
+namespace quorvel::tutorial {
 namespace {
 void show(engine::Object* o, bool on) {
     if (o) o->setActive(on);
@@ -92,4 +92,4 @@ void TutorialManager::update() {
     showPage3();
 }
 
-}  // namespace quorvel
+}  // namespace quorvel::tutorial

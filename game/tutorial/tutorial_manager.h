@@ -14,6 +14,10 @@ namespace quorvel {
 
 class DataManager;
 
+// The board's own how-to-play popup of the pause menu is quorvel::TutorialManager (game/match);
+// this one, with the first-run pages, lives in its own namespace beside it.
+namespace tutorial {
+
 class TutorialManager : public engine::Component {
   public:
     DataManager* dataManager = nullptr;
@@ -42,4 +46,5 @@ class TutorialManager : public engine::Component {
     void update() override;
 };
 
+}  // namespace tutorial
 }  // namespace quorvel
