@@ -6,8 +6,8 @@
 //
 // The back key on the board, one answer per press, the first that applies:
 //   a full-screen ad up   → nothing (the ad has the screen; a revive ad still pays)
+//   how-to-play open      → it closes (as its skip); the pages stand over everything
 //   revive offer open     → the offer is declined
-//   how-to-play open      → it closes
 //   pause popup open      → it closes (as its close button)
 //   otherwise             → the pause popup opens (as the pause button)
 // Lives on an always-active object "PauseMenu" of the board scene.
@@ -17,7 +17,6 @@ namespace quorvel {
 
 class GameManager;
 class ReviveOffer;
-class TutorialManager;
 
 class PauseMenu : public engine::Component {
   public:
@@ -25,7 +24,6 @@ class PauseMenu : public engine::Component {
 
     engine::Object* gamePausedPanel = nullptr;  // the popup: a scrim with its card "Bg"
     engine::Object* mainPanel = nullptr;        // the popup faces the way this panel is turned
-    TutorialManager* tutorialManager = nullptr;
     ReviveOffer* reviveOffer = nullptr;
 
     // The pause button.
@@ -34,7 +32,7 @@ class PauseMenu : public engine::Component {
     void hideGamePaused();
     void setTimeScaleZero();
     void setTimeScaleOne();
-    // The popup's how-to-play button.
+    // The popup's how-to-play button: the tutorial's how-to-play pages, facing the shooter.
     void showTutorialView();
     // The popup's home button: the match is left unfinished, nothing is recorded.
     void showHomeScene();
