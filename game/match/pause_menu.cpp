@@ -11,6 +11,7 @@
 #include "game/menus/popup_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/local_storage.h"
+#include "game/presentation/edit_mode_manager.h"
 #include "game/scenes/scene_names.h"
 #include "game/services/ad_sdk.h"
 #include "game/tutorial/tutorial_manager.h"
@@ -102,6 +103,10 @@ void PauseMenu::showHomeScene() {
 
 void PauseMenu::backPressed() {
     if (leaving_ || fullScreenAdShowing()) return;
+    if (editMode && editMode->isShown()) {
+        editMode->closeEditMode();
+        return;
+    }
     if (TutorialManager* tm = tutorial(); tm && tm->isHowToPlayShown()) {
         tm->skipTutorial();
         return;

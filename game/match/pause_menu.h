@@ -6,6 +6,7 @@
 //
 // The back key on the board, one answer per press, the first that applies:
 //   a full-screen ad up   → nothing (the ad has the screen; a revive ad still pays)
+//   tuning panel open     → it closes (and time runs again)
 //   how-to-play open      → it closes (as its skip); the pages stand over everything
 //   revive offer open     → the offer is declined
 //   pause popup open      → it closes (as its close button)
@@ -15,6 +16,7 @@
 
 namespace quorvel {
 
+class EditModeManager;
 class GameManager;
 class ReviveOffer;
 
@@ -25,6 +27,7 @@ class PauseMenu : public engine::Component {
     engine::Object* gamePausedPanel = nullptr;  // the popup: a scrim with its card "Bg"
     engine::Object* mainPanel = nullptr;        // the popup faces the way this panel is turned
     ReviveOffer* reviveOffer = nullptr;
+    EditModeManager* editMode = nullptr;  // the tuning panel, if the board has one
 
     // The pause button.
     void showGamePaused();
