@@ -76,8 +76,8 @@ void buildTuningPanel(Scene& s, Object& mainPanel, const BoardMaterials& materia
     card.parent()->getComponent<engine::RectTransform>()->sortingOrder = kPanelOrder;
     em.headerText =
         &ui::line(s, card, "EditTitle", "TUNING", {0, 40}, {700, 90}, 64, ui::palette::textDark);
-    ui::line(s, card, "EditHint", "The game holds still while this is open", {0, 130}, {800, 50},
-             32, kMuted, engine::FontStyle::Regular);
+    ui::line(s, card, "EditHint", "Pick a group to tune; the game holds still meanwhile", {0, 130},
+             {800, 50}, 32, kMuted, engine::FontStyle::Regular);
     engine::Button& close = ui::iconButton(s, &card, "EditCloseButton", "art/ui/icon_close.svg",
                                            {1.0f, 0.0f}, {-80, 80}, 100);
     close.onClick.addListener(managerObj, [&em] { em.closeEditMode(); });
