@@ -30,6 +30,7 @@
 #include "game/presentation/color_manager.h"
 #include "game/striker/striker_base_mover.h"
 #include "game/striker/striker_controller.h"
+#include "game/tutorial/tutorial_manager.h"
 
 namespace quorvel {
 namespace {
@@ -185,6 +186,12 @@ void GameManager::hideLoadingView() {
 }
 
 void GameManager::changePlayerTurnLaunch() {
+    // A new player's first match opens on the how-to-play pages, once.
+    if (auto& ls = crossScene().localStorage(); ls.isFirstGame) {
+        ls.isFirstGame = false;
+        if (DataManager* dm = dataManager(); dm && dm->tutorialManager)
+            dm->tutorialManager->showHowToPlay();
+    }
     changePlayerTurn(true);
 }
 

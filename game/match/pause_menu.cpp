@@ -7,18 +7,24 @@
 #include "game/common/cross_scene.h"
 #include "game/match/match_ads.h"
 #include "game/match/revive_offer.h"
-#include "game/match/tutorial_manager.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/local_storage.h"
+#include "game/presentation/edit_mode_manager.h"
 #include "game/scenes/scene_names.h"
 #include "game/services/ad_sdk.h"
+#include "game/tutorial/tutorial_manager.h"
 
 namespace quorvel {
 namespace {
 PopupManager* popups() {
     return crossScene().dataManager() ? crossScene().dataManager()->popupManager : nullptr;
+}
+
+// The how-to-play pages are the tutorial's, on the menu hub.
+TutorialManager* tutorial() {
+    return crossScene().dataManager() ? crossScene().dataManager()->tutorialManager : nullptr;
 }
 
 // A full-screen ad has the screen (and on a phone the back key) to itself.
@@ -73,7 +79,11 @@ void PauseMenu::setTimeScaleOne() {
 
 void PauseMenu::showTutorialView() {
     hideGamePaused();
-    if (tutorialManager) tutorialManager->showHowToPlay();
+    TutorialManager* tm = tutorial();
+    if (!tm) return;
+    tm->showHowToPlay();
+    // Turned as the pause card was, to the shooter who asked.
+    if (mainPanel) tm->faceHowToPlay(mainPanel->transform().localEulerAngles());
 }
 
 void PauseMenu::showHomeScene() {
@@ -93,12 +103,16 @@ void PauseMenu::showHomeScene() {
 
 void PauseMenu::backPressed() {
     if (leaving_ || fullScreenAdShowing()) return;
-    if (reviveOffer && reviveOffer->isShown()) {
-        reviveOffer->reviveFailedGameover();
+    if (editMode && editMode->isShown()) {
+        editMode->closeEditMode();
         return;
     }
-    if (tutorialManager && tutorialManager->isShown()) {
-        tutorialManager->hideHowToPlay();
+    if (TutorialManager* tm = tutorial(); tm && tm->isHowToPlayShown()) {
+        tm->skipTutorial();
+        return;
+    }
+    if (reviveOffer && reviveOffer->isShown()) {
+        reviveOffer->reviveFailedGameover();
         return;
     }
     if (shown_)
@@ -116,6 +130,9 @@ void PauseMenu::onDestroy() {
     // A board left while frozen (the driver loading a scene, the app closing) must not leave the
     // next scene without time.
     if (frozeTime_) engine::Runtime::instance().time().timeScale = 1.0f;
+    // The pages live on with the hub: a board that ends behind them (the match played on to its
+    // result) takes them away with it.
+    if (TutorialManager* tm = tutorial(); tm && tm->isHowToPlayShown()) tm->skipTutorial();
 }
 
 }  // namespace quorvel

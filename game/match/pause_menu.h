@@ -6,8 +6,9 @@
 //
 // The back key on the board, one answer per press, the first that applies:
 //   a full-screen ad up   → nothing (the ad has the screen; a revive ad still pays)
+//   tuning panel open     → it closes (and time runs again)
+//   how-to-play open      → it closes (as its skip); the pages stand over everything
 //   revive offer open     → the offer is declined
-//   how-to-play open      → it closes
 //   pause popup open      → it closes (as its close button)
 //   otherwise             → the pause popup opens (as the pause button)
 // Lives on an always-active object "PauseMenu" of the board scene.
@@ -15,9 +16,9 @@
 
 namespace quorvel {
 
+class EditModeManager;
 class GameManager;
 class ReviveOffer;
-class TutorialManager;
 
 class PauseMenu : public engine::Component {
   public:
@@ -25,8 +26,8 @@ class PauseMenu : public engine::Component {
 
     engine::Object* gamePausedPanel = nullptr;  // the popup: a scrim with its card "Bg"
     engine::Object* mainPanel = nullptr;        // the popup faces the way this panel is turned
-    TutorialManager* tutorialManager = nullptr;
     ReviveOffer* reviveOffer = nullptr;
+    EditModeManager* editMode = nullptr;  // the tuning panel, if the board has one
 
     // The pause button.
     void showGamePaused();
@@ -34,7 +35,7 @@ class PauseMenu : public engine::Component {
     void hideGamePaused();
     void setTimeScaleZero();
     void setTimeScaleOne();
-    // The popup's how-to-play button.
+    // The popup's how-to-play button: the tutorial's how-to-play pages, facing the shooter.
     void showTutorialView();
     // The popup's home button: the match is left unfinished, nothing is recorded.
     void showHomeScene();

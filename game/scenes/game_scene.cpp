@@ -44,10 +44,11 @@ engine::Camera& buildBoardCamera(Scene& s) {
 
 BoardMaterials makeBoardMaterials() {
     BoardMaterials m;
-    m.piece = std::make_shared<engine::PhysicsMaterial>();
-    m.piece->setBounciness(kPieceBounciness);
-    m.piece->setStaticFriction(kPieceFriction);
-    m.piece->setDynamicFriction(kPieceFriction);
+    // Strikers and pucks start alike, each kind on a material of its own so the tuning panel can
+    // change one without the other.
+    const engine::Material piece{kPieceBounciness, kPieceFriction, kPieceFriction};
+    m.striker = std::make_shared<engine::PhysicsMaterial>(piece);
+    m.puck = std::make_shared<engine::PhysicsMaterial>(piece);
     m.rim = std::make_shared<engine::PhysicsMaterial>();
     m.rim->setBounciness(kRimBounciness);
     m.rim->setStaticFriction(kRimFriction);
@@ -121,6 +122,7 @@ void buildGameScene(engine::Scene& s) {
 
     wireLooks(s, *match.looks, pockets, bars, sliders, striker1, striker2);
     buildMatchPopups(s, gm);
+    buildTuningPanel(s, *bars.mainPanel, materials, striker1, striker2);
 }
 
 void registerScenes() {

@@ -135,7 +135,7 @@ void buildPucks(Scene& s, const MatchCore& match, const Pockets& pockets, const 
         puck.transform().setPosition({spot.xz.x, kPieceY, spot.xz.y});
         puck.addComponent<engine::Rigidbody>(kPuckMass).setDrag(kPieceDrag);
         puck.addComponent<engine::CapsuleCollider>(kPuckRadius, kPieceHeight)
-            .setMaterial(materials.piece);
+            .setMaterial(materials.puck);
         const char* child = spot.type == CoinController::COIN_BLACK   ? "BlackCoinImg"
                             : spot.type == CoinController::COIN_WHITE ? "WhiteCoinImg"
                                                                       : "QueenCoinImg";

@@ -3,13 +3,14 @@
 // and components are made in is the order they wake and update in, so it is kept):
 //   camera → board (rim, pockets) → match controller and looks → bars and panels →
 //   baseline sliders → feedback (toast, banner, prize) → board controls → seat choice →
-//   pucks → strikers and their controls → looks' references.
+//   pucks → strikers and their controls → looks' references → popups → tuning panel.
 // Each part makes its objects and wires what it made into the match; later parts take the
 // earlier parts' results. Scene values (places, sizes, artwork, colours) stay in the parts.
 //   game_scene.cpp          the order, the camera, the materials, the looks' references
 //   game_scene_board.cpp    the board, the rim, the pockets, the pucks
 //   game_scene_panels.cpp   the bars and panels, the sliders, the feedback, controls, seat choice
 //   game_scene_strikers.cpp the strikers with their rings, aim guide, gauge and controls
+//   game_scene_tuning.cpp   the tuning panel of the materials and masses, and its button
 #include <memory>
 #include <string>
 
@@ -49,7 +50,8 @@ engine::Object& sprite(engine::Scene& s, engine::Object* parent, const std::stri
                        glm::vec3 local = glm::vec3(0.0f));
 
 struct BoardMaterials {
-    std::shared_ptr<engine::PhysicsMaterial> piece;  // pucks and strikers
+    std::shared_ptr<engine::PhysicsMaterial> striker;
+    std::shared_ptr<engine::PhysicsMaterial> puck;
     std::shared_ptr<engine::PhysicsMaterial> rim;
     std::shared_ptr<engine::PhysicsMaterial> board;  // the playing surface under the pieces
 };
@@ -122,6 +124,9 @@ StrikerParts buildStriker(engine::Scene& s, int player, GameManager& gm, engine:
 void wireLooks(engine::Scene& s, ColorManager& looks, const Pockets& pockets, const Bars& bars,
                const BaselineSliders& sliders, const StrikerParts& striker1,
                const StrikerParts& striker2);
+// The tuning panel ("EditModeManager") over the live materials and bodies, and its button.
+void buildTuningPanel(engine::Scene& s, engine::Object& mainPanel, const BoardMaterials& materials,
+                      const StrikerParts& striker1, const StrikerParts& striker2);
 
 }  // namespace game_scene
 }  // namespace quorvel

@@ -47,7 +47,7 @@ StrikerParts buildStriker(Scene& s, int player, GameManager& gm, engine::Slider&
     body.addComponent<engine::Rigidbody>(kStrikerMass).setDrag(kPieceDrag);
     auto& col = body.addComponent<engine::CapsuleCollider>(kStrikerRadius, kPieceHeight);
     col.setTrigger(true);
-    col.setMaterial(materials.piece);
+    col.setMaterial(materials.striker);
     const float box = 2.0f * kStrikerRadius / kDiscFill;
     Object& img = sprite(s, &body, "StrikerImg" + id, "art/strikers/striker_1.svg", {box, box}, 6);
 

@@ -9,7 +9,6 @@
 #include "game/match/game_manager.h"
 #include "game/match/pause_menu.h"
 #include "game/match/revive_offer.h"
-#include "game/match/tutorial_manager.h"
 #include "game/scenes/menu_kit.h"
 
 namespace quorvel {
@@ -43,39 +42,6 @@ void buildPausePopup(Scene& s, PauseMenu& menu) {
                "art/ui/button_blue.svg", [&menu] { menu.showTutorialView(); });
     ui::action(s, card, "PauseHomeButton", "Home", {0, 680}, {620, 140}, "art/ui/button_red.svg",
                [&menu] { menu.showHomeScene(); });
-}
-
-void buildHowToPlay(Scene& s, TutorialManager& tm) {
-    Object& card = popup(s, "HowToPlayPopup", {940, 880});
-    tm.view = card.parent();
-    ui::line(s, card, "HowToPlayTitle", "How to play", {0, 60}, {840, 100}, 64,
-             ui::palette::textDark);
-    struct Page {
-        const char* name;
-        const char* heading;
-        const char* body;
-    } pages[] = {
-        {"HowToPlayPage1", "Aim and shoot",
-         "Slide the striker along your baseline. Press on it, pull back and let go: it flies "
-         "away from your pull, harder the further you pull. A striker glowing red sits on a "
-         "puck: slide it clear first."},
-        {"HowToPlayPage2", "Pot your pucks",
-         "Sink pucks in the corner pockets to score and shoot again. The red queen needs a "
-         "cover: pot one more puck right after it. Potting the striker is a foul. Each turn "
-         "has 30 seconds."},
-    };
-    for (const Page& p : pages) {
-        Object& page =
-            ui::element(s, &card, p.name, {0.5f, 0.0f}, {0, 190}, {840, 420}, {0.5f, 0.0f});
-        ui::line(s, page, "Heading", p.heading, {0, 0}, {840, 80}, 48, ui::palette::secondary);
-        Object& body =
-            ui::element(s, &page, "Body", {0.5f, 0.0f}, {0, 100}, {800, 300}, {0.5f, 0.0f});
-        ui::text(body, p.body, 40, ui::palette::textDark, engine::FontStyle::Regular);
-        tm.pages.push_back(&page);
-    }
-    engine::Button& next = ui::action(s, card, "HowToPlayNextButton", "Next", {0, 660}, {520, 140},
-                                      "art/ui/button_green.svg", [&tm] { tm.nextPage(); });
-    tm.nextButtonText = next.object().findChild("Label")->getComponent<engine::Text>();
 }
 
 void buildReviveOffer(Scene& s, ReviveOffer& offer) {
@@ -118,11 +84,6 @@ void buildMatchPopups(Scene& s, GameManager& gm) {
         pause.onClick.addListener(menuObj, [&menu] { menu.showGamePaused(); });
     }
     buildPausePopup(s, menu);
-
-    Object& tutorialObj = s.create("TutorialManager");
-    auto& tutorial = tutorialObj.addComponent<TutorialManager>();
-    buildHowToPlay(s, tutorial);
-    menu.tutorialManager = &tutorial;
 
     Object& offerObj = s.create("ReviveOffer");
     auto& offer = offerObj.addComponent<ReviveOffer>();

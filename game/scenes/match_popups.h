@@ -1,7 +1,8 @@
 #pragma once
-// The board's pause button (in the row of board controls, left of undo), the pause popup, the
-// how-to-play pages and the revive offer, wired into "PauseMenu", "TutorialManager" and
-// "ReviveOffer". Called once by the board scene's builder, after its main panel and controls.
+// The board's pause button (in the row of board controls, left of undo), the pause popup and the
+// revive offer, wired into "PauseMenu" and "ReviveOffer" (the how-to-play pages the popup opens
+// are the tutorial's, on the menu hub). Called once by the board scene's builder, after its main
+// panel and controls.
 namespace engine {
 class Scene;
 }

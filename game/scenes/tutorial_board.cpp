@@ -63,7 +63,6 @@ class TutorialBoardStarter : public engine::Component {
         if (!dm || !dm->tutorialManager) return;
         dm->HideTopBottom();
         dm->tutorialManager->showHowToPlay();
-        dm->tutorialManager->showPage3();
     }
 };
 
@@ -217,10 +216,8 @@ void buildTutorialBoardScene(Scene& s) {
     slider.setValueWithoutNotify(0.0f);
     ui::action(s, panel, "HowToPlayButton", "How to play", {-230, 1740}, {420, 130},
                "art/ui/button_blue.svg", [] {
-                   if (DataManager* dm = crossScene().dataManager(); dm && dm->tutorialManager) {
+                   if (DataManager* dm = crossScene().dataManager(); dm && dm->tutorialManager)
                        dm->tutorialManager->showHowToPlay();
-                       dm->tutorialManager->showPage3();
-                   }
                });
     ui::action(s, panel, "TutorialHomeButton", "Home", {230, 1740}, {420, 130},
                "art/ui/button_green.svg", [] {

@@ -45,7 +45,7 @@ void twoButtons(Scene& s, Object& card, float y, const std::string& next,
 
 void buildTutorialPages(Scene& s, Object& popups, DataManager& dm) {
     Object& root = fill(s, &popups, "Tutorial");
-    auto& tm = root.addComponent<tutorial::TutorialManager>();
+    auto& tm = root.addComponent<TutorialManager>();
     tm.dataManager = &dm;
     dm.tutorialManager = &tm;
 
@@ -80,13 +80,15 @@ void buildTutorialPages(Scene& s, Object& popups, DataManager& dm) {
     tm.howToPlayView = &how;
     Object& p3 = page(s, how, "TutorialPage3", "How to play", "art/strikers/striker_1.svg",
                       "Slide the bar under the board to place your striker. Press on it and pull "
-                      "back: the arrow shows where it goes, the gauge how hard. Let go to shoot.");
+                      "back: the arrow shows where it goes, the gauge how hard. Let go to shoot. A "
+                      "striker glowing red sits on a puck: slide it clear first.");
     twoButtons(
         s, p3, 910, "Next", [&tm] { tm.page3Action(); }, [&tm] { tm.skipTutorial(); });
     tm.tutorialPage3 = p3.parent();
     Object& p4 = page(s, how, "TutorialPage4", "Pockets and the queen", "art/pucks/queen_1.svg",
                       "Pocket your pucks to score. The red queen needs a cover: pocket one more "
-                      "puck right after her. A striker in a pocket is a foul.");
+                      "puck right after her. A striker in a pocket is a foul. Each turn has 30 "
+                      "seconds.");
     action(s, p4, "NextButton", "Got it", {0, 910}, {460, 140}, "art/ui/button_green.svg",
            [&tm] { tm.page4Action(); });
     tm.tutorialPage4 = p4.parent();

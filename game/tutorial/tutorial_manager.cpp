@@ -1,8 +1,6 @@
 #include "game/tutorial/tutorial_manager.h"
 
 #include "engine/core/object.h"
-#include "engine/core/runtime.h"
-#include "engine/core/scene.h"
 #include "engine/storage/pref_store.h"
 #include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
@@ -10,9 +8,8 @@
 #include "game/menus/popup_manager.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
-#include "game/scenes/scene_names.h"
 
-namespace quorvel::tutorial {
+namespace quorvel {
 namespace {
 void show(engine::Object* o, bool on) {
     if (o) o->setActive(on);
@@ -50,7 +47,15 @@ void TutorialManager::page2ButtonAction() {
 
 void TutorialManager::showHowToPlay() {
     crossScene().localStorage().isTutorialShowing = true;
+    faceHowToPlay(glm::vec3(0.0f));
+    showPage3();
     show(howToPlayView, true);
+}
+
+void TutorialManager::faceHowToPlay(const glm::vec3& localEulerAngles) {
+    for (engine::Object* page : {tutorialPage3, tutorialPage4})
+        if (engine::Object* card = page ? page->findChild("Bg") : nullptr)
+            card->transform().setLocalEulerAngles(localEulerAngles);
 }
 
 void TutorialManager::showPage3() {
@@ -83,14 +88,8 @@ void TutorialManager::tutorialComplete() {
     crossScene().localStorage().isTutorialShowing = false;
 }
 
-void TutorialManager::update() {
-    auto& ls = crossScene().localStorage();
-    if (!ls.isFirstGame) return;
-    auto& rt = engine::Runtime::instance();
-    if (rt.activeScene().name() != scenes::kGame || !rt.find("GameManager")) return;
-    ls.isFirstGame = false;
-    showHowToPlay();
-    showPage3();
+bool TutorialManager::isHowToPlayShown() const {
+    return howToPlayView && howToPlayView->activeInHierarchy();
 }
 
-}  // namespace quorvel::tutorial
+}  // namespace quorvel

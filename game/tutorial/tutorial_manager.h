@@ -1,22 +1,22 @@
 #pragma once
-// The first-run tutorial: a start page on the very first visit to the home screen, a page that
-// leads into the level list, and one over the list that launches level 1; then, on the board of
-// that first match, two how-to-play pages. Finishing or skipping stores "tutorialShown" = "1";
-// the home screen stores it already when it offers the start page, so the start page shows once.
+// The tutorial's pages. On the very first visit to the home screen: a start page, a page that
+// leads into the level list, and one over the list that launches level 1. On a board: the two
+// how-to-play pages (page 3 "Next" turns to page 4, whose "Got it" closes them), which the first
+// match opens when it starts and the pause popup's "How to play" opens at any time. The match
+// runs on behind them, under a scrim that takes every touch. Finishing or skipping stores
+// "tutorialShown" = "1"; the home screen stores it already when it offers the start page, so the
+// start page shows once.
 //
-// Lives on the menu hub's popups root, so the pages stand over the board too. The board's pages
-// sit under `howToPlayView`, which showHowToPlay and hideHowToPlay show and hide. The manager
-// watches for the first match itself: when the board of a first game has started, it opens the
-// how-to-play pages and clears `LocalStorage::isFirstGame`.
+// Lives on the menu hub's popups root, so the one set of pages stands over the board, the
+// demonstration board and the menus alike. The board's pages sit under `howToPlayView`, which
+// showHowToPlay and hideHowToPlay show and hide.
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 
 namespace quorvel {
 
 class DataManager;
-
-// The board's own how-to-play popup of the pause menu is quorvel::TutorialManager (game/match);
-// this one, with the first-run pages, lives in its own namespace beside it.
-namespace tutorial {
 
 class TutorialManager : public engine::Component {
   public:
@@ -32,7 +32,11 @@ class TutorialManager : public engine::Component {
     void startPageNextAction();
     void page1ButtonAction();
     void page2ButtonAction();
+    // Opens the how-to-play pages on page 3, their cards upright.
     void showHowToPlay();
+    // Turns the how-to-play cards (a face-to-face player 2 reads them the other way up); their
+    // scrims cover the screen whichever way.
+    void faceHowToPlay(const glm::vec3& localEulerAngles);
     void showPage3();
     void showPage4();
     void page3Action() { showPage4(); }
@@ -42,9 +46,7 @@ class TutorialManager : public engine::Component {
     void hideAll();
     void hideHowToPlay();
     void tutorialComplete();
-
-    void update() override;
+    bool isHowToPlayShown() const;
 };
 
-}  // namespace tutorial
 }  // namespace quorvel

@@ -15,7 +15,6 @@
 #include "game/match/game_manager.h"
 #include "game/match/pause_menu.h"
 #include "game/match/player_manager.h"
-#include "game/match/tutorial_manager.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
@@ -155,6 +154,22 @@ TEST_F(PauseMenuTest, ThePausePopupFacesTheShooterOfAFaceToFaceMatch) {
     EXPECT_FALSE(striker(2).isMouseDown);
     EXPECT_NE(gm().mainPanel->transform().localEulerAngles(), glm::vec3(0.0f))
         << "player 2's panel is turned to them";
+    pointerUp(screenOf(strikerBody(2).transform().position()));
+
+    // So are the how-to-play pages they open from it, both of them.
+    stepSeconds(0.2f);
+    tapOn("HowToPlayButton");
+    stepFrames(1);
+    ASSERT_TRUE(shown("TutorialPage3"));
+    const glm::vec3 facing = gm().mainPanel->transform().localEulerAngles();
+    EXPECT_EQ(find("TutorialPage3/Bg")->transform().localEulerAngles(), facing);
+    tapOn("TutorialPage3/Bg/NextButton");
+    stepFrames(1);
+    ASSERT_TRUE(shown("TutorialPage4"));
+    EXPECT_EQ(find("TutorialPage4/Bg")->transform().localEulerAngles(), facing);
+    tapOn("TutorialPage4/Bg/NextButton");
+    stepFrames(1);
+    EXPECT_FALSE(shown("HowToPlay"));
 }
 
 TEST_F(PauseMenuTest, HowToPlayClosesThePauseAndTurnsItsPagesWhileTimeRuns) {
@@ -165,34 +180,63 @@ TEST_F(PauseMenuTest, HowToPlayClosesThePauseAndTurnsItsPagesWhileTimeRuns) {
     tapOn("HowToPlayButton");
     stepSeconds(0.5f);
     EXPECT_FALSE(shown("GamePausedPanel"));
-    EXPECT_TRUE(shown("HowToPlayPopup"));
+    EXPECT_TRUE(shown("HowToPlay"));
     EXPECT_TRUE(quorvel::crossScene().localStorage().isTutorialShowing);
-    EXPECT_TRUE(textVisible("Aim and shoot"));
-    EXPECT_FALSE(textVisible("Pot your pucks"));
+    EXPECT_TRUE(shown("TutorialPage3"));
+    EXPECT_FALSE(shown("TutorialPage4"));
     EXPECT_TRUE(textVisible("Next"));
+    EXPECT_FALSE(textVisible("Got it"));
     EXPECT_TRUE(timeRuns()) << "the pages do not stop the match";
+    // The pages' scrim takes every touch: the striker under it cannot be pressed.
+    pressStriker(1);
+    EXPECT_FALSE(striker(1).isMouseDown);
+    pointerUp(screenOf(strikerBody(1).transform().position()));
 
-    tapOn("HowToPlayNextButton");
+    tapOn("TutorialPage3/Bg/NextButton");
     stepFrames(1);
-    EXPECT_TRUE(textVisible("Pot your pucks"));
-    EXPECT_FALSE(textVisible("Aim and shoot"));
+    EXPECT_TRUE(shown("TutorialPage4"));
+    EXPECT_FALSE(shown("TutorialPage3"));
     EXPECT_TRUE(textVisible("Got it"));
-    tapOn("HowToPlayNextButton");
+    tapOn("TutorialPage4/Bg/NextButton");
     stepSeconds(0.5f);
-    EXPECT_FALSE(shown("HowToPlayPopup"));
+    EXPECT_FALSE(shown("HowToPlay"));
     EXPECT_FALSE(quorvel::crossScene().localStorage().isTutorialShowing);
+    shoot(1, 1.0f);
+    EXPECT_EQ(striker(1).shotsFired(), 1) << "the board answers the player again";
+    ASSERT_TRUE(waitShotOver(1));
+    ASSERT_TRUE(waitStrikerReady(1, 30.0f));
 
     // Opened again, it starts from its first page; the back key closes it and pauses nothing.
     tapOn("PauseButton");
     stepSeconds(0.2f);
     tapOn("HowToPlayButton");
     stepSeconds(0.5f);
-    EXPECT_TRUE(textVisible("Aim and shoot"));
+    EXPECT_TRUE(shown("TutorialPage3"));
+    EXPECT_FALSE(shown("TutorialPage4"));
     pressBack();
     stepSeconds(0.5f);
-    EXPECT_FALSE(shown("HowToPlayPopup"));
+    EXPECT_FALSE(shown("HowToPlay"));
     EXPECT_FALSE(shown("GamePausedPanel"));
+    EXPECT_FALSE(quorvel::crossScene().localStorage().isTutorialShowing);
     EXPECT_EQ(timeScale(), 1.0f);
+    // The next press of the key pauses again.
+    pressBack();
+    EXPECT_TRUE(shown("GamePausedPanel"));
+}
+
+TEST_F(PauseMenuTest, AMatchThatEndsBehindTheHowToPlayPagesTakesThemAway) {
+    start(GAME_MODE::CPU);
+    tapOn("PauseButton");
+    stepSeconds(0.2f);
+    tapOn("HowToPlayButton");
+    ASSERT_TRUE(shown("HowToPlay"));
+    // No puck left in play: the match ends behind the pages when the turn is over.
+    clearBoard();
+    ASSERT_TRUE(
+        stepUntil([&] { return app().runtime().activeScene().name() == "SceneOver"; }, 40.0f));
+    stepFrames(2);
+    EXPECT_FALSE(shown("HowToPlay")) << "the result screen is not covered by the pages";
+    EXPECT_FALSE(quorvel::crossScene().localStorage().isTutorialShowing);
 }
 
 TEST_F(PauseMenuTest, AnOnlineMatchShowsThePopupButIsNeverFrozen) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/render/input.h"
 #include "game/common/cross_scene.h"
 #include "game/match/game_manager.h"
 #include "game/player/constants.h"
@@ -61,6 +62,37 @@ TEST_F(Tutorial, ANewPlayerIsLedIntoLevelOneAndShownHowToPlayOnItsBoard) {
     EXPECT_FALSE(quorvel::crossScene().localStorage().isTutorialShowing);
     EXPECT_EQ(tutorialShown(), "1");
     EXPECT_EQ(scene(), "Game2") << "the match goes on";
+}
+
+TEST_F(Tutorial, TheFirstMatchShowsThePagesOnceAndTheBackKeyClosesThem) {
+    openFirstHome();
+    walkToTheBoard();
+    app().input().pressBack();
+    stepFrames(2);
+    EXPECT_FALSE(shown("HowToPlay"));
+    EXPECT_FALSE(shown("GamePausedPanel")) << "one press closes the pages and pauses nothing";
+    EXPECT_FALSE(quorvel::crossScene().localStorage().isTutorialShowing);
+    EXPECT_EQ(tutorialShown(), "1");
+    // The pause popup opens the same pages.
+    tapOn("PauseButton");
+    stepSeconds(0.3f);
+    tapOn("HowToPlayButton");
+    EXPECT_TRUE(shown("TutorialPage3"));
+    tapOn("TutorialPage3/Bg/SkipButton");
+    stepSeconds(0.5f);  // the pause popup's shrink ends
+    // The next match, and the one after it, start without them.
+    for (int match = 2; match <= 3; ++match) {
+        SCOPED_TRACE(match);
+        tapOn("PauseButton");
+        stepSeconds(0.3f);
+        tapOn("PauseHomeButton");
+        ASSERT_TRUE(waitScene("Home2", 4.0f));
+        stepSeconds(0.5f);
+        tapOn("PracticeCard");
+        ASSERT_TRUE(waitScene("Game2", 4.0f));
+        stepSeconds(2.0f);
+        EXPECT_FALSE(shown("HowToPlay"));
+    }
 }
 
 TEST_F(Tutorial, SkippingOnTheBoardEndsTheTutorialExactlyAsFinishing) {
