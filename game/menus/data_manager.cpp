@@ -276,7 +276,15 @@ void DataManager::startOnlineMatchF() {
 
 void DataManager::QuickLevelLaunch() {
     LocalStorage::getInstance().selectedLevelTemp = LevelManager::getCurrentLevelOn() + 1;
-    LevelManager::whichTargetReadyAction(*this);
+    if (LevelManager::whichTargetReadyAction(*this)) return;
+    // Every level with a layout is beaten: say so rather than leave the button doing nothing.
+    showAllLevelsComplete();
+}
+
+void DataManager::showAllLevelsComplete() {
+    if (popupManager)
+        popupManager->showMessagePopup("All Levels Complete", "You have completed every level",
+                                       "New challenges are on their way", "OK");
 }
 
 void DataManager::initiateFbLogin() {

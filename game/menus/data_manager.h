@@ -120,6 +120,8 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     void playLevelStartClip() override;
     void startOnlineMatchF();
     void QuickLevelLaunch();
+    // The message that every level with a layout has been beaten.
+    void showAllLevelsComplete();
     void initiateFbLogin();
     // Which screen the next home scene opens on, and a message popup to show over it (empty: none).
     void showOnNextHome(SCREEN_TYPE screen, std::string title = {}, std::string header = {},

@@ -107,7 +107,10 @@ void buildBottomBar(Scene& s, Object& root, DataManager& dm) {
     float x = -408;
     for (const Item& it : items) {
         auto& b = button(s, &bar, it.name, it.caption, {0.5f, 0.5f}, {x, 0}, {192, 116}, it.sprite);
-        b.object().findChild("Label")->getComponent<engine::Text>()->fontSize = 36;
+        // Five captions side by side: the whole button width, at the small-label size.
+        engine::Object* label = b.object().findChild("Label");
+        label->getComponent<engine::Text>()->fontSize = 32;
+        label->getComponent<engine::RectTransform>()->sizeDelta = {-24.0f, 0.0f};
         auto fn = it.fn;
         b.onClick.addListener(b.object(), [&dm, fn] { (dm.*fn)(); });
         x += 204;
