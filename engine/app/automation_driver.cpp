@@ -15,6 +15,7 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
@@ -92,6 +93,7 @@ json AutomationDriver::describe(Object& o) const {
     if (auto p = screenPointOf(o)) j["screen"] = vec(*p);
     j["scale"] = vec(o.transform().localScale());
     if (auto* t = o.getComponent<Text>()) j["text"] = t->text;
+    if (auto* f = o.getComponent<InputField>()) j["text"] = f->text();
     if (auto* img = o.getComponent<Image>()) j["fill"] = img->fillAmount;
     if (auto* s = o.getComponent<Slider>()) j["value"] = s->value();
     if (auto* sel = o.getComponent<Selectable>()) j["interactable"] = sel->isInteractable();

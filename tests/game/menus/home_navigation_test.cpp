@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/levels/level_manager.h"
 #include "game/match/game_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
@@ -31,10 +32,14 @@ class HomeNavigation : public menus_test::MenusFixture {
         stepFrames(2);
         EXPECT_TRUE(shown("HomePanel"));
     }
+    // Types into a field as a player does: a tap for the focus, the old text erased, the new typed.
     void setInput(const std::string& name, const std::string& value) {
-        engine::Object* o = find(name);
-        ASSERT_NE(o, nullptr) << name << " is not on screen";
-        o->getComponent<engine::InputField>()->setText(value);
+        tapOn(name);
+        auto* field = find(name)->getComponent<engine::InputField>();
+        for (std::size_t i = field->text().size(); i > 0; --i) app().input().keyBackspace();
+        if (!value.empty()) app().input().textInput(value);
+        stepFrames(1);
+        EXPECT_EQ(field->text(), value);
     }
 };
 
@@ -178,6 +183,26 @@ TEST_F(HomeNavigation, QuickLevelWithNoProgressPlaysLevelOne) {
     ASSERT_TRUE(waitScene("Game2"));
     EXPECT_EQ(LocalStorage::getInstance().game_Mode, GAME_MODE::CHALLENGE);
     EXPECT_EQ(LocalStorage::getInstance().selectedLevel, 1);
+}
+
+TEST_F(HomeNavigation, QuickLevelWithEveryLevelBeatenSaysSoAndStartsNothing) {
+    openHome();
+    quorvel::LevelManager::loadLayouts();
+    // Level N plays layout N, so the highest level with a layout is the count less one.
+    prefs().setInt(quorvel::Constants::LEVEL_ON_KEY, quorvel::LevelManager::layoutCount() - 1);
+    tapOn("LevelsCard");
+    stepSeconds(0.3f);
+    tapOn("QuickPlayButton");
+    stepSeconds(0.5f);
+    EXPECT_TRUE(shown("MessagePopup"));
+    EXPECT_TRUE(textVisible("All Levels Complete"));
+    EXPECT_TRUE(textVisible("You have completed every level"));
+    stepSeconds(1.0f);
+    EXPECT_EQ(scene(), "Home2");
+    EXPECT_TRUE(shown("LevelPanel")) << "the player stays on the level select";
+    tapOn("MessageButton");
+    stepSeconds(0.5f);
+    EXPECT_FALSE(shown("MessagePopup"));
 }
 
 TEST_F(HomeNavigation, ShopOnlineAndRewardsSayWhatIsNotThereYet) {

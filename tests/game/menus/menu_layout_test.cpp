@@ -74,16 +74,18 @@ class MenuLayout : public menus_test::MenusFixture, public ::testing::WithParamI
         for (const auto& on : app().canvas().visibleTexts()) {
             auto* t = on.object->getComponent<engine::Text>();
             if (!t) continue;
-            const std::string what = "\"" + on.text + "\" (" + on.object->name() + ") " + str(on.rect);
+            const std::string what =
+                "\"" + on.text + "\" (" + on.object->name() + ") " + str(on.rect);
             const int px = drawnPixels(*t, on.rect);
             EXPECT_GE(static_cast<float>(px) / scale(), kSmallestText - 1.0f)
                 << what << " is drawn at " << px << " px, too small to read";
-            EXPECT_TRUE(on.rect.x >= -0.5f && on.rect.y >= -0.5f && on.rect.x + on.rect.w <= W + 0.5f &&
-                        on.rect.y + on.rect.h <= H + 0.5f)
+            EXPECT_TRUE(on.rect.x >= -0.5f && on.rect.y >= -0.5f &&
+                        on.rect.x + on.rect.w <= W + 0.5f && on.rect.y + on.rect.h <= H + 0.5f)
                 << what << " runs out of the window";
             if (!t->wrap && !t->shrinkToFit) {
                 const int w = app().renderer().text().measure(t->text, t->font, px).x;
-                EXPECT_LE(static_cast<float>(w), on.rect.w + 1.0f) << what << " is wider than its box";
+                EXPECT_LE(static_cast<float>(w), on.rect.w + 1.0f)
+                    << what << " is wider than its box";
             }
         }
     }

@@ -2,7 +2,9 @@
 // player record.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/render/input.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -10,6 +12,7 @@
 #include "game/menus/logo.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
+#include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"
 
@@ -69,7 +72,12 @@ TEST_F(ProfileTest, ShortNamesAreRefusedWithAReasonAndLongerOnesAreStored) {
         tapOn("AvatarButton");
         stepSeconds(0.4f);
         ASSERT_TRUE(shown("ProfilePopup"));
-        find("NameInput")->getComponent<engine::InputField>()->setText(c.typed);
+        // Typed as a player types: the field taken, the old name erased, the new one typed.
+        tapOn("NameInput");
+        auto* field = find("NameInput")->getComponent<engine::InputField>();
+        for (std::size_t i = field->text().size(); i > 0; --i) app().input().keyBackspace();
+        if (*c.typed) app().input().textInput(c.typed);
+        stepFrames(1);
         tapOn("SaveProfileButton");
         stepSeconds(0.4f);
         if (c.stored) expected = c.typed;
@@ -143,6 +151,56 @@ TEST_F(SettingsTest, AnUnexpectedStoredValueShowsOffAndTheNextTapStoresOn) {
     EXPECT_FALSE(quorvel::soundEffectsOn());
     tapOn("SfxToggle");
     EXPECT_EQ(prefs().getString(Constants::SETTING_SFX), "1");
+}
+
+// Every one-shot sound of the menus, the popups, the level start and the level result obeys the
+// switch; only the result screen's win music and the computer's loss rain play whatever it says.
+TEST_F(SettingsTest, SoundEffectsOffSilencesMenusPopupsAndLevelResultsButNotTheResultMusic) {
+    struct Case {
+        const char* sfx;
+        bool menuSounds;
+    } cases[] = {{"1", true}, {"0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("settings_sfx ") + c.sfx);
+        openHome();
+        stepSeconds(1.0f);
+        prefs().setString(Constants::SETTING_SFX, c.sfx);
+        auto started = [&] { return app().audio().voicesStarted(); };
+        const auto before = started();
+        for (const char* b :
+             {"SettingsButton", "BackButton", "AvatarButton", "Avatar3", "CloseProfileButton",
+              "LevelsCard", "LevelCard1", "PlayLevelButton"}) {
+            tapOn(b);
+            stepSeconds(0.5f);
+        }
+        ASSERT_TRUE(waitScene("Game2"));
+        stepSeconds(1.0f);
+        EXPECT_EQ(started() > before, c.menuSounds)
+            << "clicks, pop-ins, the avatar pick, level start";
+
+        struct Result {
+            quorvel::GAME_MODE mode;
+            quorvel::TURN won;
+            bool alwaysHeard;  // the win music and the loss rain ignore the switch
+        } results[] = {{quorvel::GAME_MODE::CHALLENGE, quorvel::TURN::PLAYER_1, false},
+                       {quorvel::GAME_MODE::CHALLENGE, quorvel::TURN::PLAYER_2, false},
+                       {quorvel::GAME_MODE::CPU, quorvel::TURN::PLAYER_2, true},
+                       {quorvel::GAME_MODE::LOCAL, quorvel::TURN::PLAYER_1, true}};
+        for (const Result& r : results) {
+            SCOPED_TRACE(static_cast<int>(r.mode) * 10 + static_cast<int>(r.won));
+            auto& ls = quorvel::LocalStorage::getInstance();
+            ls.game_Mode = r.mode;
+            ls.setGameoverParams(r.mode, r.won, 9, 4, 0, 40, 1, 3);
+            const auto atResult = started();
+            hub().uiManager->showGameOverScreen();
+            ASSERT_TRUE(waitScene("SceneOver"));
+            stepSeconds(3.0f);  // a won level's stars, music and values have all appeared
+            EXPECT_EQ(started() > atResult, c.menuSounds || r.alwaysHeard);
+            hub().uiManager->showHomeScreen();
+            ASSERT_TRUE(waitScene("Home2"));
+        }
+        endRun();
+    }
 }
 
 using PlayerRecordTest = menus_test::MenusFixture;
