@@ -151,6 +151,7 @@ void UI_Manager::checkShowTutorial() {
     // next launches show the welcome-back view.
     prefs.setString(Constants::KEY_TUTORIAL_SHOWN, Constants::TRUE_INT);
     prefs.setString(Constants::KEY_SHOW_LOGIN, Constants::TRUE_INT);
+    LocalStorage::getInstance().isFirstGame = true;
 }
 
 void UI_Manager::rateUsCheck() {

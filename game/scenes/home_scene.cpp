@@ -129,7 +129,7 @@ void buildHomePanel(Scene& s, Object& root, DataManager& dm) {
              [&dm] { dm.showLocalView(); });
     modeCard(s, p, "ComputerCard", "Computer", "Play against the CPU", 580,
              "art/ui/button_blue.svg", [&dm] { dm.showCpuView(); });
-    modeCard(s, p, "OnlineCard", "Online", "Rooms with an entry fee and a prize", 860,
+    modeCard(s, p, "OnlineCard", "Online", "Rooms with a prize: coming soon", 860,
              "art/ui/button_red.svg", [&dm] { dm.showMultiplayerView(); });
     modeCard(s, p, "PracticeCard", "Practice", "Shoot on your own, no clock", 1140,
              "art/ui/button_green.svg", [&ui] { ui.startPracticeMatch(); });
