@@ -72,6 +72,7 @@ bool WhichTargetView::setWhichTargetView() {
         show(targetBlack, false);
         show(targetWhite, false);
         show(lives, false);
+        if (arrange) arrange(false);
         return false;
     }
     const auto& b = LevelManager::blackCoins()[static_cast<std::size_t>(n)];
@@ -83,6 +84,7 @@ bool WhichTargetView::setWhichTargetView() {
     const int l = livesForLevel(n, static_cast<int>(b.size()), static_cast<int>(w.size()));
     show(lives, true);
     if (livesText) livesText->text = l < 1 ? "-" : std::to_string(l);
+    if (arrange) arrange(true);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The level select's parts: the grid of twelve cards and the target preview. The page logic is
 // LevelManager's (level_manager.h); its operations live in level_select.cpp.
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -46,6 +47,8 @@ struct WhichTargetView {
     // Shown instead of the targets when the card has no layout behind it.
     engine::Object* noLayout = nullptr;
     engine::Object* playButton = nullptr;
+    // Lays the preview out for what it now shows (set by the scene, which owns the places).
+    std::function<void(bool hasLayout)> arrange;
 
     // Fills the preview for selectedLevelTemp; false (and the no-layout message) without a layout.
     bool setWhichTargetView();

@@ -1,5 +1,6 @@
 // The hub's menus (top and bottom bars, the home panels) and popups, and the home scene "Home2".
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
@@ -336,7 +337,7 @@ void buildAboutPanel(Scene& s, Object& root, DataManager& dm) {
 }
 
 void buildProfilePopup(Scene& s, Object& root, DataManager& dm) {
-    Object& card = popupShell(s, &root, "ProfilePopup", {960, 1440});
+    Object& card = popupShell(s, &root, "ProfilePopup", {960, 1200});
     dm.profilePopup = card.parent();
     line(s, card, "ProfileTitle", "Your profile", {0, 40}, {800, 90}, 64, palette::textDark);
     Object& big = element(s, &card, "MainAvatar", {0.5f, 0.0f}, {0, 150}, {240, 240}, {0.5f, 0.0f});
@@ -358,9 +359,9 @@ void buildProfilePopup(Scene& s, Object& root, DataManager& dm) {
         tick.setActive(false);
         dm.avatarBtnsList.push_back(&b.object());
     }
-    action(s, card, "SaveProfileButton", "Save", {-210, 1240}, {380, 140},
+    action(s, card, "SaveProfileButton", "Save", {-210, 1010}, {380, 140},
            "art/ui/button_green.svg", [&dm] { dm.saveProfileAction(); });
-    action(s, card, "CloseProfileButton", "Close", {210, 1240}, {380, 140}, "art/ui/button_red.svg",
+    action(s, card, "CloseProfileButton", "Close", {210, 1010}, {380, 140}, "art/ui/button_red.svg",
            [&dm] { dm.hideProfilePopup(); });
 }
 
@@ -432,8 +433,9 @@ void buildTargetPopup(Scene& s, Object& root, DataManager& dm) {
     WhichTargetView& v = dm.levelManager->whichTargetView;
     v.view = card.parent();
     v.title = &line(s, card, "Title", "Challenge #1", {0, 50}, {780, 90}, 64, palette::textDark);
-    line(s, card, "TargetTitle", "Pocket every puck to win", {0, 150}, {780, 60}, 36, kMuted,
-         engine::FontStyle::Regular);
+    Object& targetTitle = line(s, card, "TargetTitle", "Pocket every puck to win", {0, 150},
+                               {780, 60}, 36, kMuted, engine::FontStyle::Regular)
+                              .object();
     auto target = [&](const std::string& name, const char* art, float x, engine::Text*& count) {
         Object& g = element(s, &card, name, {0.5f, 0.0f}, {x, 250}, {220, 260}, {0.5f, 0.0f});
         Object& icon = element(s, &g, "Icon", {0.5f, 0.0f}, {0, 0}, {150, 150}, {0.5f, 0.0f});
@@ -453,8 +455,21 @@ void buildTargetPopup(Scene& s, Object& root, DataManager& dm) {
     auto& play = action(s, card, "PlayLevelButton", "Play", {-200, 680}, {360, 140},
                         "art/ui/button_green.svg", [&lm] { lm.playSelectedLevel(); });
     v.playButton = &play.object();
-    action(s, card, "CloseTargetButton", "Close", {200, 680}, {360, 140}, "art/ui/button_red.svg",
-           [&lm] { lm.closeSelectedLevel(); });
+    auto& close = action(s, card, "CloseTargetButton", "Close", {200, 680}, {360, 140},
+                         "art/ui/button_red.svg", [&lm] { lm.closeSelectedLevel(); });
+    // The groups shown stand evenly across the card; alone, Close stands in the middle.
+    auto* closeRect = close.object().getComponent<engine::RectTransform>();
+    v.arrange = [&v, &targetTitle, closeRect](bool hasLayout) {
+        targetTitle.setActive(hasLayout);
+        closeRect->anchoredPosition.x = hasLayout ? 200.0f : 0.0f;
+        std::vector<Object*> shown;
+        for (Object* g : {v.targetBlack, v.targetWhite, v.lives})
+            if (g && g->activeSelf()) shown.push_back(g);
+        const float mid = static_cast<float>(shown.size() - 1) / 2.0f;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            shown[i]->getComponent<engine::RectTransform>()->anchoredPosition.x =
+                (static_cast<float>(i) - mid) * 260.0f;
+    };
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/levels/level_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {
@@ -166,6 +168,40 @@ TEST_P(MenuLayout, EveryHomeScreenAndPopupIsReadableAndItsButtonsStayApart) {
     app().input().pressBack();
     stepSeconds(0.6f);
     look("exit question", {"ExitPopup"});
+}
+
+// The target preview lays out what it shows: the targets and lives evenly about the card's
+// middle, and a lone Close in the middle when the card has no layout behind it.
+TEST_P(MenuLayout, TheTargetPreviewCentresWhatItShows) {
+    open();
+    auto centreX = [&](const std::string& name) {
+        const auto r = find(name)->getComponent<engine::RectTransform>()->rect();
+        return r.x + r.w / 2.0f;
+    };
+    tapAndSettle("LevelsCard");
+    tapAndSettle("LevelCard1");  // level 1: black pucks only
+    const float mid = centreX("WhichTargetPopup/Bg");
+    ASSERT_TRUE(shown("TargetBlack") && shown("Lives") && !shown("TargetWhite"));
+    EXPECT_NEAR(centreX("TargetBlack") + centreX("Lives"), 2.0f * mid, 1.0f)
+        << "the two groups stand evenly about the middle";
+    tapAndSettle("CloseTargetButton");
+    tapAndSettle("BackButton");
+
+    quorvel::LevelManager::loadLayouts();
+    const int beaten = quorvel::LevelManager::layoutCount() - 1;  // every level with a layout
+    prefs().setInt(quorvel::Constants::LEVEL_ON_KEY, beaten);
+    tapAndSettle("LevelsCard");
+    tapAndSettle("LevelCard" + std::to_string(beaten % 12 + 1));
+    ASSERT_TRUE(shown("NoLayout"));
+    EXPECT_FALSE(shown("TargetTitle")) << "no targets to pocket";
+    EXPECT_NEAR(centreX("CloseTargetButton"), mid, 1.0f) << "a lone Close stands in the middle";
+    look("no layout", {"WhichTargetPopup"});
+    tapAndSettle("CloseTargetButton");
+    tapAndSettle("PrevPageButton");
+    tapAndSettle("LevelCard1");  // a beaten level with a layout again: both buttons, apart
+    EXPECT_TRUE(shown("TargetTitle"));
+    EXPECT_GT(centreX("CloseTargetButton"), mid + 10.0f);
+    look("a beaten level", {"WhichTargetPopup"});
 }
 
 TEST_P(MenuLayout, TheWelcomeBackViewAndEveryResultCardAreReadable) {
