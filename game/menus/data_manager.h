@@ -150,10 +150,14 @@ class DataManager : public engine::Component, public LevelLaunchHost {
 
     ~DataManager() override;
     void awake() override;
+    void start() override;
     void update() override;
     void onDestroy() override;
 
   private:
+    // A stored name that is empty, or an avatar that is none of the pictures, is damage: it is
+    // said in the log and replaced the way a first start fills it.
+    void mendPlayerRecord();
     void playClick();
     void switchTo(SCREEN_TYPE screen, engine::Object* panel, const char* title, bool click = true);
     void showTitle(const char* title);

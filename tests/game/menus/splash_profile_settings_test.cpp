@@ -240,6 +240,66 @@ TEST_F(PlayerRecordTest, ADamagedStoredRecordIsTreatedAsAbsentWithOneLineAndLeft
     }
 }
 
+// Damaged separate keys: an empty name or an avatar that is none of the pictures would show a
+// blank; each is named in the log and filled as on a first start, and the game goes on.
+TEST_F(PlayerRecordTest, AnEmptyNameOrAnAvatarOutsideThePicturesIsReplacedWithALogLine) {
+    struct Case {
+        const char* name;
+        const char* avatar;
+        bool nameMended, avatarMended;
+    } cases[] = {{"", "4", true, false},         {"   ", "4", true, false},
+                 {"Keeper", "99", false, true},  {"Keeper", "-2", false, true},
+                 {"Keeper", "abc", false, true}, {"Keeper", "10", false, true},
+                 {"Keeper", "0", false, false},  {"Keeper", "9", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("name \"") + c.name + "\", avatar \"" + c.avatar + "\"");
+        makeApp();
+        prefs().setString(Constants::KEY_PLAYER_NAME, c.name);
+        prefs().setString(Constants::KEY_PLAYER_AVATAR, c.avatar);
+        engine::log::clearRecent();
+        quorvel::launchApp();
+        ASSERT_TRUE(stepUntil([&] { return scene() == "Home2"; }, 8.0f));
+        stepFrames(2);
+        const std::string log = engine::log::recent(200);
+        EXPECT_EQ(log.find("the stored name is empty") != std::string::npos, c.nameMended);
+        EXPECT_EQ(log.find("is none of the 10 pictures") != std::string::npos, c.avatarMended);
+        const std::string name = prefs().getString(Constants::KEY_PLAYER_NAME);
+        if (c.nameMended)
+            EXPECT_GE(name.size(), 4u) << "a made-up name, stored";
+        else
+            EXPECT_EQ(name, c.name);
+        EXPECT_EQ(hub().playerData.playerName, name);
+        const std::string avatar = prefs().getString(Constants::KEY_PLAYER_AVATAR);
+        if (c.avatarMended) {
+            ASSERT_EQ(avatar.size(), 1u);
+            EXPECT_TRUE(avatar[0] >= '1' && avatar[0] <= '9') << avatar;
+        } else {
+            EXPECT_EQ(avatar, c.avatar);
+        }
+        EXPECT_EQ(hub().global_Topbar.avatarProfile->sprite,
+                  "art/ui/avatar_" + std::to_string(std::stoi(avatar) + 1) + ".svg")
+            << "the top bar shows a picture, never a blank";
+        endRun();
+    }
+
+    // A whole stored record with such members falls back on the separate keys, which are sound.
+    makeApp();
+    prefs().setString(Constants::KEY_PLAYER_NAME, "Separate");
+    prefs().setString(Constants::KEY_PLAYER_AVATAR, "6");
+    prefs().setString(
+        Constants::KEY_PLAYER_DATA,
+        R"({"playerName":"","guestName":"","playerAvatar":"42","guestAvatar":"","playerCoin":50,)"
+        R"("playerToken":0,"playerCurrentExp":0,"targetExp":0,"playerLevel":7})");
+    engine::log::clearRecent();
+    quorvel::launchApp();
+    ASSERT_TRUE(stepUntil([&] { return scene() == "Home2"; }, 8.0f));
+    stepFrames(2);
+    EXPECT_EQ(hub().playerData.playerName, "Separate");
+    EXPECT_EQ(hub().playerData.playerAvatar, "6");
+    EXPECT_EQ(engine::log::recent(200).find("player record:"), std::string::npos);
+    EXPECT_TRUE(textVisible("#7")) << "the rest of the whole record still counts";
+}
+
 TEST_F(PlayerRecordTest, AWholeStoredRecordWinsOverTheSeparateKeys) {
     makeApp();
     prefs().setString(Constants::KEY_PLAYER_NAME, "Separate");
