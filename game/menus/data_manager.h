@@ -128,8 +128,6 @@ class DataManager : public engine::Component, public LevelLaunchHost {
                         std::string footer = {});
     // Called by the home scene when it starts.
     void onHomeSceneStarted();
-    // The back key on the home scene: the exit popup (the popup hides itself on a second press).
-    void onBackKey();
 
     // ---- the profile popup ----
     void setPlayerUI();

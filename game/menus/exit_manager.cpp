@@ -70,14 +70,40 @@ void ExitManager::update() {
         popOut(leaveMatchPopup);
         return;
     }
-    if (engine::Runtime::instance().activeScene().name() == scenes::kGame && leaveMatchPopup) {
-        popIn(leaveMatchPopup);
+    if (engine::Runtime::instance().activeScene().name() == scenes::kGame) {
+        if (leaveMatchPopup) popIn(leaveMatchPopup);
         return;
     }
-    // The back key asks before leaving, but only from the home screen itself.
     DataManager* dm = DataManager::Instance;
-    if (dm && dm->currentActiveScene == SCENE_ON::HOME && dm->screen_type == SCREEN_TYPE::HOME)
+    if (!dm) return;
+    // Off the board the back key closes the popup on top, then steps back as the on-screen arrow
+    // does; only the home screen itself asks before leaving.
+    if (closeTopPopup(*dm)) return;
+    if (dm->currentActiveScene == SCENE_ON::HOME && dm->screen_type == SCREEN_TYPE::HOME) {
         Show();
+        return;
+    }
+    engine::Object* arrow = dm->global_Topbar.noHomeTextObj;
+    if (arrow && arrow->activeInHierarchy()) dm->backButtonAction();
+}
+
+bool ExitManager::closeTopPopup(DataManager& dm) {
+    PopupManager* pm = dm.popupManager;
+    if (!pm) return false;
+    auto open = [](engine::Object* o) { return o && o->activeSelf(); };
+    // Topmost first, as they are drawn.
+    if (open(pm->messagePopup.view)) {
+        pm->hideMessagePopup();
+    } else if (open(pm->rateUsPop)) {
+        pm->hideRateUs();
+    } else if (open(dm.profilePopup)) {
+        dm.hideProfilePopup();
+    } else if (open(dm.whichTargetPopup) && dm.levelManager) {
+        dm.levelManager->closeSelectedLevel();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace quorvel

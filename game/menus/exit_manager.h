@@ -1,10 +1,13 @@
 #pragma once
 // The exit confirmation. While it is shown the back key hides it; its okay button quits once.
 // On the board the back key asks instead whether to leave the match for the home screen (the
-// board has no pause menu yet, and a player must always have a way out).
+// board has no pause menu yet, and a player must always have a way out). Elsewhere it closes the
+// popup on top, or steps back to the home screen as the top bar's arrow does.
 #include "engine/core/component.h"
 
 namespace quorvel {
+
+class DataManager;
 
 class ExitManager : public engine::Component {
   public:
@@ -21,6 +24,8 @@ class ExitManager : public engine::Component {
     void update() override;
 
   private:
+    // Closes the hub's popup drawn on top, if one is open.
+    static bool closeTopPopup(DataManager& dm);
     bool hiding_ = false;  // popping out: gone for the back key already
 };
 

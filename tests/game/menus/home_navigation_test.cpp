@@ -2,6 +2,9 @@
 // its card and the way back home.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/platform/platform.h"
 #include "engine/render/input.h"
 #include "engine/ui/image.h"
@@ -11,6 +14,7 @@
 #include "game/match/game_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
+#include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"
 
@@ -237,7 +241,7 @@ TEST_F(HomeNavigation, BackKeyOnHomeAsksToLeaveAndASecondPressHidesTheQuestion) 
     pressBack();
     stepFrames(2);
     EXPECT_FALSE(shown("ExitPopup")) << "only the home screen itself asks";
-    tapOn("BackButton");
+    EXPECT_TRUE(shown("HomePanel")) << "elsewhere the back key steps back home";
     pressBack();
     stepSeconds(0.4f);
     EXPECT_TRUE(shown("ExitPopup"));
@@ -248,6 +252,54 @@ TEST_F(HomeNavigation, BackKeyOnHomeAsksToLeaveAndASecondPressHidesTheQuestion) 
     stepSeconds(0.4f);
     tapOn("ExitYesButton");
     EXPECT_TRUE(platform.quitRequested());
+}
+
+// Off the board the back key does what a phone player expects of it: it closes the popup on top
+// (one at a time), then leaves a screen for the home screen as the top bar's arrow does; from the
+// result screen that loads the home scene.
+TEST_F(HomeNavigation, BackKeyClosesThePopupOnTopThenStepsBackToTheHomeScreen) {
+    openHome();
+    auto back = [&] {
+        app().input().pressBack();
+        stepSeconds(0.5f);
+    };
+    struct Case {
+        std::vector<std::string> taps;
+        std::vector<std::string> closedInTurn;  // what each press closes, the last a screen
+    } cases[] = {
+        {{"SettingsButton"}, {"SettingsPanel"}},
+        {{"ProfileButton"}, {"ProfilePanel"}},
+        {{"AboutButton"}, {"AboutPanel"}},
+        {{"LocalCard"}, {"LocalPanel"}},
+        {{"ComputerCard"}, {"CpuPanel"}},
+        {{"LevelsCard", "LevelCard1"}, {"WhichTargetPopup", "LevelPanel"}},
+        {{"AvatarButton"}, {"ProfilePopup"}},
+        {{"OnlineCard"}, {"MessagePopup"}},
+        {{"ProfileButton", "RewardsButton"}, {"MessagePopup", "ProfilePanel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taps.front());
+        for (const std::string& t : c.taps) {
+            tapOn(t);
+            stepSeconds(0.4f);
+        }
+        for (const std::string& o : c.closedInTurn) {
+            ASSERT_TRUE(shown(o)) << o;
+            back();
+            EXPECT_FALSE(shown(o)) << o << " is still open";
+            EXPECT_FALSE(shown("ExitPopup")) << "no question before the home screen";
+        }
+        EXPECT_TRUE(shown("HomePanel"));
+        EXPECT_EQ(hub().screen_type, quorvel::SCREEN_TYPE::HOME);
+    }
+    auto& ls = LocalStorage::getInstance();
+    ls.game_Mode = GAME_MODE::CPU;
+    ls.setGameoverParams(GAME_MODE::CPU, quorvel::TURN::PLAYER_1, 9, 3, 0, 0, 0, 0);
+    hub().uiManager->showGameOverScreen();
+    ASSERT_TRUE(waitScene("SceneOver"));
+    stepFrames(2);
+    back();
+    EXPECT_TRUE(waitScene("Home2")) << "back from the result screen loads home";
 }
 
 }  // namespace
