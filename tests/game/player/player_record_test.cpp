@@ -79,7 +79,8 @@ TEST_F(PlayerRecord, CoinOperationsReadTheStoreFirstAndRefuseWhatIsNotThere) {
         else
             record.GainCoin(c.amount);
         EXPECT_EQ(ok, c.ok);
-        EXPECT_FLOAT_EQ(prefs().getFloat(Constants::KEY_PLAYER_COIN, -1.0f), c.ok ? c.after : c.stored);
+        EXPECT_FLOAT_EQ(prefs().getFloat(Constants::KEY_PLAYER_COIN, -1.0f),
+                        c.ok ? c.after : c.stored);
         EXPECT_FLOAT_EQ(record.playerCoin, c.after);
         stepFrames(1);
         std::ostringstream shown;
