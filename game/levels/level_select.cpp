@@ -39,6 +39,7 @@ void LevelCardHolder::hideLevelBtns() {
 
 void LevelCardHolder::setLevelsUI() {
     if (levelCardsList.empty() || totalLevelsToDraw <= 0) return;
+    LevelManager::loadLayouts();
     const int count = std::min<int>(totalLevelsToDraw, static_cast<int>(levelCardsList.size()));
     for (int i = 0; i < count; ++i) {
         LevelCardBtn& card = levelCardsList[static_cast<std::size_t>(i)];
@@ -54,6 +55,7 @@ void LevelCardHolder::setLevelsUI() {
         show(card.star2, stars >= 2);
         show(card.star3, stars >= 3);
         show(card.lockImage, k > levelOn_Global);
+        show(card.currentMark, k == levelOn_Global && LevelManager::hasLayoutForLevel(k + 1));
         if (card.button) card.button->interactable = k <= levelOn_Global;
         show(card.specialBg, false);
         show(card.specialImg, false);

@@ -20,6 +20,7 @@ struct LevelCardBtn {
     engine::Object* star2 = nullptr;
     engine::Object* star3 = nullptr;
     engine::Object* lockImage = nullptr;
+    engine::Object* currentMark = nullptr;  // shown on the first unbeaten level: where to go on
     engine::Object* specialBg = nullptr;
     engine::Object* specialImg = nullptr;
 };

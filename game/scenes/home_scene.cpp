@@ -233,6 +233,12 @@ void buildLevelPanel(Scene& s, Object& root, DataManager& dm) {
             image(st, "art/ui/star_full.svg").raycastTarget = false;
             stars[k] = &st;
         }
+        Object& mark =
+            element(s, &b.object(), "Current", {0.5f, 0.0f}, {0, 150}, {220, 62}, {0.5f, 0.0f});
+        rounded(mark, palette::gold, 31).raycastTarget = false;
+        label(s, mark, "Text", "Play", 34, palette::textDark);
+        mark.setActive(false);
+        card.currentMark = &mark;
         card.star1 = stars[0];
         card.star2 = stars[1];
         card.star3 = stars[2];

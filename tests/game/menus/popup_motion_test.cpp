@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/object.h"
-#include "game/menus/popup_manager.h"
 #include "engine/ui/rect_transform.h"
+#include "game/menus/popup_manager.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {
