@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
 #include "game/match/game_info_banner.h"
 #include "game/menus/popup_manager.h"
@@ -19,10 +20,10 @@
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/player/reward_ledger.h"
+#include "game/rewards/reward_manager.h"
+#include "game/shop/shop_manager.h"
 
 namespace quorvel {
-
-DataManager* DataManager::Instance = nullptr;
 
 namespace {
 void show(engine::Object* o, bool on) {
@@ -43,12 +44,11 @@ std::string shortest(float v) {
 }  // namespace
 
 void DataManager::awake() {
-    if (Instance && Instance != this) {
+    if (!crossScene().claimHub(*this)) {
         engine::Runtime::instance().destroy(object());
         for (engine::Object* r : persistentRoots) engine::Runtime::instance().destroy(*r);
         return;
     }
-    Instance = this;
     auto& rt = engine::Runtime::instance();
     rt.dontDestroyOnLoad(object());
     for (engine::Object* r : persistentRoots) rt.dontDestroyOnLoad(*r);
@@ -66,7 +66,7 @@ void DataManager::awake() {
 // The pictures are set by the scene after the hub wakes, so the record is checked against them
 // here, before the first frame shows it.
 void DataManager::start() {
-    if (Instance != this) return;  // a later copy, going away
+    if (crossScene().dataManager() != this) return;  // a later copy, going away
     mendPlayerRecord();
     setPlayerUI();
 }
@@ -99,16 +99,15 @@ void DataManager::mendPlayerRecord() {
 
 // Scenes torn down with the program end without onDestroy; the hub must not outlive its object.
 DataManager::~DataManager() {
-    if (Instance == this) Instance = nullptr;
+    crossScene().releaseHub(*this);
 }
 
 void DataManager::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+    crossScene().releaseHub(*this);
 }
 
 void DataManager::LoadPlayerData() {
-    const std::string stored =
-        engine::PrefStore::instance().getString(Constants::KEY_PLAYER_DATA, "");
+    const std::string stored = crossScene().prefs().getString(Constants::KEY_PLAYER_DATA, "");
     if (!stored.empty()) {
         bool ok = false;
         std::string why;
@@ -131,14 +130,14 @@ void DataManager::LoadPlayerData() {
 }
 
 void DataManager::keepWithHub(engine::Object& root) {
-    if (Instance == this)
+    if (crossScene().dataManager() == this)
         engine::Runtime::instance().dontDestroyOnLoad(root);
     else
         persistentRoots.push_back(&root);
 }
 
 void DataManager::SavePlayerData() {
-    engine::PrefStore::instance().setString(Constants::KEY_PLAYER_DATA, playerData.toJson());
+    crossScene().prefs().setString(Constants::KEY_PLAYER_DATA, playerData.toJson());
 }
 
 std::string DataManager::getAvatarImageForIndex(int index) const {
@@ -214,6 +213,7 @@ void DataManager::showProfileView() {
 }
 
 void DataManager::showShopView() {
+    if (ShopManager::developerEntry) return switchTo(SCREEN_TYPE::SHOP, shopManager, "Shop");
     if (alertBanner) alertBanner->showInfoBannerWithText("Shop Unavailable");
 }
 
@@ -264,9 +264,7 @@ void DataManager::showMultiplayerView() {
 
 void DataManager::showRewardsView() {
     playClick();
-    if (popupManager)
-        popupManager->showMessagePopup("Rewards", "Daily rewards are coming soon",
-                                       "Check back in a later update", "OK");
+    if (rewardManager) rewardManager->showRewardsView();
 }
 
 void DataManager::showAboutUsView() {
@@ -285,7 +283,7 @@ void DataManager::backButtonAction() {
     playClick();
     hideALL();
     if (screen_type == SCREEN_TYPE::FINDINGOPPONENT &&
-        LocalStorage::getInstance().connectionState == CONNECTION_STATE::DISCONNECTED &&
+        crossScene().localStorage().connectionState == CONNECTION_STATE::DISCONNECTED &&
         alertBanner)
         alertBanner->showInfoBannerWithText(
             "Matchmaking interrupted!! Please check you internet connection & try again.", 5.0f);
@@ -302,14 +300,14 @@ void DataManager::playLevelStartClip() {
 
 void DataManager::startOnlineMatchF() {
     hideALL();
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     ls.isOnlineMatch = true;
     ls.isFreeStyle = true;
     if (uiManager) uiManager->startAiMatch();
 }
 
 void DataManager::QuickLevelLaunch() {
-    LocalStorage::getInstance().selectedLevelTemp = LevelManager::getCurrentLevelOn() + 1;
+    crossScene().localStorage().selectedLevelTemp = LevelManager::getCurrentLevelOn() + 1;
     if (LevelManager::whichTargetReadyAction(*this)) return;
     // Every level with a layout is beaten: say so rather than leave the button doing nothing.
     showAllLevelsComplete();
@@ -411,16 +409,16 @@ void DataManager::saveProfileAction() {
 // ------------------------------------------------------------------ launching a level
 
 int DataManager::selectedLevelTemp() const {
-    return LocalStorage::getInstance().selectedLevelTemp;
+    return crossScene().localStorage().selectedLevelTemp;
 }
 void DataManager::setSelectedLevelTemp(int level) {
-    LocalStorage::getInstance().selectedLevelTemp = level;
+    crossScene().localStorage().selectedLevelTemp = level;
 }
 void DataManager::setSelectedLevel(int level) {
-    LocalStorage::getInstance().selectedLevel = level;
+    crossScene().localStorage().selectedLevel = level;
 }
 void DataManager::setChallengeMode() {
-    LocalStorage::getInstance().game_Mode = GAME_MODE::CHALLENGE;
+    crossScene().localStorage().game_Mode = GAME_MODE::CHALLENGE;
 }
 void DataManager::hideTargetPreview() {
     if (popupManager && whichTargetPopup && whichTargetPopup->activeSelf())

@@ -4,9 +4,11 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
+#include "game/common/cross_scene.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/rewards/reward_manager.h"
 #include "game/scenes/scene_names.h"
 
 namespace quorvel {
@@ -17,7 +19,7 @@ bool ExitManager::isShown() const {
 
 namespace {
 PopupManager* popups() {
-    return DataManager::Instance ? DataManager::Instance->popupManager : nullptr;
+    return crossScene().dataManager() ? crossScene().dataManager()->popupManager : nullptr;
 }
 
 void popIn(engine::Object* o) {
@@ -52,34 +54,30 @@ void ExitManager::Click_Okay() {
     if (auto* p = engine::Runtime::instance().platform) p->requestQuit();
 }
 
-void ExitManager::leaveMatch() {
-    // Gone at once: the home scene must not open under a scrim that is still shrinking.
-    if (leaveMatchPopup) leaveMatchPopup->setActive(false);
-    DataManager* dm = DataManager::Instance;
-    if (dm && dm->uiManager) dm->uiManager->showHomeScreen();
-}
-
 void ExitManager::update() {
+    // A back press in the frame a scene takes over was meant for the scene before it.
+    const engine::Scene* now = &engine::Runtime::instance().activeScene();
+    const bool sceneJustCame = now != lastScene_;
+    lastScene_ = now;
     auto* p = engine::Runtime::instance().platform;
     if (!p || !p->backPressedThisFrame()) return;
     if (isShown()) {
         Hide();
         return;
     }
-    if (leaveMatchPopup && leaveMatchPopup->activeSelf()) {
-        popOut(leaveMatchPopup);
-        return;
-    }
-    if (engine::Runtime::instance().activeScene().name() == scenes::kGame) {
-        if (leaveMatchPopup) popIn(leaveMatchPopup);
-        return;
-    }
-    DataManager* dm = DataManager::Instance;
+    if (engine::Runtime::instance().activeScene().name() == scenes::kGame) return;
+    DataManager* dm = crossScene().dataManager();
     if (!dm) return;
     // Off the board the back key closes the popup on top, then steps back as the on-screen arrow
     // does; only the home screen itself asks before leaving.
+    // A press in the frame that switches scenes waits for the scene that comes.
+    const std::string& scene = engine::Runtime::instance().activeScene().name();
+    if (sceneJustCame) return;
+    const bool home = scene == scenes::kHome && dm->currentActiveScene == SCENE_ON::HOME;
+    const bool result = scene == scenes::kGameOver && dm->screen_type == SCREEN_TYPE::GAMEOVER;
+    if (!home && !result) return;
     if (closeTopPopup(*dm)) return;
-    if (dm->currentActiveScene == SCENE_ON::HOME && dm->screen_type == SCREEN_TYPE::HOME) {
+    if (home && dm->screen_type == SCREEN_TYPE::HOME) {
         Show();
         return;
     }
@@ -96,6 +94,8 @@ bool ExitManager::closeTopPopup(DataManager& dm) {
         pm->hideMessagePopup();
     } else if (open(pm->rateUsPop)) {
         pm->hideRateUs();
+    } else if (dm.rewardManager && open(dm.rewardManager->rewardsView)) {
+        dm.rewardManager->hideRewardsView();
     } else if (open(dm.profilePopup)) {
         dm.hideProfilePopup();
     } else if (open(dm.whichTargetPopup) && dm.levelManager) {

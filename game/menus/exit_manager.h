@@ -1,9 +1,13 @@
 #pragma once
 // The exit confirmation. While it is shown the back key hides it; its okay button quits once.
-// On the board the back key asks instead whether to leave the match for the home screen (the
-// board has no pause menu yet, and a player must always have a way out). Elsewhere it closes the
-// popup on top, or steps back to the home screen as the top bar's arrow does.
+// On the board the back key belongs to the board's pause menu (whose home button leaves the
+// match), so here it does nothing there. Elsewhere it closes the popup on top, or steps back to
+// the home screen as the top bar's arrow does.
 #include "engine/core/component.h"
+
+namespace engine {
+class Scene;
+}
 
 namespace quorvel {
 
@@ -12,21 +16,20 @@ class DataManager;
 class ExitManager : public engine::Component {
   public:
     engine::Object* popup = nullptr;
-    engine::Object* leaveMatchPopup = nullptr;
     bool isQuit = false;
 
     void Show();
     void Hide();
     void Click_Okay();
     bool isShown() const;
-    void leaveMatch();
 
     void update() override;
 
   private:
     // Closes the hub's popup drawn on top, if one is open.
     static bool closeTopPopup(DataManager& dm);
-    bool hiding_ = false;  // popping out: gone for the back key already
+    bool hiding_ = false;                       // popping out: gone for the back key already
+    const engine::Scene* lastScene_ = nullptr;  // the active scene at the last update
 };
 
 }  // namespace quorvel

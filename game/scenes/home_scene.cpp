@@ -16,6 +16,7 @@
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/scenes/feature_views.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
@@ -410,17 +411,6 @@ void buildExitPopup(Scene& s, Object& root, DataManager& dm) {
            [&em] { em.Click_Okay(); });
     action(s, card, "ExitNoButton", "Stay", {200, 360}, {360, 140}, "art/ui/button_green.svg",
            [&em] { em.Hide(); });
-
-    Object& leave = popupShell(s, &root, "LeaveMatchPopup", {880, 560});
-    em.leaveMatchPopup = leave.parent();
-    line(s, leave, "LeaveTitle", "Leave the match?", {0, 60}, {780, 90}, 64, palette::textDark);
-    line(s, leave, "LeaveText", "This match will not be finished.", {0, 180}, {780, 60}, 40, kMuted,
-         engine::FontStyle::Regular);
-    Object* leavePopup = leave.parent();
-    action(s, leave, "LeaveMatchButton", "Leave", {-200, 360}, {360, 140}, "art/ui/button_red.svg",
-           [&em] { em.leaveMatch(); });
-    action(s, leave, "StayInMatchButton", "Stay", {200, 360}, {360, 140}, "art/ui/button_green.svg",
-           [&dm, leavePopup] { dm.popupManager->animatePopupAwayFromScreen(leavePopup); });
 }
 
 void buildLoadingPopup(Scene& s, Object& root, PopupManager& pm) {
@@ -492,15 +482,21 @@ void buildHubMenus(Scene& s, DataManager& dm) {
     buildSettingsPanel(s, menus, dm);
     buildProfilePanel(s, menus, dm);
     buildAboutPanel(s, menus, dm);
+    buildShopScreen(s, menus, dm);
     buildTopBar(s, menus, dm);
     buildBottomBar(s, menus, dm);
     dm.levelManager->popupManager = dm.popupManager;
+    // Under every other popup: the back key's question stands over the how-to-play pages.
+    buildTutorialPages(s, popups, dm);
     buildTargetPopup(s, popups, dm);
     buildProfilePopup(s, popups, dm);
     buildRateUsPopup(s, popups, *dm.popupManager, *dm.uiManager);
     buildExitPopup(s, popups, dm);
+    buildRewardsPopup(s, popups, dm);
+    buildLinkViews(s, popups, dm);
     buildMessagePopup(s, popups, *dm.popupManager);
     buildLoadingPopup(s, popups, *dm.popupManager);
+    attachMenuMotions(s, menus, popups);
     dm.HideTopBottom();
     dm.keepWithHub(menus);
     dm.keepWithHub(popups);

@@ -3,11 +3,13 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/match/autoplay_bot.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/local_storage.h"
+#include "game/scenes/feature_views.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/menu_scenes.h"
@@ -29,14 +31,15 @@ void registerAllScenes() {
     rt.registerScene(kSplashScene, buildSplashScene);
     rt.registerScene(scenes::kHome, buildHomeScene);
     rt.registerScene(scenes::kGameOver, buildSceneOverScene);
+    rt.registerScene(kTutorialBoardScene, buildTutorialBoardScene);
 }
 
 bool launchMatch(const LaunchOptions& options) {
     auto& rt = engine::Runtime::instance();
     registerAllScenes();
     ensureHubs();
-    auto& ls = LocalStorage::getInstance();
-    DataManager* dm = DataManager::Instance;
+    auto& ls = crossScene().localStorage();
+    DataManager* dm = crossScene().dataManager();
     if (!dm || !dm->uiManager) {
         engine::log::error("launch: the menu hub could not be made");
         return false;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,24 @@ using nlohmann::json;
 
 namespace {
 
+// A table row's first cell when it is one name in backticks: "| `tap` | ..." gives "tap".
+std::optional<std::string> rowName(const std::string& line) {
+    std::size_t i = 0;
+    auto skipSpaces = [&] {
+        while (i < line.size() && line[i] == ' ') ++i;
+    };
+    if (line.empty() || line[i++] != '|') return std::nullopt;
+    skipSpaces();
+    if (i >= line.size() || line[i++] != '`') return std::nullopt;
+    const std::size_t start = i;
+    while (i < line.size() && ((line[i] >= 'a' && line[i] <= 'z') || line[i] == '_')) ++i;
+    if (i == start || i >= line.size() || line[i++] != '`') return std::nullopt;
+    const std::string name = line.substr(start, i - 1 - start);
+    skipSpaces();
+    if (i >= line.size() || line[i] != '|') return std::nullopt;
+    return name;
+}
+
 // The command names of the README's driver table, top to bottom: the rows of the first table
 // under "## Automation driver" whose first cell is a name in backticks.
 std::vector<std::string> readmeCommands() {
@@ -25,7 +43,6 @@ std::vector<std::string> readmeCommands() {
     std::ifstream in(readme);
     EXPECT_TRUE(in) << "cannot read " << readme;
     std::vector<std::string> names;
-    const std::regex row(R"(^\|\s*`([a-z_]+)`\s*\|)");
     bool inSection = false, inTable = false;
     std::string line;
     while (std::getline(in, line)) {
@@ -38,8 +55,7 @@ std::vector<std::string> readmeCommands() {
         const bool tableLine = line.rfind('|', 0) == 0;
         if (inTable && !tableLine) break;
         inTable = tableLine;
-        std::smatch m;
-        if (std::regex_search(line, m, row)) names.push_back(m[1]);
+        if (auto name = rowName(line)) names.push_back(*name);
     }
     return names;
 }

@@ -6,6 +6,7 @@
 #include "engine/app/app.h"
 #include "engine/app/automation_driver.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
@@ -18,8 +19,7 @@ class DriverWalk : public ::testing::Test {
   protected:
     void start(bool splash, quorvel::LaunchOptions launch = {}) {
         scratch_ = std::make_unique<scratch::TempDir>("menus-driver");
-        quorvel::LocalStorage::resetForTests();
-        engine::PrefStore::resetForTests();
+        quorvel::CrossScene::reset();
         engine::AppConfig config;
         config.headless = true;
         config.dataDir = scratch_->path();
@@ -38,8 +38,7 @@ class DriverWalk : public ::testing::Test {
     void TearDown() override {
         driver_.reset();
         app_.reset();
-        quorvel::LocalStorage::resetForTests();
-        engine::PrefStore::resetForTests();
+        quorvel::CrossScene::reset();
         scratch_.reset();
     }
     json send(const json& c) { return json::parse(driver_->handle(c.dump())); }
@@ -70,6 +69,10 @@ TEST_F(DriverWalk, EveryHomeScreenAndEveryModeByTapsThenHomeAgain) {
     start(true);
     wait(5.0f);
     ASSERT_EQ(scene(), "Home2");
+    // A fresh install is offered the tutorial first; the walk skips it.
+    ASSERT_TRUE(visible("TutorialStartPage"));
+    tap("TutorialStartPage/Bg/SkipButton");
+    ASSERT_FALSE(visible("TutorialStartPage"));
     const char* screens[][2] = {{"LevelsCard", "Levels"},     {"LocalCard", "Local"},
                                 {"ComputerCard", "CPU"},      {"SettingsButton", "Settings"},
                                 {"ProfileButton", "Profile"}, {"AboutButton", "About Us"}};
@@ -99,7 +102,7 @@ TEST_F(DriverWalk, EveryHomeScreenAndEveryModeByTapsThenHomeAgain) {
         EXPECT_EQ(send({{"cmd", "state"}})["state"]["mode"], m.mode);
         send({{"cmd", "back"}});
         wait(0.4f);
-        tap("LeaveMatchButton");
+        tap("PauseHomeButton");
         wait(0.5f);
         ASSERT_EQ(scene(), "Home2");
         EXPECT_TRUE(visible("HomePanel"));
@@ -110,12 +113,12 @@ TEST_F(DriverWalk, TheScreensThatOnlyTellAndTheNamesTypedAsOnAKeyboard) {
     start(true);
     wait(5.0f);
     ASSERT_EQ(scene(), "Home2");
+    tap("TutorialStartPage/Bg/SkipButton");
     struct Told {
         const char* button;
         const char* text;
         const char* dismiss;  // empty: the banner goes by itself
     } told[] = {{"OnlineCard", "Online rooms are coming soon", "MessageButton"},
-                {"RewardsButton", "Daily rewards are coming soon", "MessageButton"},
                 {"ShopButton", "Shop Unavailable", ""}};
     for (const Told& t : told) {
         SCOPED_TRACE(t.button);

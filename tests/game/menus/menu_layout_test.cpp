@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
@@ -73,14 +74,21 @@ class MenuLayout : public menus_test::MenusFixture, public ::testing::WithParamI
         SCOPED_TRACE(screen);
         const float W = static_cast<float>(GetParam().width);
         const float H = static_cast<float>(GetParam().height);
+        // A text under a mask (a ticker running through its window) is meant to run past it.
+        std::vector<engine::Object*> masked;
+        app().canvas().walk([&](const engine::Canvas::Node& n) {
+            if (n.clip) masked.push_back(n.object);
+        });
         for (const auto& on : app().canvas().visibleTexts()) {
             auto* t = on.object->getComponent<engine::Text>();
             if (!t) continue;
+            const bool clipped = std::find(masked.begin(), masked.end(), on.object) != masked.end();
             const std::string what =
                 "\"" + on.text + "\" (" + on.object->name() + ") " + str(on.rect);
             const int px = drawnPixels(*t, on.rect);
             EXPECT_GE(static_cast<float>(px) / scale(), kSmallestText - 1.0f)
                 << what << " is drawn at " << px << " px, too small to read";
+            if (clipped) continue;
             EXPECT_TRUE(on.rect.x >= -0.5f && on.rect.y >= -0.5f &&
                         on.rect.x + on.rect.w <= W + 0.5f && on.rect.y + on.rect.h <= H + 0.5f)
                 << what << " runs out of the window";
@@ -151,7 +159,7 @@ TEST_P(MenuLayout, EveryHomeScreenAndPopupIsReadableAndItsButtonsStayApart) {
                    {"ProfileButton", "ProfilePanel", "BackButton"},
                    {"AboutButton", "AboutPanel", "BackButton"},
                    {"OnlineCard", "MessagePopup", "MessageButton"},
-                   {"RewardsButton", "MessagePopup", "MessageButton"},
+                   {"RewardsButton", "RewardsPopup", "CloseRewardsButton"},
                    {"AvatarButton", "ProfilePopup", "CloseProfileButton"}};
     for (const Screen& sc : screens) {
         tapAndSettle(sc.button);
@@ -206,6 +214,7 @@ TEST_P(MenuLayout, TheTargetPreviewCentresWhatItShows) {
 
 TEST_P(MenuLayout, TheWelcomeBackViewAndEveryResultCardAreReadable) {
     open();
+    prefs().setString(quorvel::Constants::KEY_SHOW_LOGIN, "1");  // as the first run leaves it
     restart({GetParam().width, GetParam().height, 1, true});
     stepSeconds(0.5f);
     ASSERT_TRUE(shown("LoginView"));
@@ -228,7 +237,7 @@ TEST_P(MenuLayout, TheWelcomeBackViewAndEveryResultCardAreReadable) {
         SCOPED_TRACE(r.name);
         hub().playerData.playerName = "Annapurna";
         hub().playerData.guestName = "Bartholomew";
-        auto& ls = LocalStorage::getInstance();
+        auto& ls = quorvel::crossScene().localStorage();
         ls.game_Mode = r.mode;
         ls.selectedLevel = 13;
         ls.setGameoverParams(r.mode, r.won, 12, 7, 0, 150, 12, 3);

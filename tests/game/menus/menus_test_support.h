@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
@@ -20,6 +21,8 @@ class MenusFixture : public game_test::GameFixture {
     void openHome(const game_test::AppOptions& o = {},
                   const std::function<void()>& beforeLaunch = {}) {
         makeApp(o);
+        // A returning player has seen the first-run tutorial; tests of the first run say so.
+        if (!firstRun) prefs().setString("tutorialShown", "1");
         if (beforeLaunch) beforeLaunch();
         quorvel::launchApp();
         ASSERT_TRUE(stepUntil([&] { return scene() == "Home2" && shown("HomePanel"); }, 8.0f))
@@ -28,8 +31,7 @@ class MenusFixture : public game_test::GameFixture {
     // A later launch of the app on the same data folder (the store keeps what was written).
     void restart(const game_test::AppOptions& o = {}) {
         closeApp();
-        engine::PrefStore::resetForTests();
-        quorvel::LocalStorage::resetForTests();
+        quorvel::CrossScene::reset();
         makeApp(o);
         quorvel::launchApp();
     }
@@ -40,6 +42,8 @@ class MenusFixture : public game_test::GameFixture {
         if (shown("GuestButton")) tapOn("GuestButton");
         ASSERT_TRUE(stepUntil([&] { return scene() == "Home2" && shown("HomePanel"); }, 8.0f));
     }
+    // openHome as a fresh install does, with the first-run tutorial.
+    bool firstRun = false;
     std::string scene() { return app().runtime().activeScene().name(); }
     bool shown(const std::string& name) {
         engine::Object* o = app().runtime().find(name);
@@ -56,8 +60,8 @@ class MenusFixture : public game_test::GameFixture {
     bool waitScene(const std::string& name, float seconds = 3.0f) {
         return stepUntil([&] { return scene() == name; }, seconds);
     }
-    quorvel::DataManager& hub() { return *quorvel::DataManager::Instance; }
-    engine::PrefStore& prefs() { return engine::PrefStore::instance(); }
+    quorvel::DataManager& hub() { return *quorvel::crossScene().dataManager(); }
+    engine::PrefStore& prefs() { return quorvel::crossScene().prefs(); }
 };
 
 }  // namespace menus_test

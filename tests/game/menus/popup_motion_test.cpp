@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/rect_transform.h"
+#include "game/common/cross_scene.h"
 #include "game/menus/popup_manager.h"
 #include "tests/game/menus/menus_test_support.h"
 

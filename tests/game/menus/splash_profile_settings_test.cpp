@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
 #include "game/menus/logo.h"
 #include "game/menus/popup_manager.h"
@@ -188,7 +189,7 @@ TEST_F(SettingsTest, SoundEffectsOffSilencesMenusPopupsAndLevelResultsButNotTheR
                        {quorvel::GAME_MODE::LOCAL, quorvel::TURN::PLAYER_1, true}};
         for (const Result& r : results) {
             SCOPED_TRACE(static_cast<int>(r.mode) * 10 + static_cast<int>(r.won));
-            auto& ls = quorvel::LocalStorage::getInstance();
+            auto& ls = quorvel::crossScene().localStorage();
             ls.game_Mode = r.mode;
             ls.setGameoverParams(r.mode, r.won, 9, 4, 0, 40, 1, 3);
             const auto atResult = started();
