@@ -15,6 +15,7 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
@@ -92,6 +93,7 @@ json AutomationDriver::describe(Object& o) const {
     if (auto p = screenPointOf(o)) j["screen"] = vec(*p);
     j["scale"] = vec(o.transform().localScale());
     if (auto* t = o.getComponent<Text>()) j["text"] = t->text;
+    if (auto* f = o.getComponent<InputField>()) j["text"] = f->text();
     if (auto* img = o.getComponent<Image>()) j["fill"] = img->fillAmount;
     if (auto* s = o.getComponent<Slider>()) j["value"] = s->value();
     if (auto* sel = o.getComponent<Selectable>()) j["interactable"] = sel->isInteractable();
@@ -143,6 +145,9 @@ std::span<const DriverCommand> AutomationDriver::commands() {
          "seconds -> moves the wall clock"},
         {"focus", &AutomationDriver::focusCommand, "value (bool) -> app focus lost or regained"},
         {"pause", &AutomationDriver::pauseCommand, "value (bool) -> app paused or resumed"},
+        {"type", &AutomationDriver::typeCommand,
+         "text, backspaces (default 0), submit (default false) -> typed into the focused field, "
+         "then one frame"},
         {"back", &AutomationDriver::backCommand, "-> the back key"},
         {"network", &AutomationDriver::networkCommand, "value (local, carrier, offline)"},
         {"screenshot", &AutomationDriver::screenshotCommand, "path -> writes a PNG"},
@@ -302,6 +307,22 @@ json AutomationDriver::focusCommand(const json& c) {
 
 json AutomationDriver::pauseCommand(const json& c) {
     app_.runtime().broadcastPause(need(c, "value").get<bool>());
+    return json::object();
+}
+
+json AutomationDriver::typeCommand(const json& c) {
+    const int backspaces = c.contains("backspaces") ? needFrames(c, "backspaces") : 0;
+    if (backspaces > 1000) throw CommandError("\"backspaces\" must be 0 to 1000");
+    for (int i = 0; i < backspaces; ++i) app_.input().keyBackspace();
+    if (c.contains("text")) {
+        if (!c["text"].is_string()) throw CommandError("\"text\" must be a string");
+        app_.input().textInput(c["text"].get<std::string>());
+    }
+    if (c.contains("submit")) {
+        if (!c["submit"].is_boolean()) throw CommandError("\"submit\" must be true or false");
+        if (c["submit"].get<bool>()) app_.input().keySubmit();
+    }
+    stepFrames(1);
     return json::object();
 }
 

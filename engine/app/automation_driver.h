@@ -73,6 +73,7 @@ private:
   json clockAdvanceCommand(const json& c);
   json focusCommand(const json& c);
   json pauseCommand(const json& c);
+  json typeCommand(const json& c);
   json backCommand(const json& c);
   json networkCommand(const json& c);
   json screenshotCommand(const json& c);

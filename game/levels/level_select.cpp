@@ -40,6 +40,7 @@ void LevelCardHolder::hideLevelBtns() {
 
 void LevelCardHolder::setLevelsUI() {
     if (levelCardsList.empty() || totalLevelsToDraw <= 0) return;
+    LevelManager::loadLayouts();
     const int count = std::min<int>(totalLevelsToDraw, static_cast<int>(levelCardsList.size()));
     for (int i = 0; i < count; ++i) {
         LevelCardBtn& card = levelCardsList[static_cast<std::size_t>(i)];
@@ -55,6 +56,7 @@ void LevelCardHolder::setLevelsUI() {
         show(card.star2, stars >= 2);
         show(card.star3, stars >= 3);
         show(card.lockImage, k > levelOn_Global);
+        show(card.currentMark, k == levelOn_Global && LevelManager::hasLayoutForLevel(k + 1));
         if (card.button) card.button->interactable = k <= levelOn_Global;
         show(card.specialBg, false);
         show(card.specialImg, false);
@@ -73,6 +75,7 @@ bool WhichTargetView::setWhichTargetView() {
         show(targetBlack, false);
         show(targetWhite, false);
         show(lives, false);
+        if (arrange) arrange(false);
         return false;
     }
     const auto& b = LevelManager::blackCoins()[static_cast<std::size_t>(n)];
@@ -84,6 +87,7 @@ bool WhichTargetView::setWhichTargetView() {
     const int l = livesForLevel(n, static_cast<int>(b.size()), static_cast<int>(w.size()));
     show(lives, true);
     if (livesText) livesText->text = l < 1 ? "-" : std::to_string(l);
+    if (arrange) arrange(true);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The level select's parts: the grid of twelve cards and the target preview. The page logic is
 // LevelManager's (level_manager.h); its operations live in level_select.cpp.
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,7 @@ struct LevelCardBtn {
     engine::Object* star2 = nullptr;
     engine::Object* star3 = nullptr;
     engine::Object* lockImage = nullptr;
+    engine::Object* currentMark = nullptr;  // shown on the first unbeaten level: where to go on
     engine::Object* specialBg = nullptr;
     engine::Object* specialImg = nullptr;
 };
@@ -46,6 +48,8 @@ struct WhichTargetView {
     // Shown instead of the targets when the card has no layout behind it.
     engine::Object* noLayout = nullptr;
     engine::Object* playButton = nullptr;
+    // Lays the preview out for what it now shows (set by the scene, which owns the places).
+    std::function<void(bool hasLayout)> arrange;
 
     // Fills the preview for selectedLevelTemp; false (and the no-layout message) without a layout.
     bool setWhichTargetView();

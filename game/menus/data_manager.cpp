@@ -63,6 +63,40 @@ void DataManager::awake() {
                           " left from the last run");
 }
 
+// The pictures are set by the scene after the hub wakes, so the record is checked against them
+// here, before the first frame shows it.
+void DataManager::start() {
+    if (crossScene().dataManager() != this) return;  // a later copy, going away
+    mendPlayerRecord();
+    setPlayerUI();
+}
+
+void DataManager::mendPlayerRecord() {
+    auto blank = [](const std::string& name) {
+        return name.find_first_not_of(" \t") == std::string::npos;
+    };
+    auto picture = [this](const std::string& a) {
+        return !a.empty() && a.size() <= 3 &&
+               std::all_of(a.begin(), a.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+               std::stoi(a) < static_cast<int>(avatarsSpriteList.size());
+    };
+    // A whole stored record with a bad member falls back on its separate key first.
+    if (blank(playerData.playerName)) playerData.GetPlayerName();
+    if (blank(playerData.playerName)) {
+        engine::log::warn("player record: the stored name is empty; a new one is made");
+        playerData.SetPlayerName("-");
+        playerData.GetPlayerName();
+    }
+    if (avatarsSpriteList.empty()) return;
+    if (!picture(playerData.playerAvatar)) playerData.GetPlayerAvatar();
+    if (!picture(playerData.playerAvatar)) {
+        engine::log::warn("player record: avatar \"", playerData.playerAvatar, "\" is none of the ",
+                          avatarsSpriteList.size(), " pictures; a new one is drawn");
+        playerData.SetPlayerAvatar("-");
+        playerData.GetPlayerAvatar();
+    }
+}
+
 // Scenes torn down with the program end without onDestroy; the hub must not outlive its object.
 DataManager::~DataManager() {
     crossScene().releaseHub(*this);
@@ -274,7 +308,15 @@ void DataManager::startOnlineMatchF() {
 
 void DataManager::QuickLevelLaunch() {
     crossScene().localStorage().selectedLevelTemp = LevelManager::getCurrentLevelOn() + 1;
-    LevelManager::whichTargetReadyAction(*this);
+    if (LevelManager::whichTargetReadyAction(*this)) return;
+    // Every level with a layout is beaten: say so rather than leave the button doing nothing.
+    showAllLevelsComplete();
+}
+
+void DataManager::showAllLevelsComplete() {
+    if (popupManager)
+        popupManager->showMessagePopup("All Levels Complete", "You have completed every level",
+                                       "New challenges are on their way", "OK");
 }
 
 void DataManager::initiateFbLogin() {

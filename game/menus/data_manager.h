@@ -122,14 +122,14 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     void playLevelStartClip() override;
     void startOnlineMatchF();
     void QuickLevelLaunch();
+    // The message that every level with a layout has been beaten.
+    void showAllLevelsComplete();
     void initiateFbLogin();
     // Which screen the next home scene opens on, and a message popup to show over it (empty: none).
     void showOnNextHome(SCREEN_TYPE screen, std::string title = {}, std::string header = {},
                         std::string footer = {});
     // Called by the home scene when it starts.
     void onHomeSceneStarted();
-    // The back key on the home scene: the exit popup (the popup hides itself on a second press).
-    void onBackKey();
 
     // ---- the profile popup ----
     void setPlayerUI();
@@ -150,10 +150,14 @@ class DataManager : public engine::Component, public LevelLaunchHost {
 
     ~DataManager() override;
     void awake() override;
+    void start() override;
     void update() override;
     void onDestroy() override;
 
   private:
+    // A stored name that is empty, or an avatar that is none of the pictures, is damage: it is
+    // said in the log and replaced the way a first start fills it.
+    void mendPlayerRecord();
     void playClick();
     void switchTo(SCREEN_TYPE screen, engine::Object* panel, const char* title, bool click = true);
     void showTitle(const char* title);

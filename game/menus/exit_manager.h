@@ -1,10 +1,17 @@
 #pragma once
 // The exit confirmation. While it is shown the back key hides it; its okay button quits once.
 // On the board the back key belongs to the board's pause menu (whose home button leaves the
-// match), so here it does nothing there.
+// match), so here it does nothing there. Elsewhere it closes the popup on top, or steps back to
+// the home screen as the top bar's arrow does.
 #include "engine/core/component.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace quorvel {
+
+class DataManager;
 
 class ExitManager : public engine::Component {
   public:
@@ -19,7 +26,10 @@ class ExitManager : public engine::Component {
     void update() override;
 
   private:
-    bool hiding_ = false;  // popping out: gone for the back key already
+    // Closes the hub's popup drawn on top, if one is open.
+    static bool closeTopPopup(DataManager& dm);
+    bool hiding_ = false;                       // popping out: gone for the back key already
+    const engine::Scene* lastScene_ = nullptr;  // the active scene at the last update
 };
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 // The hub's menus (top and bottom bars, the home panels) and popups, and the home scene "Home2".
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
@@ -108,7 +109,10 @@ void buildBottomBar(Scene& s, Object& root, DataManager& dm) {
     float x = -408;
     for (const Item& it : items) {
         auto& b = button(s, &bar, it.name, it.caption, {0.5f, 0.5f}, {x, 0}, {192, 116}, it.sprite);
-        b.object().findChild("Label")->getComponent<engine::Text>()->fontSize = 36;
+        // Five captions side by side: the whole button width, at the small-label size.
+        engine::Object* label = b.object().findChild("Label");
+        label->getComponent<engine::Text>()->fontSize = 32;
+        label->getComponent<engine::RectTransform>()->sizeDelta = {-24.0f, 0.0f};
         auto fn = it.fn;
         b.onClick.addListener(b.object(), [&dm, fn] { (dm.*fn)(); });
         x += 204;
@@ -127,7 +131,7 @@ void buildHomePanel(Scene& s, Object& root, DataManager& dm) {
              [&dm] { dm.showLocalView(); });
     modeCard(s, p, "ComputerCard", "Computer", "Play against the CPU", 580,
              "art/ui/button_blue.svg", [&dm] { dm.showCpuView(); });
-    modeCard(s, p, "OnlineCard", "Online", "Rooms with an entry fee and a prize", 860,
+    modeCard(s, p, "OnlineCard", "Online", "Rooms with a prize: coming soon", 860,
              "art/ui/button_red.svg", [&dm] { dm.showMultiplayerView(); });
     modeCard(s, p, "PracticeCard", "Practice", "Shoot on your own, no clock", 1140,
              "art/ui/button_green.svg", [&ui] { ui.startPracticeMatch(); });
@@ -230,6 +234,12 @@ void buildLevelPanel(Scene& s, Object& root, DataManager& dm) {
             image(st, "art/ui/star_full.svg").raycastTarget = false;
             stars[k] = &st;
         }
+        Object& mark =
+            element(s, &b.object(), "Current", {0.5f, 0.0f}, {0, 150}, {220, 62}, {0.5f, 0.0f});
+        rounded(mark, palette::gold, 31).raycastTarget = false;
+        label(s, mark, "Text", "Play", 34, palette::textDark);
+        mark.setActive(false);
+        card.currentMark = &mark;
         card.star1 = stars[0];
         card.star2 = stars[1];
         card.star3 = stars[2];
@@ -334,7 +344,7 @@ void buildAboutPanel(Scene& s, Object& root, DataManager& dm) {
 }
 
 void buildProfilePopup(Scene& s, Object& root, DataManager& dm) {
-    Object& card = popupShell(s, &root, "ProfilePopup", {960, 1440});
+    Object& card = popupShell(s, &root, "ProfilePopup", {960, 1200});
     dm.profilePopup = card.parent();
     line(s, card, "ProfileTitle", "Your profile", {0, 40}, {800, 90}, 64, palette::textDark);
     Object& big = element(s, &card, "MainAvatar", {0.5f, 0.0f}, {0, 150}, {240, 240}, {0.5f, 0.0f});
@@ -356,9 +366,9 @@ void buildProfilePopup(Scene& s, Object& root, DataManager& dm) {
         tick.setActive(false);
         dm.avatarBtnsList.push_back(&b.object());
     }
-    action(s, card, "SaveProfileButton", "Save", {-210, 1240}, {380, 140},
+    action(s, card, "SaveProfileButton", "Save", {-210, 1010}, {380, 140},
            "art/ui/button_green.svg", [&dm] { dm.saveProfileAction(); });
-    action(s, card, "CloseProfileButton", "Close", {210, 1240}, {380, 140}, "art/ui/button_red.svg",
+    action(s, card, "CloseProfileButton", "Close", {210, 1010}, {380, 140}, "art/ui/button_red.svg",
            [&dm] { dm.hideProfilePopup(); });
 }
 
@@ -419,8 +429,9 @@ void buildTargetPopup(Scene& s, Object& root, DataManager& dm) {
     WhichTargetView& v = dm.levelManager->whichTargetView;
     v.view = card.parent();
     v.title = &line(s, card, "Title", "Challenge #1", {0, 50}, {780, 90}, 64, palette::textDark);
-    line(s, card, "TargetTitle", "Pocket every puck to win", {0, 150}, {780, 60}, 36, kMuted,
-         engine::FontStyle::Regular);
+    Object& targetTitle = line(s, card, "TargetTitle", "Pocket every puck to win", {0, 150},
+                               {780, 60}, 36, kMuted, engine::FontStyle::Regular)
+                              .object();
     auto target = [&](const std::string& name, const char* art, float x, engine::Text*& count) {
         Object& g = element(s, &card, name, {0.5f, 0.0f}, {x, 250}, {220, 260}, {0.5f, 0.0f});
         Object& icon = element(s, &g, "Icon", {0.5f, 0.0f}, {0, 0}, {150, 150}, {0.5f, 0.0f});
@@ -440,8 +451,21 @@ void buildTargetPopup(Scene& s, Object& root, DataManager& dm) {
     auto& play = action(s, card, "PlayLevelButton", "Play", {-200, 680}, {360, 140},
                         "art/ui/button_green.svg", [&lm] { lm.playSelectedLevel(); });
     v.playButton = &play.object();
-    action(s, card, "CloseTargetButton", "Close", {200, 680}, {360, 140}, "art/ui/button_red.svg",
-           [&lm] { lm.closeSelectedLevel(); });
+    auto& close = action(s, card, "CloseTargetButton", "Close", {200, 680}, {360, 140},
+                         "art/ui/button_red.svg", [&lm] { lm.closeSelectedLevel(); });
+    // The groups shown stand evenly across the card; alone, Close stands in the middle.
+    auto* closeRect = close.object().getComponent<engine::RectTransform>();
+    v.arrange = [&v, &targetTitle, closeRect](bool hasLayout) {
+        targetTitle.setActive(hasLayout);
+        closeRect->anchoredPosition.x = hasLayout ? 200.0f : 0.0f;
+        std::vector<Object*> shown;
+        for (Object* g : {v.targetBlack, v.targetWhite, v.lives})
+            if (g && g->activeSelf()) shown.push_back(g);
+        const float mid = static_cast<float>(shown.size() - 1) / 2.0f;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            shown[i]->getComponent<engine::RectTransform>()->anchoredPosition.x =
+                (static_cast<float>(i) - mid) * 260.0f;
+    };
 }
 
 }  // namespace

@@ -66,9 +66,10 @@ engine::Button& button(engine::Scene& scene, engine::Object* parent, const std::
     img.preserveAspect = false;
     auto& b = o.addComponent<engine::Button>();
     auto& t = label(scene, o, "Label", caption, 48.0f, palette::textLight);
-    // Inside the straight part of the pill, clear of its round ends: a long caption shrinks
-    // rather than running to the edges.
-    t.object().getComponent<engine::RectTransform>()->sizeDelta = {-size.y * 1.2f, 0.0f};
+    // Clear of the outer half of the pill's round ends (at mid-height the pill is nearly full
+    // width): a long caption shrinks rather than running to the edges, but stays readable.
+    t.object().getComponent<engine::RectTransform>()->sizeDelta = {
+        -(size.x * 0.12f + size.y * 0.3f), 0.0f};
     t.shrinkToFit = true;
     t.wrap = false;
     auto& outline = t.object().addComponent<engine::Outline>();

@@ -94,6 +94,8 @@ TEST_F(LevelSelect, PageTextsAndTheCurrentCardFollowTheProgress) {
             EXPECT_EQ(locked(slot), slot > c.currentSlot) << "slot " << slot;
             EXPECT_EQ(stars(slot) == 0, slot >= c.currentSlot)
                 << "beaten cards show stars, slot " << slot;
+            EXPECT_EQ(shown("LevelCard" + std::to_string(slot) + "/Current"), slot == c.currentSlot)
+                << "only the first unbeaten card says where to go on, slot " << slot;
         }
         endRun();
     }
@@ -165,6 +167,7 @@ TEST_F(LevelSelect, ACardWithNoLayoutBehindItSaysSoAndStartsNothing) {
     openLevels(29, 30);  // card 30 is current, but level 30 would need layout 30
     tapOn("NextPageButton");
     tapOn("NextPageButton");
+    EXPECT_FALSE(shown("LevelCard6/Current")) << "nothing to play behind the current card";
     tapOn("LevelCard6");
     stepSeconds(0.4f);
     ASSERT_TRUE(shown("WhichTargetPopup"));

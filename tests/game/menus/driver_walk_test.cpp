@@ -109,6 +109,67 @@ TEST_F(DriverWalk, EveryHomeScreenAndEveryModeByTapsThenHomeAgain) {
     }
 }
 
+TEST_F(DriverWalk, TheScreensThatOnlyTellAndTheNamesTypedAsOnAKeyboard) {
+    start(true);
+    wait(5.0f);
+    ASSERT_EQ(scene(), "Home2");
+    tap("TutorialStartPage/Bg/SkipButton");
+    struct Told {
+        const char* button;
+        const char* text;
+        const char* dismiss;  // empty: the banner goes by itself
+    } told[] = {{"OnlineCard", "Online rooms are coming soon", "MessageButton"},
+                {"ShopButton", "Shop Unavailable", ""}};
+    for (const Told& t : told) {
+        SCOPED_TRACE(t.button);
+        tap(t.button);
+        wait(0.4f);
+        EXPECT_TRUE(textShown(t.text));
+        if (*t.dismiss) tap(t.dismiss);
+        wait(*t.dismiss ? 0.5f : 4.0f);
+        EXPECT_FALSE(textShown(t.text));
+        EXPECT_TRUE(visible("HomePanel"));
+    }
+
+    // A name too short for the profile is refused with a reason; a longer one is kept.
+    tap("AvatarButton");
+    wait(0.4f);
+    tap("NameInput");
+    ASSERT_TRUE(send({{"cmd", "type"}, {"backspaces", 40}, {"text", "Kim"}})["ok"]);
+    EXPECT_EQ(send({{"cmd", "find"}, {"object", "NameInput"}})["text"], "Kim");
+    tap("SaveProfileButton");
+    wait(0.4f);
+    EXPECT_TRUE(textShown("Names need at least 4 letters; the old name stays"));
+    tap("NameInput");
+    send({{"cmd", "type"}, {"backspaces", 40}, {"text", "Kimberly"}, {"submit", true}});
+    tap("SaveProfileButton");
+    wait(0.4f);
+    EXPECT_FALSE(visible("ProfilePopup"));
+    EXPECT_EQ(send({{"cmd", "prefs_get"}, {"key", "PlayerName"}})["value"], "Kimberly");
+
+    // The computer panel's field, typed, names player 1 on the board.
+    tap("ComputerCard");
+    tap("InputCpuP1");
+    send({{"cmd", "type"}, {"backspaces", 40}, {"text", "Asha"}});
+    tap("PlayCpuButton");
+    wait(1.5f);
+    ASSERT_EQ(scene(), "Game2");
+    EXPECT_TRUE(textShown("Asha"));
+    EXPECT_TRUE(textShown("CPU"));
+
+    struct Bad {
+        json command;
+        const char* errorHas;
+    } bad[] = {{{{"cmd", "type"}, {"text", 5}}, "\"text\""},
+               {{{"cmd", "type"}, {"backspaces", 5000}}, "\"backspaces\""},
+               {{{"cmd", "type"}, {"submit", "yes"}}, "\"submit\""}};
+    for (const Bad& b : bad) {
+        const json r = send(b.command);
+        EXPECT_FALSE(r["ok"]) << b.command;
+        EXPECT_NE(r.value("error", "").find(b.errorHas), std::string::npos) << r;
+    }
+}
+
 TEST_F(DriverWalk, AnAutoplayedMatchUnderAScriptEndsOnItsResultScreen) {
     start(false, {.mode = quorvel::GAME_MODE::CPU, .autoplay = true});
     bool over = false;

@@ -2,15 +2,20 @@
 // its card and the way back home.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/platform/platform.h"
 #include "engine/render/input.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/common/cross_scene.h"
+#include "game/levels/level_manager.h"
 #include "game/match/game_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
+#include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"
 
@@ -32,10 +37,14 @@ class HomeNavigation : public menus_test::MenusFixture {
         stepFrames(2);
         EXPECT_TRUE(shown("HomePanel"));
     }
+    // Types into a field as a player does: a tap for the focus, the old text erased, the new typed.
     void setInput(const std::string& name, const std::string& value) {
-        engine::Object* o = find(name);
-        ASSERT_NE(o, nullptr) << name << " is not on screen";
-        o->getComponent<engine::InputField>()->setText(value);
+        tapOn(name);
+        auto* field = find(name)->getComponent<engine::InputField>();
+        for (std::size_t i = field->text().size(); i > 0; --i) app().input().keyBackspace();
+        if (!value.empty()) app().input().textInput(value);
+        stepFrames(1);
+        EXPECT_EQ(field->text(), value);
     }
 };
 
@@ -181,6 +190,26 @@ TEST_F(HomeNavigation, QuickLevelWithNoProgressPlaysLevelOne) {
     EXPECT_EQ(quorvel::crossScene().localStorage().selectedLevel, 1);
 }
 
+TEST_F(HomeNavigation, QuickLevelWithEveryLevelBeatenSaysSoAndStartsNothing) {
+    openHome();
+    quorvel::LevelManager::loadLayouts();
+    // Level N plays layout N, so the highest level with a layout is the count less one.
+    prefs().setInt(quorvel::Constants::LEVEL_ON_KEY, quorvel::LevelManager::layoutCount() - 1);
+    tapOn("LevelsCard");
+    stepSeconds(0.3f);
+    tapOn("QuickPlayButton");
+    stepSeconds(0.5f);
+    EXPECT_TRUE(shown("MessagePopup"));
+    EXPECT_TRUE(textVisible("All Levels Complete"));
+    EXPECT_TRUE(textVisible("You have completed every level"));
+    stepSeconds(1.0f);
+    EXPECT_EQ(scene(), "Home2");
+    EXPECT_TRUE(shown("LevelPanel")) << "the player stays on the level select";
+    tapOn("MessageButton");
+    stepSeconds(0.5f);
+    EXPECT_FALSE(shown("MessagePopup"));
+}
+
 TEST_F(HomeNavigation, ShopAndOnlineSayWhatIsNotThereYet) {
     openHome();
     tapOn("ShopButton");
@@ -213,7 +242,7 @@ TEST_F(HomeNavigation, BackKeyOnHomeAsksToLeaveAndASecondPressHidesTheQuestion) 
     pressBack();
     stepFrames(2);
     EXPECT_FALSE(shown("ExitPopup")) << "only the home screen itself asks";
-    tapOn("BackButton");
+    EXPECT_TRUE(shown("HomePanel")) << "elsewhere the back key steps back home";
     pressBack();
     stepSeconds(0.4f);
     EXPECT_TRUE(shown("ExitPopup"));
@@ -224,6 +253,54 @@ TEST_F(HomeNavigation, BackKeyOnHomeAsksToLeaveAndASecondPressHidesTheQuestion) 
     stepSeconds(0.4f);
     tapOn("ExitYesButton");
     EXPECT_TRUE(platform.quitRequested());
+}
+
+// Off the board the back key does what a phone player expects of it: it closes the popup on top
+// (one at a time), then leaves a screen for the home screen as the top bar's arrow does; from the
+// result screen that loads the home scene.
+TEST_F(HomeNavigation, BackKeyClosesThePopupOnTopThenStepsBackToTheHomeScreen) {
+    openHome();
+    auto back = [&] {
+        app().input().pressBack();
+        stepSeconds(0.5f);
+    };
+    struct Case {
+        std::vector<std::string> taps;
+        std::vector<std::string> closedInTurn;  // what each press closes, the last a screen
+    } cases[] = {
+        {{"SettingsButton"}, {"SettingsPanel"}},
+        {{"ProfileButton"}, {"ProfilePanel"}},
+        {{"AboutButton"}, {"AboutPanel"}},
+        {{"LocalCard"}, {"LocalPanel"}},
+        {{"ComputerCard"}, {"CpuPanel"}},
+        {{"LevelsCard", "LevelCard1"}, {"WhichTargetPopup", "LevelPanel"}},
+        {{"AvatarButton"}, {"ProfilePopup"}},
+        {{"OnlineCard"}, {"MessagePopup"}},
+        {{"ProfileButton", "RewardsButton"}, {"RewardsPopup", "ProfilePanel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taps.front());
+        for (const std::string& t : c.taps) {
+            tapOn(t);
+            stepSeconds(0.4f);
+        }
+        for (const std::string& o : c.closedInTurn) {
+            ASSERT_TRUE(shown(o)) << o;
+            back();
+            EXPECT_FALSE(shown(o)) << o << " is still open";
+            EXPECT_FALSE(shown("ExitPopup")) << "no question before the home screen";
+        }
+        EXPECT_TRUE(shown("HomePanel"));
+        EXPECT_EQ(hub().screen_type, quorvel::SCREEN_TYPE::HOME);
+    }
+    auto& ls = quorvel::crossScene().localStorage();
+    ls.game_Mode = GAME_MODE::CPU;
+    ls.setGameoverParams(GAME_MODE::CPU, quorvel::TURN::PLAYER_1, 9, 3, 0, 0, 0, 0);
+    hub().uiManager->showGameOverScreen();
+    ASSERT_TRUE(waitScene("SceneOver"));
+    stepFrames(2);
+    back();
+    EXPECT_TRUE(waitScene("Home2")) << "back from the result screen loads home";
 }
 
 }  // namespace

@@ -2,14 +2,18 @@
 // player record.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/render/input.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
 #include "game/menus/logo.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
+#include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"
 
@@ -69,7 +73,12 @@ TEST_F(ProfileTest, ShortNamesAreRefusedWithAReasonAndLongerOnesAreStored) {
         tapOn("AvatarButton");
         stepSeconds(0.4f);
         ASSERT_TRUE(shown("ProfilePopup"));
-        find("NameInput")->getComponent<engine::InputField>()->setText(c.typed);
+        // Typed as a player types: the field taken, the old name erased, the new one typed.
+        tapOn("NameInput");
+        auto* field = find("NameInput")->getComponent<engine::InputField>();
+        for (std::size_t i = field->text().size(); i > 0; --i) app().input().keyBackspace();
+        if (*c.typed) app().input().textInput(c.typed);
+        stepFrames(1);
         tapOn("SaveProfileButton");
         stepSeconds(0.4f);
         if (c.stored) expected = c.typed;
@@ -145,6 +154,56 @@ TEST_F(SettingsTest, AnUnexpectedStoredValueShowsOffAndTheNextTapStoresOn) {
     EXPECT_EQ(prefs().getString(Constants::SETTING_SFX), "1");
 }
 
+// Every one-shot sound of the menus, the popups, the level start and the level result obeys the
+// switch; only the result screen's win music and the computer's loss rain play whatever it says.
+TEST_F(SettingsTest, SoundEffectsOffSilencesMenusPopupsAndLevelResultsButNotTheResultMusic) {
+    struct Case {
+        const char* sfx;
+        bool menuSounds;
+    } cases[] = {{"1", true}, {"0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("settings_sfx ") + c.sfx);
+        openHome();
+        stepSeconds(1.0f);
+        prefs().setString(Constants::SETTING_SFX, c.sfx);
+        auto started = [&] { return app().audio().voicesStarted(); };
+        const auto before = started();
+        for (const char* b :
+             {"SettingsButton", "BackButton", "AvatarButton", "Avatar3", "CloseProfileButton",
+              "LevelsCard", "LevelCard1", "PlayLevelButton"}) {
+            tapOn(b);
+            stepSeconds(0.5f);
+        }
+        ASSERT_TRUE(waitScene("Game2"));
+        stepSeconds(1.0f);
+        EXPECT_EQ(started() > before, c.menuSounds)
+            << "clicks, pop-ins, the avatar pick, level start";
+
+        struct Result {
+            quorvel::GAME_MODE mode;
+            quorvel::TURN won;
+            bool alwaysHeard;  // the win music and the loss rain ignore the switch
+        } results[] = {{quorvel::GAME_MODE::CHALLENGE, quorvel::TURN::PLAYER_1, false},
+                       {quorvel::GAME_MODE::CHALLENGE, quorvel::TURN::PLAYER_2, false},
+                       {quorvel::GAME_MODE::CPU, quorvel::TURN::PLAYER_2, true},
+                       {quorvel::GAME_MODE::LOCAL, quorvel::TURN::PLAYER_1, true}};
+        for (const Result& r : results) {
+            SCOPED_TRACE(static_cast<int>(r.mode) * 10 + static_cast<int>(r.won));
+            auto& ls = quorvel::crossScene().localStorage();
+            ls.game_Mode = r.mode;
+            ls.setGameoverParams(r.mode, r.won, 9, 4, 0, 40, 1, 3);
+            const auto atResult = started();
+            hub().uiManager->showGameOverScreen();
+            ASSERT_TRUE(waitScene("SceneOver"));
+            stepSeconds(3.0f);  // a won level's stars, music and values have all appeared
+            EXPECT_EQ(started() > atResult, c.menuSounds || r.alwaysHeard);
+            hub().uiManager->showHomeScreen();
+            ASSERT_TRUE(waitScene("Home2"));
+        }
+        endRun();
+    }
+}
+
 using PlayerRecordTest = menus_test::MenusFixture;
 
 TEST_F(PlayerRecordTest, ADamagedStoredRecordIsTreatedAsAbsentWithOneLineAndLeftUntouched) {
@@ -180,6 +239,66 @@ TEST_F(PlayerRecordTest, ADamagedStoredRecordIsTreatedAsAbsentWithOneLineAndLeft
         EXPECT_EQ(lines, 1u);
         endRun();
     }
+}
+
+// Damaged separate keys: an empty name or an avatar that is none of the pictures would show a
+// blank; each is named in the log and filled as on a first start, and the game goes on.
+TEST_F(PlayerRecordTest, AnEmptyNameOrAnAvatarOutsideThePicturesIsReplacedWithALogLine) {
+    struct Case {
+        const char* name;
+        const char* avatar;
+        bool nameMended, avatarMended;
+    } cases[] = {{"", "4", true, false},         {"   ", "4", true, false},
+                 {"Keeper", "99", false, true},  {"Keeper", "-2", false, true},
+                 {"Keeper", "abc", false, true}, {"Keeper", "10", false, true},
+                 {"Keeper", "0", false, false},  {"Keeper", "9", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("name \"") + c.name + "\", avatar \"" + c.avatar + "\"");
+        makeApp();
+        prefs().setString(Constants::KEY_PLAYER_NAME, c.name);
+        prefs().setString(Constants::KEY_PLAYER_AVATAR, c.avatar);
+        engine::log::clearRecent();
+        quorvel::launchApp();
+        ASSERT_TRUE(stepUntil([&] { return scene() == "Home2"; }, 8.0f));
+        stepFrames(2);
+        const std::string log = engine::log::recent(200);
+        EXPECT_EQ(log.find("the stored name is empty") != std::string::npos, c.nameMended);
+        EXPECT_EQ(log.find("is none of the 10 pictures") != std::string::npos, c.avatarMended);
+        const std::string name = prefs().getString(Constants::KEY_PLAYER_NAME);
+        if (c.nameMended)
+            EXPECT_GE(name.size(), 4u) << "a made-up name, stored";
+        else
+            EXPECT_EQ(name, c.name);
+        EXPECT_EQ(hub().playerData.playerName, name);
+        const std::string avatar = prefs().getString(Constants::KEY_PLAYER_AVATAR);
+        if (c.avatarMended) {
+            ASSERT_EQ(avatar.size(), 1u);
+            EXPECT_TRUE(avatar[0] >= '1' && avatar[0] <= '9') << avatar;
+        } else {
+            EXPECT_EQ(avatar, c.avatar);
+        }
+        EXPECT_EQ(hub().global_Topbar.avatarProfile->sprite,
+                  "art/ui/avatar_" + std::to_string(std::stoi(avatar) + 1) + ".svg")
+            << "the top bar shows a picture, never a blank";
+        endRun();
+    }
+
+    // A whole stored record with such members falls back on the separate keys, which are sound.
+    makeApp();
+    prefs().setString(Constants::KEY_PLAYER_NAME, "Separate");
+    prefs().setString(Constants::KEY_PLAYER_AVATAR, "6");
+    prefs().setString(
+        Constants::KEY_PLAYER_DATA,
+        R"({"playerName":"","guestName":"","playerAvatar":"42","guestAvatar":"","playerCoin":50,)"
+        R"("playerToken":0,"playerCurrentExp":0,"targetExp":0,"playerLevel":7})");
+    engine::log::clearRecent();
+    quorvel::launchApp();
+    ASSERT_TRUE(stepUntil([&] { return scene() == "Home2"; }, 8.0f));
+    stepFrames(2);
+    EXPECT_EQ(hub().playerData.playerName, "Separate");
+    EXPECT_EQ(hub().playerData.playerAvatar, "6");
+    EXPECT_EQ(engine::log::recent(200).find("player record:"), std::string::npos);
+    EXPECT_TRUE(textVisible("#7")) << "the rest of the whole record still counts";
 }
 
 TEST_F(PlayerRecordTest, AWholeStoredRecordWinsOverTheSeparateKeys) {

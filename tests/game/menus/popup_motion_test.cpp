@@ -1,0 +1,65 @@
+// How popups come and go, watched on the message popup a player opens from the Online card: the
+// card grows in from nothing, swells a little and shrinks away when dismissed, and the next
+// opening starts from nothing again; a panel without a card is only shown, and stays.
+#include <gtest/gtest.h>
+
+#include "engine/core/object.h"
+#include "engine/ui/rect_transform.h"
+#include "game/common/cross_scene.h"
+#include "game/menus/popup_manager.h"
+#include "tests/game/menus/menus_test_support.h"
+
+namespace {
+
+class PopupMotion : public menus_test::MenusFixture {
+  protected:
+    float cardScale() {
+        return hub().popupManager->messagePopup.view->findChild("Bg")->transform().localScale().x;
+    }
+    void press(const std::string& name) {
+        engine::Object* o = find(name);
+        ASSERT_NE(o, nullptr) << name;
+        tap(*o);  // the tap's own frames; no settling
+    }
+};
+
+TEST_F(PopupMotion, TheCardGrowsInShrinksAwayAndGrowsAgainFromNothing) {
+    openHome();
+    stepSeconds(1.0f);
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        press("OnlineCard");
+        ASSERT_TRUE(shown("MessagePopup"));
+        EXPECT_LT(cardScale(), 0.5f) << "the card starts small, from nothing";
+        stepSeconds(0.35f);
+        EXPECT_NEAR(cardScale(), 1.0f, 1e-3f) << "full size after 0.3 s";
+
+        press("MessageButton");
+        float largest = cardScale();
+        for (int f = 0; f < 6; ++f) {  // the first 0.1 s
+            stepFrames(1);
+            largest = std::max(largest, cardScale());
+        }
+        EXPECT_NEAR(largest, 1.1f, 0.02f) << "a small swell before it goes";
+        EXPECT_TRUE(shown("MessagePopup")) << "still shrinking";
+        stepSeconds(0.3f);
+        EXPECT_FALSE(shown("MessagePopup"));
+        EXPECT_NEAR(cardScale(), 0.0f, 1e-3f) << "left folded for the next opening";
+    }
+}
+
+TEST_F(PopupMotion, APanelWithoutACardIsOnlyShownAndCannotBePoppedAway) {
+    openHome();
+    engine::Object& panel = app().runtime().activeScene().create("PlainPanel");
+    panel.addComponent<engine::RectTransform>();
+    panel.setActive(false);
+    quorvel::PopupManager& popups = *hub().popupManager;
+    popups.animatePopupTowardsScreen(&panel);
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_EQ(panel.transform().localScale(), glm::vec3(1.0f)) << "shown as it is, no motion";
+    popups.animatePopupAwayFromScreen(&panel);
+    stepSeconds(0.5f);
+    EXPECT_TRUE(panel.activeSelf()) << "without a card there is nothing to pop away";
+}
+
+}  // namespace
