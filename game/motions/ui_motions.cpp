@@ -126,10 +126,16 @@ void Txt_VersionSync::awake() {
 
 void txtSync_levelOn::awake() {
     text_ = object().getComponent<engine::Text>();
+    LevelManager::loadLayouts();
 }
 
 void txtSync_levelOn::update() {
-    if (text_) text_->text = "#" + std::to_string(LevelManager::getCurrentLevelOnUI());
+    if (!text_) return;
+    // Past the last level there is no next one to name.
+    const int next = LevelManager::getCurrentLevelOnUI();
+    const bool allBeaten =
+        LevelManager::layoutCount() > 0 && !LevelManager::hasLayoutForLevel(next);
+    text_->text = allBeaten ? "All done" : "#" + std::to_string(next);
 }
 
 void uiAnimator::resetForTests() {

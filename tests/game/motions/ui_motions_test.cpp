@@ -11,6 +11,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/levels/level_manager.h"
 #include "game/motions/ui_motions.h"
 #include "game/shop/shop_manager.h"
 #include "tests/game/menus/menus_test_support.h"
@@ -178,6 +179,16 @@ TEST_F(Motions, TheHomeIntroBringsTheTitleInAndTheTextsKeepThemselvesUpToDate) {
     prefs().setInt("levelOn", 3);
     stepFrames(1);
     EXPECT_EQ(textOf("HomePanel/LevelsCard/NextLevel/Text"), "#4");
+    // Every level beaten: the badge names no level that does not exist.
+    int last = quorvel::LevelManager::layoutCount();
+    while (last > 0 && !quorvel::LevelManager::hasLayoutForLevel(last)) --last;
+    ASSERT_GT(last, 0);
+    prefs().setInt("levelOn", last - 1);
+    stepFrames(1);
+    EXPECT_EQ(textOf("HomePanel/LevelsCard/NextLevel/Text"), "#" + std::to_string(last));
+    prefs().setInt("levelOn", last);
+    stepFrames(1);
+    EXPECT_EQ(textOf("HomePanel/LevelsCard/NextLevel/Text"), "All done");
     tapOn("AboutButton");
     EXPECT_EQ(textOf("AboutPanel/VersionText"), "Version: 1.0.0");
 }
