@@ -207,6 +207,8 @@ struct PrefStore::Impl {
     // Failed writes since the last one that worked; only the first of a run is logged in full,
     // because some values are written every frame.
     long failedWrites = 0;
+    // Whether the last change reached the file (false for a store kept in memory only).
+    bool lastWriteDurable = true;
 
     ~Impl() { closeDb(); }
 
@@ -433,6 +435,7 @@ struct PrefStore::Impl {
         sqlite3_reset(st);
         // The bindings point at the caller's strings.
         sqlite3_clear_bindings(st);
+        lastWriteDurable = rc == SQLITE_DONE;
         if (rc == SQLITE_DONE) {
             if (failedWrites > 0) {
                 log::info("prefs: writing to ", path.string(), " works again after ", failedWrites,
@@ -450,6 +453,7 @@ struct PrefStore::Impl {
     // False when there is no file to write to (memory-only store).
     bool writable(const std::string& key) {
         if (db) return true;
+        lastWriteDurable = false;
         if (path.empty() && !warnedUnopened) {
             warnedUnopened = true;
             log::warn("prefs: \"", key,
@@ -510,6 +514,10 @@ void PrefStore::close() {
 
 bool PrefStore::isOpen() const {
     return impl_->db != nullptr;
+}
+
+bool PrefStore::durable() const {
+    return impl_->db != nullptr && impl_->lastWriteDurable;
 }
 
 fs::path PrefStore::filePath() const {

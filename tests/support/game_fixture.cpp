@@ -7,10 +7,12 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "engine/storage/pref_store.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -346,6 +348,12 @@ void GameFixture::clearBoard() {
 }
 
 void GameFixture::placePuck(CoinController& coin, glm::vec2 xz) {
+    // A potted puck is still gliding into its pocket or tray, shrunk, with its collider a
+    // trigger: stop that and make it solid again, or it would be a ghost on the board.
+    coin.stopAllRoutines();
+    engine::killTweens(coin.object().ref());
+    coin.transform().setLocalScale(coin.coinScale);
+    if (auto* collider = coin.object().getComponent<engine::Collider>()) collider->setTrigger(false);
     coin.object().setActive(true);
     coin.isCoinActive = true;
     coin.isResettingCoin = false;
