@@ -28,7 +28,8 @@ namespace {
 std::optional<long long> parseWhole(std::string_view text, long long lo, long long hi) {
     long long v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+        return std::nullopt;
     return v;
 }
 
@@ -63,7 +64,8 @@ std::string levelProblem(int level) {
     if (level > count)
         return "there is no level " + std::to_string(level) + "; there are " +
                std::to_string(count) + " levels (1 to " + std::to_string(count) + ")";
-    return "level " + std::to_string(level) + " cannot be played: its layout was refused (see the log)";
+    return "level " + std::to_string(level) +
+           " cannot be played: its layout was refused (see the log)";
 }
 
 // A script must be something that ends: a file or a pipe, not a folder or a device.
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     quorvel::LaunchOptions launch;
     int frames = -1;
     std::string dataDir, size, screenshot, script, mode, platform = "desktop", network, framesText,
-        levelText;
+                                                         levelText;
     std::uint64_t seed = 0;
     cli.add_flag("--headless", config.headless, "Run without a window, 1/60 s per frame");
     cli.add_option("--frames", framesText, "Stop after this many frames");
@@ -112,7 +114,9 @@ int main(int argc, char** argv) {
         return refuse("--size must look like 540x960 (each side 160 to 8192), not '" + size + "'");
     if (!framesText.empty()) {
         const auto n = parseWhole(framesText, 0, std::numeric_limits<int>::max() - 1);
-        if (!n) return refuse("--frames must be a whole number of frames from 0, not '" + framesText + "'");
+        if (!n)
+            return refuse("--frames must be a whole number of frames from 0, not '" + framesText +
+                          "'");
         frames = static_cast<int>(*n);
     }
     if (!levelText.empty()) {
@@ -138,7 +142,8 @@ int main(int argc, char** argv) {
             const std::string problem = levelProblem(launch.level);
             if (!problem.empty()) return refuse(problem);
         }
-        if (!quorvel::launchMatch(launch)) return refuse("the match could not be started (see the log)");
+        if (!quorvel::launchMatch(launch))
+            return refuse("the match could not be started (see the log)");
     } else {
         quorvel::launchApp();
     }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "engine/app/app.h"
@@ -38,9 +38,9 @@ const json& need(const json& c, const char* key) {
 
 // Every number the driver reads is finite and inside a range that its use can take; anything
 // else is an error answer, never a cast that overflows or a NaN handed to the game.
-constexpr double kCoordinateLimit = 1e6;       // window pixels or world units, either sign
+constexpr double kCoordinateLimit = 1e6;             // window pixels or world units, either sign
 constexpr double kClockLimit = 100.0 * 365 * 86400;  // a hundred years of wall clock, either sign
-constexpr double kFrameLimit = 10'000'000.0;   // frames in one step, wait or drag
+constexpr double kFrameLimit = 10'000'000.0;         // frames in one step, wait or drag
 
 double numberIn(const json& v, const std::string& what, double lo, double hi) {
     if (!v.is_number()) throw CommandError(what + " must be a number");
@@ -273,9 +273,8 @@ json AutomationDriver::worldToScreenCommand(const json& c) {
     if (!cam) throw CommandError("no camera in this scene");
     glm::vec3 w;
     for (int i = 0; i < 3; ++i)
-        w[i] = static_cast<float>(
-            numberIn(p[static_cast<std::size_t>(i)], "\"point\" coordinates", -kCoordinateLimit,
-                     kCoordinateLimit));
+        w[i] = static_cast<float>(numberIn(p[static_cast<std::size_t>(i)], "\"point\" coordinates",
+                                           -kCoordinateLimit, kCoordinateLimit));
     glm::vec2 s = cam->worldToScreen(w);
     return {{"x", s.x}, {"y", s.y}};
 }
@@ -301,10 +300,12 @@ json AutomationDriver::prefsSetCommand(const json& c) {
     auto& prefs = PrefStore::instance();
     if (type == "int" && v.is_number_integer()) {
         // An unsigned JSON number above the signed range reads as negative through int64.
-        const bool fits = v.is_number_unsigned()
-                              ? v.get<std::uint64_t>() <= std::uint64_t{INT32_MAX}
-                              : v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
-        if (!fits) throw CommandError("\"value\" must be a whole number from -2147483648 to 2147483647");
+        const bool fits =
+            v.is_number_unsigned()
+                ? v.get<std::uint64_t>() <= std::uint64_t{INT32_MAX}
+                : v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+        if (!fits)
+            throw CommandError("\"value\" must be a whole number from -2147483648 to 2147483647");
         prefs.setInt(key, static_cast<int>(v.get<std::int64_t>()));
     } else if (type == "float" && v.is_number()) {
         const double limit = std::numeric_limits<float>::max();
@@ -315,8 +316,9 @@ json AutomationDriver::prefsSetCommand(const json& c) {
         throw CommandError("\"type\" must be int, float or string, with a value of that type");
     if (!prefs.durable())
         return {{"durable", false},
-                {"warning", "the preference store cannot write its file: this value is kept in "
-                            "memory only and is gone at the next start"}};
+                {"warning",
+                 "the preference store cannot write its file: this value is kept in "
+                 "memory only and is gone at the next start"}};
     return {{"durable", true}};
 }
 

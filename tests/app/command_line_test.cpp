@@ -23,10 +23,9 @@ struct Outcome {
     std::string errors;  // standard error without the log's "[level] ..." lines
 };
 
-// Runs the game headless on a scratch data folder; standard output is dropped.
-Outcome runQuorvel(const std::string& args, const fs::path& dataDir) {
-    const std::string cmd = std::string("'") + QUORVEL_BINARY + "' --headless --data-dir '" +
-                            dataDir.string() + "' " + args + " 2>&1 >/dev/null";
+// Runs a command line; standard output is dropped.
+Outcome runCommand(const std::string& commandLine) {
+    const std::string cmd = commandLine + " 2>&1 >/dev/null";
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -44,6 +43,12 @@ Outcome runQuorvel(const std::string& args, const fs::path& dataDir) {
         at = end + 1;
     }
     return r;
+}
+
+// The game headless on a scratch data folder.
+Outcome runQuorvel(const std::string& args, const fs::path& dataDir) {
+    return runCommand(std::string("'") + QUORVEL_BINARY + "' --headless --data-dir '" +
+                      dataDir.string() + "' " + args);
 }
 
 int shippedLevels() {
@@ -71,10 +76,11 @@ TEST_F(CommandLine, BadValuesGetOneLineAndANonZeroExit) {
     const Case cases[] = {
         {"--mode challenge --level 0", "quorvel: --level must be a level number from 1, not '0'"},
         {"--mode challenge --level -1", "quorvel: --level must be a level number from 1, not '-1'"},
-        {"--mode challenge --level abc", "quorvel: --level must be a level number from 1, not 'abc'"},
-        {"--mode challenge --level 99999",
-         "quorvel: there is no level 99999; there are " + std::to_string(levels) + " levels (1 to " +
-             std::to_string(levels) + ")"},
+        {"--mode challenge --level abc",
+         "quorvel: --level must be a level number from 1, not 'abc'"},
+        {"--mode challenge --level 99999", "quorvel: there is no level 99999; there are " +
+                                               std::to_string(levels) + " levels (1 to " +
+                                               std::to_string(levels) + ")"},
         {"--frames -5", "quorvel: --frames must be a whole number of frames from 0, not '-5'"},
         {"--frames 1e3", "quorvel: --frames must be a whole number of frames from 0, not '1e3'"},
         {"--size 540x960x3",
@@ -96,8 +102,8 @@ TEST_F(CommandLine, BadValuesGetOneLineAndANonZeroExit) {
 
 TEST_F(CommandLine, ALastLevelNumberThatExistsStillStarts) {
     const int levels = shippedLevels();
-    const Outcome r = runQuorvel(
-        "--mode challenge --frames 2 --level " + std::to_string(levels), dir_.path() / "data");
+    const Outcome r = runQuorvel("--mode challenge --frames 2 --level " + std::to_string(levels),
+                                 dir_.path() / "data");
     EXPECT_EQ(r.exit, 0) << r.errors;
     EXPECT_EQ(r.errors, "");
 }
@@ -113,15 +119,44 @@ TEST_F(CommandLine, AScreenshotThatCannotBeWrittenFailsTheRun) {
     if (::geteuid() != 0) paths.push_back((readOnly / "x.png").string());
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        const Outcome r = runQuorvel("--frames 2 --screenshot '" + path + "'", dir_.path() / "data");
+        const Outcome r =
+            runQuorvel("--frames 2 --screenshot '" + path + "'", dir_.path() / "data");
         EXPECT_EQ(r.exit, 1);
         EXPECT_EQ(r.errors, "quorvel: could not write " + path + "\n");
     }
     ::chmod(readOnly.c_str(), 0755);
-    const Outcome ok = runQuorvel("--frames 2 --screenshot '" + (dir_.path() / "ok.png").string() + "'",
-                              dir_.path() / "data");
+    const Outcome ok =
+        runQuorvel("--frames 2 --screenshot '" + (dir_.path() / "ok.png").string() + "'",
+                   dir_.path() / "data");
     EXPECT_EQ(ok.exit, 0) << ok.errors;
     EXPECT_GT(fs::file_size(dir_.path() / "ok.png"), 1000u);
+}
+
+TEST_F(CommandLine, TheLevelToolsPreviewNamesTheLayoutsThereAre) {
+    const std::string tool = std::string("'") + QUORVEL_BUILD_DIR + "/quorvel-levelgen'";
+    const fs::path empty = dir_.path() / "empty.txt", two = dir_.path() / "two.txt";
+    scratch::writeFile(empty, "");
+    scratch::writeFile(two, "0:3.6:0:1\n\n1:3.6:1:0\n");
+    const fs::path png = dir_.path() / "p.png";
+    struct Case {
+        fs::path file;
+        int line;
+        std::string message;
+    };
+    const Case cases[] = {{empty, 0, "levelgen: " + empty.string() + " has no layouts\n"},
+                          {two, 2, "levelgen: " + two.string() + " has layouts 0 to 1\n"},
+                          {two, -1, "levelgen: " + two.string() + " has layouts 0 to 1\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string() + " " + std::to_string(c.line));
+        const Outcome r = runCommand(tool + " preview --file '" + c.file.string() + "' --line " +
+                                     std::to_string(c.line) + " --png '" + png.string() + "'");
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.errors, c.message);
+    }
+    const Outcome ok = runCommand(tool + " preview --file '" + two.string() + "' --line 1 --png '" +
+                                  png.string() + "'");
+    EXPECT_EQ(ok.exit, 0) << ok.errors;
+    EXPECT_TRUE(fs::exists(png));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/common/board_geometry.h"
 #include "game/match/cheers_manager.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_info_banner.h"
@@ -353,12 +354,14 @@ void GameFixture::placePuck(CoinController& coin, glm::vec2 xz) {
     coin.stopAllRoutines();
     engine::killTweens(coin.object().ref());
     coin.transform().setLocalScale(coin.coinScale);
-    if (auto* collider = coin.object().getComponent<engine::Collider>()) collider->setTrigger(false);
+    if (auto* collider = coin.object().getComponent<engine::Collider>())
+        collider->setTrigger(false);
     coin.object().setActive(true);
     coin.isCoinActive = true;
     coin.isResettingCoin = false;
     coin.isUndoing = false;
-    const glm::vec3 p{xz.x, coin.transform().position().y, xz.y};
+    // On the board's surface: a puck that flew to its tray is somewhere above it.
+    const glm::vec3 p{xz.x, quorvel::board::kPieceY, xz.y};
     coin.transform().setPosition(p);
     // Its home is where it is placed, so a foul returns it here.
     coin.coinPos = p;

@@ -158,15 +158,19 @@ TEST_F(AutomationSession, NumbersOutOfRangeAreRefusedAndChangeNothing) {
     EXPECT_EQ(after["strikers"], before["strikers"]) << "the striker and its slider did not move";
 
     // The edges of each range are taken.
-    EXPECT_TRUE(send({{"cmd", "prefs_set"}, {"key", "k"}, {"type", "int"}, {"value", 2147483647}})["ok"]);
+    EXPECT_TRUE(
+        send({{"cmd", "prefs_set"}, {"key", "k"}, {"type", "int"}, {"value", 2147483647}})["ok"]);
     EXPECT_EQ(engine::PrefStore::instance().getInt("k"), 2147483647);
-    EXPECT_TRUE(send({{"cmd", "prefs_set"}, {"key", "k"}, {"type", "int"}, {"value", -2147483648LL}})["ok"]);
+    EXPECT_TRUE(send(
+        {{"cmd", "prefs_set"}, {"key", "k"}, {"type", "int"}, {"value", -2147483648LL}})["ok"]);
     EXPECT_EQ(engine::PrefStore::instance().getInt("k"), -2147483647 - 1);
-    EXPECT_TRUE(send({{"cmd", "prefs_set"}, {"key", "f"}, {"type", "float"}, {"value", 3.0e38}})["ok"]);
+    EXPECT_TRUE(
+        send({{"cmd", "prefs_set"}, {"key", "f"}, {"type", "float"}, {"value", 3.0e38}})["ok"]);
     EXPECT_FLOAT_EQ(engine::PrefStore::instance().getFloat("f"), 3.0e38f);
 
     // The README's shot still fires.
-    ASSERT_TRUE(send({{"cmd", "drag"}, {"from", {270, 642}}, {"to", {262, 742}}, {"frames", 20}})["ok"]);
+    ASSERT_TRUE(
+        send({{"cmd", "drag"}, {"from", {270, 642}}, {"to", {262, 742}}, {"frames", 20}})["ok"]);
     send({{"cmd", "wait"}, {"seconds", 6}});
     const json shot = send({{"cmd", "state"}})["state"];
     EXPECT_NE(shot["coins"], after["coins"]) << "the break moved the pucks";
