@@ -33,8 +33,8 @@ struct Session {
     std::unique_ptr<engine::AutomationDriver> driver;
     Session() {
         engine::log::setStderrLevel(engine::LogLevel::Error);
-        const auto dir =
-            std::filesystem::temp_directory_path() / ("quorvel-driver-fuzz-" + std::to_string(::getpid()));
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("quorvel-driver-fuzz-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         engine::AppConfig config;
         config.headless = true;
@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("an answer without \"ok\"", line);
         if (!answer["ok"].get<bool>() && !(answer.contains("error") && answer["error"].is_string()))
             fail("an error answer without \"error\"", line);
-        if (answerText.find('\n') != std::string::npos) fail("an answer of more than one line", line);
+        if (answerText.find('\n') != std::string::npos)
+            fail("an answer of more than one line", line);
     }
     const json state = quorvel::matchState();
     if (!state.is_null()) {

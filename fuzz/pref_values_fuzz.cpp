@@ -56,7 +56,8 @@ using Value = std::variant<int, std::uint32_t, std::string>;  // float kept as i
 
 const fs::path& folder() {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("quorvel-pref-fuzz-" + std::to_string(::getpid()));
+        fs::path d =
+            fs::temp_directory_path() / ("quorvel-pref-fuzz-" + std::to_string(::getpid()));
         fs::remove_all(d);
         fs::create_directories(d);
         return d;
@@ -98,11 +99,25 @@ void writeRaw(Reader& in, const std::string& key) {
         sqlite3_bind_int(st, 2, static_cast<int>(in.byte() % 6) - 1);
         const std::string bytes = in.text();
         switch (in.byte() % 5) {
-            case 0: sqlite3_bind_int64(st, 3, static_cast<std::int64_t>(in.word()) << 32 | in.word()); break;
-            case 1: sqlite3_bind_double(st, 3, std::bit_cast<double>(static_cast<std::uint64_t>(in.word()) << 32 | in.word())); break;
-            case 2: sqlite3_bind_text(st, 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT); break;
-            case 3: sqlite3_bind_blob(st, 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT); break;
-            default: sqlite3_bind_null(st, 3); break;
+            case 0:
+                sqlite3_bind_int64(st, 3, static_cast<std::int64_t>(in.word()) << 32 | in.word());
+                break;
+            case 1:
+                sqlite3_bind_double(
+                    st, 3,
+                    std::bit_cast<double>(static_cast<std::uint64_t>(in.word()) << 32 | in.word()));
+                break;
+            case 2:
+                sqlite3_bind_text(st, 3, bytes.data(), static_cast<int>(bytes.size()),
+                                  SQLITE_TRANSIENT);
+                break;
+            case 3:
+                sqlite3_bind_blob(st, 3, bytes.data(), static_cast<int>(bytes.size()),
+                                  SQLITE_TRANSIENT);
+                break;
+            default:
+                sqlite3_bind_null(st, 3);
+                break;
         }
         sqlite3_step(st);
     }
@@ -159,12 +174,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     fail("a readable file was left but not used");
                 // What the file held before the raw row is still there, or the file was moved
                 // aside whole and the store starts empty.
-                if (store.isOpen() && !fs::exists(folder() / "prefs.db")) fail("no file after open");
+                if (store.isOpen() && !fs::exists(folder() / "prefs.db"))
+                    fail("no file after open");
                 if (!fs::exists(folder() / "prefs.db")) return 0;
                 {
                     bool movedAside = false;
                     for (const auto& e : fs::directory_iterator(folder()))
-                        movedAside |= e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0;
+                        movedAside |=
+                            e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0;
                     if (movedAside) {
                         for (const auto& e : fs::directory_iterator(folder()))
                             if (e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0)
