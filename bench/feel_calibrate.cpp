@@ -31,7 +31,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "game/common/board_geometry.h"
+#include "game/common/cross_scene.h"
 #include "game/common/physics_tuning.h"
+#include "game/common/tags.h"
 #include "game/match/board_surface.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
@@ -122,10 +124,8 @@ class Board {
     }
     ~Board() {
         app_.reset();
-        // Tearing the runtime down does not run the hub's onDestroy, so its pointer would dangle
-        // into the next board.
-        quorvel::DataManager::Instance = nullptr;
-        quorvel::LocalStorage::resetForTests();
+        // The next board starts like a fresh run of the app.
+        quorvel::CrossScene::reset();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -137,7 +137,7 @@ class Board {
     PathMeter& meter() { return *meter_; }
 
     void clearPucks() {
-        for (engine::Object* o : rt().findAllWithTag("Coin")) o->setActive(false);
+        for (engine::Object* o : rt().findAllWithTag(quorvel::tags::kCoin)) o->setActive(false);
     }
 
     // The release's own path (the computer's fire step): the collider turns solid and the thrust
@@ -198,8 +198,8 @@ class Board {
                 c->material()->setStaticFriction(feel.rimFriction);
                 c->material()->setDynamicFriction(feel.rimFriction);
             }
-        std::vector<engine::Object*> pieces = rt().findAllWithTag("Coin");
-        for (engine::Object* o : rt().findAllWithTag("Striker")) pieces.push_back(o);
+        std::vector<engine::Object*> pieces = rt().findAllWithTag(quorvel::tags::kCoin);
+        for (engine::Object* o : rt().findAllWithTag(quorvel::tags::kStriker)) pieces.push_back(o);
         for (engine::Object* o : pieces) {
             if (auto* c = o->getComponent<engine::Collider>(); c && c->material()) {
                 c->material()->setBounciness(feel.pieceBounciness);

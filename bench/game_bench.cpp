@@ -29,6 +29,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween.h"
 #include "game/common/board_geometry.h"
+#include "game/common/cross_scene.h"
 #include "game/common/physics_tuning.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
@@ -75,10 +76,8 @@ class Match {
     }
     ~Match() {
         app_.reset();
-        // Tearing the runtime down does not run the hub's onDestroy, so its pointer would dangle
-        // into the next match.
-        quorvel::DataManager::Instance = nullptr;
-        quorvel::LocalStorage::resetForTests();
+        // The next match starts like a fresh run of the app.
+        quorvel::CrossScene::reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -183,7 +182,7 @@ void cpuSearch(benchmark::State& state, bool generic) {
         // What the decision left behind: the delayed fire and the turn towards the shot.
         s->cancelInvoke(&quorvel::StrikerController::isAIWorkingPhase4);
         engine::killTweens(s->visualObject->ref());
-        s->isAiFinalPhase = false;
+        s->enterSearchPhase(quorvel::SearchPhase::Idle);
         state.ResumeTiming();
     }
     quorvel::StrikerController::useGenericCasts = false;

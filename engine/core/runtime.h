@@ -68,6 +68,9 @@ public:
         return nullptr;
     }
     std::vector<Object*> allObjects() const;
+    // Every component in creation order, the order in which updates run (null where one was
+    // destroyed since the last end of frame). For tests that check how a scene was put together.
+    const std::vector<Component*>& componentsInCreationOrder() const { return components_; }
 
     // ---- frame phases (called by the frame loop only) ----
     void beginFrame(float unscaledDelta);

@@ -37,7 +37,7 @@ Camera* Camera::main() {
         if (o.scene() != &rt.activeScene() && o.scene() != &rt.persistentScene()) continue;
         if (!o.activeInHierarchy() || o.isDestroyed() || !c->enabled()) continue;
         if (o.getComponent<Camera>() != c) continue;
-        if (o.compareTag("MainCamera")) {
+        if (o.compareTag(kMainCameraTag)) {
             if (earlier(c, tagged)) tagged = c;
         } else if (earlier(c, any)) {
             any = c;

@@ -26,7 +26,9 @@ class Camera : public Component {
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
 
-    // The camera tagged "MainCamera" (first in creation order), else the first active camera.
+    // The tag that makes a camera the main one.
+    static constexpr const char* kMainCameraTag = "MainCamera";
+    // The camera tagged kMainCameraTag (first in creation order), else the first active camera.
     static Camera* main();
 
     glm::vec2 worldToScreen(glm::vec3 world) const;

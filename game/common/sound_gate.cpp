@@ -4,12 +4,13 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "game/player/constants.h"
 
 namespace quorvel {
 
 bool soundEffectsOn() {
-    return engine::PrefStore::instance().getString(Constants::SETTING_SFX, Constants::TRUE_INT) ==
+    return crossScene().prefs().getString(Constants::SETTING_SFX, Constants::TRUE_INT) ==
            Constants::TRUE_INT;
 }
 

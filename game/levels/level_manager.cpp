@@ -5,20 +5,15 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "game/levels/layout_filter.h"
 #include "game/player/constants.h"
 
 namespace quorvel {
 namespace {
 
-struct Tables {
-    LayoutTables layouts;
-    bool loaded = false;
-};
-
-Tables& tables() {
-    static Tables t;
-    return t;
+LevelTables& tables() {
+    return crossScene().levelTables();
 }
 
 const std::string& levelOnKey() {
@@ -29,7 +24,7 @@ const std::string& levelOnKey() {
 }  // namespace
 
 void LevelManager::loadLayouts() {
-    Tables& t = tables();
+    LevelTables& t = tables();
     if (t.loaded) return;
     t.loaded = true;
     const std::string_view name = Constants::LAYOUT_RESOURCE;
@@ -85,11 +80,11 @@ bool LevelManager::hasLayoutForLevel(int level) {
 }
 
 void LevelManager::resetForTests() {
-    tables() = Tables{};
+    tables() = LevelTables{};
 }
 
 int LevelManager::getCurrentLevelOn() {
-    return engine::PrefStore::instance().getInt(levelOnKey(), 0);
+    return crossScene().prefs().getInt(levelOnKey(), 0);
 }
 
 int LevelManager::getCurrentLevelOnUI() {
@@ -97,7 +92,7 @@ int LevelManager::getCurrentLevelOnUI() {
 }
 
 void LevelManager::setCurrentLevelOn(int levelOn) {
-    engine::PrefStore::instance().setInt(levelOnKey(), levelOn);
+    crossScene().prefs().setInt(levelOnKey(), levelOn);
 }
 
 void LevelManager::incrementCurrentLevelOn() {
@@ -105,12 +100,12 @@ void LevelManager::incrementCurrentLevelOn() {
 }
 
 int LevelManager::getStarsForLevel(int level) {
-    return engine::PrefStore::instance().getInt(Constants::starsKey(level), 0);
+    return crossScene().prefs().getInt(Constants::starsKey(level), 0);
 }
 
 void LevelManager::setStarsForLevel(int level, int starsEarned) {
     if (starsEarned > getStarsForLevel(level)) {
-        engine::PrefStore::instance().setInt(Constants::starsKey(level), starsEarned);
+        crossScene().prefs().setInt(Constants::starsKey(level), starsEarned);
     }
 }
 

@@ -33,6 +33,13 @@ class LevelLaunchHost {
     virtual void playLevelStartClip() = 0;  // at volume 0.5, through the sound-effects gate
 };
 
+// The layout tables of the run. They live in the cross-scene state (crossScene().levelTables())
+// and are read and written through LevelManager's class-wide operations below.
+struct LevelTables {
+    LayoutTables layouts;
+    bool loaded = false;  // the resource was read (whether or not it held layouts)
+};
+
 // The level-select component. Its tables and progress operations are class-wide, so the match
 // uses them without a LevelManager in the board scene; the component only makes sure the layouts
 // are read when the home scene starts.
@@ -60,7 +67,8 @@ class LevelManager : public engine::Component {
     // loader refused (a puck off the board, in the rim, on a pocket) has none, so its level is
     // never started: a match on an empty board would be won by the first shot.
     static bool hasLayoutForLevel(int level);
-    // Forgets the tables so the next loadLayouts() reads the resource again.
+    // Forgets the tables so the next loadLayouts() reads the resource again (tests that swap the
+    // resource; CrossScene::reset() forgets them too).
     static void resetForTests();
 
     // ---- progress ----

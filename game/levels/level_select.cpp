@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/player/local_storage.h"
@@ -62,7 +63,7 @@ void LevelCardHolder::setLevelsUI() {
 
 bool WhichTargetView::setWhichTargetView() {
     LevelManager::loadLayouts();
-    const int n = LocalStorage::getInstance().selectedLevelTemp;
+    const int n = crossScene().localStorage().selectedLevelTemp;
     if (title) title->text = "Challenge #" + std::to_string(n);
     // Card numbers run one past the last playable level: such a card has nothing to show.
     const bool has = LevelManager::hasLayoutForLevel(n);
@@ -132,7 +133,7 @@ void LevelManager::launchLevelBtnAction(int slot) {
     if (slot < 0 || slot >= static_cast<int>(levelCardHolder.levelCardsList.size())) return;
     const LevelCardBtn& card = levelCardHolder.levelCardsList[static_cast<std::size_t>(slot)];
     if (!card.levelNumber) return;
-    LocalStorage::getInstance().selectedLevelTemp = std::atoi(card.levelNumber->text.c_str());
+    crossScene().localStorage().selectedLevelTemp = std::atoi(card.levelNumber->text.c_str());
     showViewTargetView();
 }
 

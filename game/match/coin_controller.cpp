@@ -8,8 +8,10 @@
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
+#include "game/common/cross_scene.h"
 #include "game/common/pocket_glide.h"
 #include "game/common/sound_gate.h"
+#include "game/common/tags.h"
 #include "game/match/game_manager.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
@@ -55,18 +57,18 @@ void CoinController::setTrigger(bool trigger) {
 void CoinController::onCollisionEnter(const engine::Collision& c) {
     engine::Object* other = c.other();
     if (!other) return;
-    if (other->compareTag("Boundary")) {
+    if (other->compareTag(tags::kBoundary)) {
         playOneShotAudio(audioSource_, sfx_puck_hits_edge, c.selfSpeed * c.selfSpeed / 100.0f);
-    } else if (other->compareTag("Coin")) {
+    } else if (other->compareTag(tags::kCoin)) {
         playOneShotAudio(audioSource_, sfx_puck_hits_puck, c.otherSpeed * c.otherSpeed / 100.0f);
-    } else if (other->compareTag("Striker")) {
+    } else if (other->compareTag(tags::kStriker)) {
         playOneShotAudio(audioSource_, sfx_striker_hits_puck, c.otherSpeed * c.otherSpeed / 100.0f);
     }
 }
 
 void CoinController::onTriggerEnter(engine::Collider& other) {
     engine::Object& o = other.object();
-    if (!o.compareTag("PocketTrigger") || !isCoinActive || isResettingCoin) return;
+    if (!o.compareTag(tags::kPocketTrigger) || !isCoinActive || isResettingCoin) return;
     isCoinActive = false;
     if (body_) body_->setVelocity(glm::vec3(0.0f));
     setTrigger(true);
@@ -76,7 +78,7 @@ void CoinController::onTriggerEnter(engine::Collider& other) {
 }
 
 void CoinController::disappearCoin() {
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     engine::ObjectRef target;
     if (ls.game_Mode == GAME_MODE::CHALLENGE) {
         target = challenge_Goto;
@@ -104,7 +106,7 @@ void CoinController::disappearCoin() {
 engine::Routine CoinController::MoveToSpotWait() {
     co_await engine::finished(
         startRoutine(pocketGlide(transform(), pocketGoto, coinScale, coinScaleDown, Constants::COIN_POCKET_TIME)));
-    if (LocalStorage::getInstance().game_Mode == GAME_MODE::CHALLENGE) moveToPlayer();
+    if (crossScene().localStorage().game_Mode == GAME_MODE::CHALLENGE) moveToPlayer();
 }
 
 void CoinController::moveToPlayer() {
@@ -120,7 +122,7 @@ engine::Routine CoinController::MoveToSpot() {
         transform().setPosition(p + (gotoPos - p) * t);
         elapsed += engine::Runtime::instance().time().deltaTime;
         if (glm::distance(transform().position(), gotoPos) < kArrived) {
-            if (LocalStorage::getInstance().game_Mode == GAME_MODE::CHALLENGE && gameManager)
+            if (crossScene().localStorage().game_Mode == GAME_MODE::CHALLENGE && gameManager)
                 gameManager->bounceChallengeTarget();
             break;
         }

@@ -11,10 +11,15 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
+#include "game/common/tags.h"
 #include "game/match/cheers_manager.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_info_banner.h"
+#include "game/match/match_ads.h"
+#include "game/match/match_end.h"
 #include "game/match/player_manager.h"
+#include "game/match/shot_scoring.h"
 #include "game/match/toast_controller.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
@@ -32,7 +37,27 @@ constexpr std::array<const char*, 6> kHappyWords{"GREAT", "AWESOME", "AMAZING", 
                                                  "LUCKY SHOT!!"};
 }
 
-DataManager* GameManager::dataManager() const { return DataManager::Instance; }
+const char* toString(TurnPhase phase) {
+    switch (phase) {
+        case TurnPhase::Starting:
+            return "Starting";
+        case TurnPhase::Aiming:
+            return "Aiming";
+        case TurnPhase::Shooting:
+            return "Shooting";
+        case TurnPhase::Scoring:
+            return "Scoring";
+        case TurnPhase::HandingOver:
+            return "HandingOver";
+        case TurnPhase::Over:
+            return "Over";
+    }
+    return "?";
+}
+
+DataManager* GameManager::dataManager() const {
+    return crossScene().dataManager();
+}
 
 StrikerController* GameManager::striker(int player) const {
     engine::Object* o = player == 1 ? strikerController1 : strikerController2;
@@ -50,7 +75,7 @@ int GameManager::shotsPlayed() const {
 
 void GameManager::start() {
     auto& rt = engine::Runtime::instance();
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     isGameWon = false;
     isGameStarting = true;
     isGamePaused = true;
@@ -63,7 +88,7 @@ void GameManager::start() {
 
     isFreeStyleMode = ls.isFreeStyle;
     coinList.clear();
-    for (engine::Object* o : rt.findAllWithTag("Coin"))
+    for (engine::Object* o : rt.findAllWithTag(tags::kCoin))
         if (auto* c = o->getComponent<CoinController>()) coinList.push_back(c);
     turnPotList.clear();
     currentPlayerTurn = TURN::PLAYER_1;
@@ -143,13 +168,14 @@ void GameManager::start() {
         if (StrikerController* s = striker(p); s && (p == 2 || ls.isOnlineMatch)) s->putAway();
     // Undo belongs to the casual modes: a challenge or an online room cannot be taken back.
     if (undoButton) undoButton->setActive(!ls.isOnlineMatch && ls.game_Mode != GAME_MODE::CHALLENGE);
-    invoke(&GameManager::changePlayerTurnLaunch, 0.5f);
+    enterPhase(TurnPhase::Starting);
     if (colorManager) colorManager->colorManagerUpdate();
     if (ls.isOnlineMatch) {
         invoke(&GameManager::hideLoadingView, 1.0f);
     } else {
         hideLoadingView();
     }
+    matchAds::onMatchStart();  // [ads hook] before this match counts itself
     ls.incrementTotalGamesPlayed();
 }
 
@@ -167,12 +193,13 @@ void GameManager::changePlayerTurnLaunch() {
 void GameManager::changePlayerTurn(bool isLaunch) {
     // The first end stands: a late call (a rolling shot's rest check, the clock) must not score
     // again or overwrite the stored result.
-    if (matchOver_) return;
-    auto& ls = LocalStorage::getInstance();
+    if (phase_ == TurnPhase::Over) return;
+    auto& ls = crossScene().localStorage();
     auto& rt = engine::Runtime::instance();
     // Whatever ends the turn, neither striker may shoot until the next one is given.
     for (int p : {1, 2})
         if (StrikerController* s = striker(p)) s->takeTurnAway();
+    enterPhase(TurnPhase::Scoring);
     if (ls.game_Mode == GAME_MODE::CHALLENGE) {
         if (!somethingPotted) setComboText("0");
         bool ended = false;
@@ -191,9 +218,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
             }
         }
         if (ended) {
-            endMatch();
-            cancelInvoke(&GameManager::showGameOverChallenges);
-            invoke(&GameManager::showGameOverChallenges, 2.0f);
+            enterPhase(TurnPhase::Over);
             return;
         }
         // Player 1 shoots again at once: no scoring step, no clock, no hand-over wait.
@@ -202,6 +227,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
         toggleStriker2Value(false);
         turnPotList.clear();
         updateMovesOutput();
+        enterPhase(TurnPhase::Aiming);
         return;
     }
     if (playerManager) playerManager->pauseClock();
@@ -212,8 +238,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     }
     if (ls.game_Mode == GAME_MODE::PRACTICE) isSameTurn = true;
     if (isLaunch || !noCoinsLeft()) {
-        cancelInvoke(&GameManager::changePlayerTurnPhase2);
-        invoke(&GameManager::changePlayerTurnPhase2, 1.0f);
+        enterPhase(TurnPhase::HandingOver);
         return;
     }
     // The result screen names the winner with the score each player made (their own colour in
@@ -230,22 +255,46 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     }
     ls.setGameoverParams(ls.game_Mode, winnerIndex, score1, score2, 0, 0, 0, 0);
     isGameWon = true;
-    endMatch();
     showToast("Game Completed...", TOAST_TYPE::GAME_WON);
-    cancelInvoke(&GameManager::showGameOverChallenges);
-    invoke(&GameManager::showGameOverChallenges, 2.0f);
+    enterPhase(TurnPhase::Over);
 }
 
-void GameManager::endMatch() {
-    matchOver_ = true;
-    // A hand-over still pending (the clock ran out while the last shot rolled) would give a turn
-    // after the end.
-    cancelInvoke(&GameManager::changePlayerTurnPhase2);
-    if (playerManager) playerManager->pauseClock();
+void GameManager::enterPhase(TurnPhase next) {
+    if (phase_ == TurnPhase::Over) return;
+    phase_ = next;
+    switch (next) {
+        case TurnPhase::Starting:
+            invoke(&GameManager::changePlayerTurnLaunch, 0.5f);
+            break;
+        case TurnPhase::HandingOver:
+            cancelInvoke(&GameManager::changePlayerTurnPhase2);
+            invoke(&GameManager::changePlayerTurnPhase2, 1.0f);
+            break;
+        case TurnPhase::Over:
+            // A hand-over still pending (the clock ran out while the last shot rolled) would give
+            // a turn after the end.
+            cancelInvoke(&GameManager::changePlayerTurnPhase2);
+            if (playerManager) playerManager->pauseClock();
+            cancelInvoke(&GameManager::showGameOverChallenges);
+            invoke(&GameManager::showGameOverChallenges, 2.0f);
+            break;
+        case TurnPhase::Aiming:
+        case TurnPhase::Shooting:
+        case TurnPhase::Scoring:
+            break;
+    }
+}
+
+void GameManager::shotStarted(bool byTouch) {
+    if (byTouch) {
+        if (playerManager) playerManager->pauseClock();
+        somethingPotted = false;
+    }
+    enterPhase(TurnPhase::Shooting);
 }
 
 void GameManager::changePlayerTurnPhase2() {
-    if (matchOver_) return;
+    if (phase_ == TurnPhase::Over) return;
     updateMovesOutput();
     if (playerManager) playerManager->resetClock();
     if (player1Complete) player1Complete->setActive(false);
@@ -282,6 +331,7 @@ void GameManager::changePlayerTurnPhase2() {
         }
         isSameTurn = false;
     }
+    enterPhase(TurnPhase::Aiming);
 }
 
 void GameManager::toggleStriker1Value(bool v) { toggleStriker(1, v); }
@@ -311,6 +361,7 @@ void GameManager::toggleStriker(int player, bool v) {
         t.setLocalScale(s->spawnOuterRef->transform().localScale());
     }
     s->hasTurn = true;
+    matchAds::onTurnGiven(!s->isControllerAI);  // [ads hook] the turn cadence
     startStrikerSettle(player);
 }
 
@@ -358,14 +409,15 @@ engine::Routine GameManager::MoveToSpotStriker(int player) {
 }
 
 void GameManager::showGameOverChallenges() {
-    // The end screens: the result scene through the home launcher (loading view, then "SceneOver").
-    DataManager* dm = dataManager();
-    if (dm && dm->uiManager) {
-        dm->uiManager->showGameOverScreen();
-        return;
-    }
-    auto& rt = engine::Runtime::instance();
-    if (rt.hasScene("SceneOver")) rt.loadScene("SceneOver");
+    matchEnd::showMatchEndScreens(*this);  // [end hook] result screen or revive offer
+}
+
+void GameManager::continueAfterRevive() {
+    // [revive hook] The one way back out of Over: the level goes on from a fresh turn.
+    if (phase_ != TurnPhase::Over) return;
+    cancelInvoke(&GameManager::showGameOverChallenges);
+    phase_ = TurnPhase::Scoring;
+    changePlayerTurn(true);
 }
 
 // ------------------------------------------------------------------ feedback helpers
@@ -428,110 +480,75 @@ void GameManager::creditToPlayer(TURN player, int coinType) {
 }
 
 void GameManager::updateScoreCall() {
-    isSameTurn = false;
-    isInFoul = false;
-    CoinController* queen = nullptr;
-    for (CoinController* c : turnPotList) {
-        if (c->coinType == CoinController::COIN_QUEEN) {
-            queen = c;
-            isQueenHolding = true;
-            isSameTurn = true;
-            queenObjectRef = c;
-            showToast("Queen Potted, Needs Cover", TOAST_TYPE::QUEEN_POTTED);
-            break;
-        }
-    }
-    int others = 0;
-    for (CoinController* c : turnPotList)
-        if (c != queen) ++others;
+    // The rules live in scoreShot; this gathers the shot's facts off the board and carries its
+    // outcome out to the pucks, the tallies, the queen and the messages.
     const int shooterColor = currentPlayerTurn == TURN::PLAYER_1 ? BW_P1Color : BW_P2Color;
-    if (others >= 1) {
-        if (isFreeStyleMode) {
-            isSameTurn = true;
-            if (isQueenHolding) {
-                isCoverPotted = true;
-                showToast("Queen Covered", TOAST_TYPE::QUEEN_COVERED);
-            }
-        } else {
-            for (CoinController* c : turnPotList) {
-                if (c == queen) continue;
-                if (c->coinType == shooterColor) isSameTurn = true;
-                else isInFoul = true;
-            }
-            if (isSameTurn && isQueenHolding) {
-                isCoverPotted = true;
-                showToast("Queen Covered", TOAST_TYPE::QUEEN_COVERED);
-            }
-        }
+    ShotFacts facts;
+    facts.strikerPotted = isStrikerPotted;
+    facts.freeStyle = isFreeStyleMode;
+    facts.shooterColor = shooterColor;
+    facts.queenWaiting = isQueenHolding;
+    for (CoinController* c : turnPotList) {
+        facts.potted.push_back(c->coinType);
+        if (c->coinType == CoinController::COIN_QUEEN) queenObjectRef = c;
     }
+    const ShotOutcome out = scoreShot(facts);
+    for (const ShotMessage& m : out.toasts) showToast(m.text, m.type);
 
     // Only real shots count: the launch and the clock running out score an empty list too.
     if (auto* s = striker(currentPlayerTurn == TURN::PLAYER_2 ? 2 : 1); s && s->hasShotSinceScored()) {
         ShotStats& st = stats_[currentPlayerTurn == TURN::PLAYER_2 ? 1 : 0];
         ++st.shots;
         if (!turnPotList.empty()) ++st.potted;
-        if (isStrikerPotted || isInFoul) ++st.fouls;
+        if (out.foul != ShotFoul::None) ++st.fouls;
         s->markShotScored();
     }
 
-    auto returnQueen = [&] {
-        isQueenHolding = false;
-        isCoverPotted = false;
-        if (queenObjectRef) queenObjectRef->resetCoinToPos();
-    };
+    // A foul sends the queen home first, whether it fell now or waited for its cover.
+    if (out.foul != ShotFoul::None && queenObjectRef) queenObjectRef->resetCoinToPos();
     const TURN other = currentPlayerTurn == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1;
-    if (isStrikerPotted) {
-        returnQueen();
-        for (CoinController* c : turnPotList) c->resetCoinToPos();
-        isSameTurn = false;
-        showToast("Striker Potted", TOAST_TYPE::FOUL);
-        showCheer("Foul", CHEER_TYPE::FOUL);
-    } else if (isInFoul) {
-        returnQueen();
-        for (CoinController* c : turnPotList) {
-            if (c->coinType == CoinController::COIN_QUEEN) continue;
-            if (c->coinType == shooterColor) {
-                c->resetCoinToPos();
-            } else {
+    for (std::size_t i = 0; i < turnPotList.size(); ++i) {
+        CoinController* c = turnPotList[i];
+        switch (out.fates[i]) {
+            case PuckFate::ToShooter:
+                creditToPlayer(currentPlayerTurn, c->coinType);
+                c->moveToPlayer();
+                break;
+            case PuckFate::ToOpponent:
                 creditToPlayer(other, c->coinType);
                 c->moveToPlayer();
-            }
-        }
-        isSameTurn = false;
-        showToast("Wrong Color Potted", TOAST_TYPE::FOUL);
-        showCheer("Foul", CHEER_TYPE::FOUL);
-    } else if (isSameTurn) {
-        for (CoinController* c : turnPotList) {
-            if (c->coinType == CoinController::COIN_QUEEN) continue;
-            creditToPlayer(currentPlayerTurn, c->coinType);
-            c->moveToPlayer();
-        }
-        if (turnPotList.size() >= 2) {
-            const int i = engine::Runtime::instance().random().range(0, static_cast<int>(kHappyWords.size()));
-            showHappyMessage(kHappyWords[static_cast<std::size_t>(i)]);
-        }
-        if (isQueenHolding && isCoverPotted) {
-            if (playerManager) {
-                playerManager->p1_hasQueen = currentPlayerTurn == TURN::PLAYER_1;
-                playerManager->p2_hasQueen = currentPlayerTurn == TURN::PLAYER_2;
-            }
-            if (queenObjectRef) queenObjectRef->moveToPlayer();
-            isQueenHolding = false;
-            isCoverPotted = false;
-            queenObjectRef = nullptr;
+                break;
+            case PuckFate::BackHome:
+                c->resetCoinToPos();
+                break;
+            case PuckFate::QueenWaits:
+            case PuckFate::QueenCovered:
+                break;  // the queen is handled as a whole below
         }
     }
-    turnPotList.clear();
-    if (!isSameTurn) {
-        if (isQueenHolding) {
-            showToast("Failed to Cover Queen", TOAST_TYPE::FOUL);
+    if (out.foul != ShotFoul::None) showCheer("Foul", CHEER_TYPE::FOUL);
+    if (out.happyWord) {
+        const int i =
+            engine::Runtime::instance().random().range(0, static_cast<int>(kHappyWords.size()));
+        showHappyMessage(kHappyWords[static_cast<std::size_t>(i)]);
+    }
+    if (out.queenWon) {
+        if (playerManager) {
+            playerManager->p1_hasQueen = currentPlayerTurn == TURN::PLAYER_1;
+            playerManager->p2_hasQueen = currentPlayerTurn == TURN::PLAYER_2;
         }
-        isQueenHolding = false;
-        isCoverPotted = false;
-        if (queenObjectRef) queenObjectRef->resetCoinToPos();
+        if (queenObjectRef) queenObjectRef->moveToPlayer();
         queenObjectRef = nullptr;
-        setComboText("0");
+    } else if (!out.queenWaiting && queenObjectRef) {
+        // Not won and no longer waiting: the queen goes back to the centre.
+        queenObjectRef->resetCoinToPos();
+        queenObjectRef = nullptr;
     }
+    isQueenHolding = out.queenWaiting;
+    isCoverPotted = false;
+    isSameTurn = out.sameTurn;
+    if (out.comboReset) setComboText("0");
+    turnPotList.clear();
     isInFoul = false;
     isStrikerPotted = false;
     if (playerManager) playerManager->UI_Update(false);
@@ -550,7 +567,7 @@ void GameManager::updateCoinsCounters() {
 
 bool GameManager::noCoinsLeft() {
     updateCoinsCounters();
-    const auto mode = LocalStorage::getInstance().game_Mode;
+    const auto mode = crossScene().localStorage().game_Mode;
     if (mode == GAME_MODE::CHALLENGE || isFreeStyleMode) {
         if (totalCoinsLeft > 0) return false;
     } else if (blackCoinsCount > 0 && whiteCoinsCount > 0) {

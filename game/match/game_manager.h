@@ -38,6 +38,29 @@ struct MovesOutput {
     std::string comboText = "0";
 };
 
+// Where the match stands in its turn cycle. GameManager::enterPhase is the one place that moves it
+// on, and it starts the waits between phases:
+//   Starting    -> Scoring      0.5 s after the board is laid out (the launch: nothing to score)
+//   Aiming      -> Shooting     the striker is released, or the computer fires
+//   Shooting    -> Scoring      every piece is still (0.5 s later when the striker fell in)
+//   Aiming      -> Scoring      the turn clock runs out; it also runs on through a computer's
+//                               shot (from Shooting)
+//   Scoring     -> HandingOver  pieces remain; 1 s later the turn is given (Aiming)
+//   Scoring     -> Over         the board is cleared; the end screens follow 2 s later
+// A computer's shot that comes to rest after its clock ran out is scored again from HandingOver.
+// In a challenge, Scoring gives player 1 the next shot at once (Aiming), or ends the level (Over).
+// An undo gives the restored shooter the turn at once (Aiming). Nothing moves on from Over but a
+// bought revive of a failed level (continueAfterRevive: Over -> Scoring -> Aiming).
+enum class TurnPhase {
+    Starting,     // the board is laid out and the first turn not yet given
+    Aiming,       // the shooter's striker is on its baseline, waiting for a press or its search
+    Shooting,     // a shot is under way: the pieces roll until every one is still
+    Scoring,      // the shot just ended is scored (within one call)
+    HandingOver,  // the pause before the turn is given, to the other player or the same one again
+    Over          // won, lost or finished: the end screens follow
+};
+const char* toString(TurnPhase phase);
+
 class ChallengeTopBar;
 class CoinController;
 class ColorManager;
@@ -121,6 +144,9 @@ public:
     void startStriker2Settle();
     void resetGame() {}  // the board's reset control needs nothing more from the match
     void showGameOverChallenges();
+    // [revive hook] A bought revive: the failed level goes on, player 1 shooting from the board as
+    // it was (the lives are already reset by the offer).
+    void continueAfterRevive();
 
     // ---- undo ----
     void updateMovesOutput();
@@ -162,8 +188,19 @@ public:
     const ShotStats& shotStats(TURN player) const { return stats_[player == TURN::PLAYER_2 ? 1 : 0]; }
 
     StrikerController* striker(int player) const;
+    TurnPhase turnPhase() const { return phase_; }
+    // Moves the turn cycle to `next` and starts what that phase waits for. Nothing moves on from
+    // Over.
+    void enterPhase(TurnPhase next);
     // The match has ended (won, lost or finished) and is waiting for its end screens.
-    bool isMatchOver() const { return matchOver_; }
+    bool isMatchOver() const { return phase_ == TurnPhase::Over; }
+
+    // ---- what a striker tells the match ----
+    // The shooter's striker left its baseline. A player's release (byTouch) also stops their
+    // clock and starts a fresh potted mark for the shot.
+    void shotStarted(bool byTouch);
+    // The striker fell into a pocket during the shot: a foul when the shot is scored.
+    void strikerPotted() { isStrikerPotted = true; }
     int shotsPlayed() const;
 
     void start() override;
@@ -171,8 +208,6 @@ public:
 private:
     engine::Routine MoveToSpotStriker(int player);
     void toggleStriker(int player, bool v);
-    // The match is over: nothing more is scored, handed over or shot.
-    void endMatch();
     void startStrikerSettle(int player);
     void showInfoBanner(const std::string& text, float duration = 0.0f);
     void showToast(const std::string& text, TOAST_TYPE type);
@@ -185,7 +220,7 @@ private:
     void creditToPlayer(TURN player, int coinType);
     DataManager* dataManager() const;
 
-    bool matchOver_ = false;
+    TurnPhase phase_ = TurnPhase::Starting;
     ShotStats stats_[2];
     engine::Tween camGlide_;  // the camera's glide to the shooter's side (face to face)
 };

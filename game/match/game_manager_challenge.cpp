@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/coin_controller.h"
@@ -32,7 +33,7 @@ int GameManager::challengeLivesShown() const {
 
 void GameManager::setCoinsForChallege() {
     LevelManager::loadLayouts();
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     // Without a layout (the level after the last one won, or a bad launch) the board would be
     // empty and the first shot would win it for nothing: play the nearest level that has one.
     if (!LevelManager::hasLayoutForLevel(ls.selectedLevel) && LevelManager::layoutCount() > 1) {
@@ -79,7 +80,7 @@ void GameManager::setCoinsForChallege() {
         challengeTopBar->starbarLoader->resetStarBar();
     isGamePaused = false;
     isGameStarting = false;
-    if (auto* app = AppController::Instance) app->logLevelStart(level);
+    if (auto* app = crossScene().appController()) app->logLevelStart(level);
 }
 
 void GameManager::processChallengeTurn() {
@@ -94,14 +95,14 @@ void GameManager::processChallengeTurn() {
         setInt(challengeTopBar->livesText, lives);
         // The last life lost fails the level, and its own toast says so.
         if (lives > 0) showToast("Life lost! " + std::to_string(lives) + " left", TOAST_TYPE::FOUL);
-        const int level = LocalStorage::getInstance().selectedLevel;
-        auto* app = AppController::Instance;
+        const int level = crossScene().localStorage().selectedLevel;
+        auto* app = crossScene().appController();
         if (app && challengeLivesShown() == 0 && !isGameWon) app->logLevelEnd(level);
     }
 }
 
 void GameManager::challengeLevelWon() {
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     starsEarned = 1;
     const int lives = challengeLivesShown();
     const int half = static_cast<int>(static_cast<float>(totalLivesInLevel) * 0.5f);
@@ -116,7 +117,7 @@ void GameManager::challengeLevelWon() {
     LevelManager::setStarsForLevel(level - 1, starsEarned);
     if (level == LevelManager::getCurrentLevelOnUI()) LevelManager::incrementCurrentLevelOn();
     ls.selectedLevel = LevelManager::getCurrentLevelOnUI();
-    if (auto* app = AppController::Instance) app->logLevelEnd(level);  // the level played
+    if (auto* app = crossScene().appController()) app->logLevelEnd(level);  // the level played
     showToast("Level Completed...", TOAST_TYPE::GAME_WON);
     processChallengeTurn();
 }

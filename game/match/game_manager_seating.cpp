@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
+#include "game/common/cross_scene.h"
 #include "game/match/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/menus/data_manager.h"
@@ -15,7 +16,7 @@
 namespace quorvel {
 
 void GameManager::showWhichSide() {
-    DataManager* dm = DataManager::Instance;
+    DataManager* dm = crossScene().dataManager();
     if (dm && dm->popupManager) {
         dm->popupManager->animateGameInfoTowardsScreen(whichSidePopup);
     } else if (whichSidePopup) {
@@ -39,7 +40,7 @@ void GameManager::setOppositeNoRotation() {
 }
 
 void GameManager::hideWhichSide() {
-    DataManager* dm = DataManager::Instance;
+    DataManager* dm = crossScene().dataManager();
     if (dm && dm->popupManager) {
         dm->popupManager->animatePopupAwayFromScreen(whichSidePopup);
     } else if (whichSidePopup) {
@@ -53,7 +54,7 @@ void GameManager::hideWhichSide() {
 }
 
 void GameManager::fixView() {
-    if (LocalStorage::getInstance().game_Mode != GAME_MODE::LOCAL || !mainCamera) return;
+    if (crossScene().localStorage().game_Mode != GAME_MODE::LOCAL || !mainCamera) return;
     auto& cam = mainCamera->transform();
     const bool p1 = currentPlayerTurn == TURN::PLAYER_1;
     switch (sitting_type) {

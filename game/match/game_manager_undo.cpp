@@ -120,9 +120,9 @@ void GameManager::undoLastMove() {
 void GameManager::undoButtonPressed() {
     StrikerController* s = striker(currentPlayerTurn == TURN::PLAYER_1 ? 1 : 2);
     // Only while the shooter is on the baseline, waiting: never during a shot or its scoring.
-    const bool waiting = s && s->isStrikerRested && !s->isMouseDown && !s->isAiFinalPhase &&
-                         !isInvoking(&GameManager::changePlayerTurnPhase2);
-    if (matchOver_ || isGamePaused || !waiting || s->isControllerAI) return;
+    const bool waiting = phase_ == TurnPhase::Aiming && s && s->isStrikerRested &&
+                         !s->isMouseDown && !s->isAiFinalPhase();
+    if (isGamePaused || !waiting || s->isControllerAI) return;
     // While the shooter waits, the newest snapshot is the board as it lies now (taken when this
     // turn was given); the shot to take back is the one before it. Nothing to take back before
     // the first shot.

@@ -7,6 +7,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_info_banner.h"
@@ -43,7 +44,7 @@ void PlayerManager::awake() {
 void PlayerManager::start() { UI_Update(true); }
 
 void PlayerManager::UI_Update(bool isLaunch) {
-    const bool freeStyle = LocalStorage::getInstance().isFreeStyle;
+    const bool freeStyle = crossScene().localStorage().isFreeStyle;
     if (freeStyle) {
         for (auto* o : {blackCoinScore1, whiteCoinScore1, blackCoinScore2, whiteCoinScore2}) show(o, true);
     } else {
@@ -98,8 +99,8 @@ void PlayerManager::resetClock() {
 
 void PlayerManager::update() {
     if (!gameManager) return;
-    if (gameManager->isGameStarting || LocalStorage::getInstance().game_Mode == GAME_MODE::CHALLENGE ||
-        isTimerPaused)
+    if (gameManager->isGameStarting ||
+        crossScene().localStorage().game_Mode == GAME_MODE::CHALLENGE || isTimerPaused)
         return;
     timeLeft -= engine::Runtime::instance().time().deltaTime;
     if (timeLeft <= 0.0f) {

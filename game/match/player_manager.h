@@ -22,7 +22,8 @@ public:
     int p1_blacks = 0, p1_white = 0, p2_blacks = 0, p2_white = 0;
     bool p1_hasQueen = false, p2_hasQueen = false;
     float timeLeft = 0.0f;
-    bool isTimerPaused = false;
+    // The clock stands still until the first turn is given (resetClock starts it).
+    bool isTimerPaused = true;
     bool hasQueenBounced = false;
 
     GameManager* gameManager = nullptr;

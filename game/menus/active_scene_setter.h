@@ -2,6 +2,7 @@
 // Tells the hub which scene is loaded, when the scene starts.
 #include "engine/core/component.h"
 #include "engine/core/runtime.h"
+#include "game/common/cross_scene.h"
 #include "game/common/enums.h"
 #include "game/menus/data_manager.h"
 
@@ -11,8 +12,8 @@ class ActiveSceneSetter : public engine::Component {
   public:
     SCENE_ON thisScene = SCENE_ON::SPLASH;
     void start() override {
-        if (engine::Runtime::instance().find("DataManager") && DataManager::Instance)
-            DataManager::Instance->currentActiveScene = thisScene;
+        if (engine::Runtime::instance().find("DataManager") && crossScene().dataManager())
+            crossScene().dataManager()->currentActiveScene = thisScene;
     }
 };
 
@@ -20,7 +21,7 @@ class ActiveSceneSetter : public engine::Component {
 class HomeSceneStarter : public engine::Component {
   public:
     void start() override {
-        if (DataManager::Instance) DataManager::Instance->onHomeSceneStarted();
+        if (crossScene().dataManager()) crossScene().dataManager()->onHomeSceneStarted();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
 #include "game/match/game_info_banner.h"
 #include "game/menus/popup_manager.h"
@@ -21,8 +22,6 @@
 #include "game/player/reward_ledger.h"
 
 namespace quorvel {
-
-DataManager* DataManager::Instance = nullptr;
 
 namespace {
 void show(engine::Object* o, bool on) {
@@ -43,12 +42,11 @@ std::string shortest(float v) {
 }  // namespace
 
 void DataManager::awake() {
-    if (Instance && Instance != this) {
+    if (!crossScene().claimHub(*this)) {
         engine::Runtime::instance().destroy(object());
         for (engine::Object* r : persistentRoots) engine::Runtime::instance().destroy(*r);
         return;
     }
-    Instance = this;
     auto& rt = engine::Runtime::instance();
     rt.dontDestroyOnLoad(object());
     for (engine::Object* r : persistentRoots) rt.dontDestroyOnLoad(*r);
@@ -65,16 +63,15 @@ void DataManager::awake() {
 
 // Scenes torn down with the program end without onDestroy; the hub must not outlive its object.
 DataManager::~DataManager() {
-    if (Instance == this) Instance = nullptr;
+    crossScene().releaseHub(*this);
 }
 
 void DataManager::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+    crossScene().releaseHub(*this);
 }
 
 void DataManager::LoadPlayerData() {
-    const std::string stored =
-        engine::PrefStore::instance().getString(Constants::KEY_PLAYER_DATA, "");
+    const std::string stored = crossScene().prefs().getString(Constants::KEY_PLAYER_DATA, "");
     if (!stored.empty()) {
         bool ok = false;
         std::string why;
@@ -97,14 +94,14 @@ void DataManager::LoadPlayerData() {
 }
 
 void DataManager::keepWithHub(engine::Object& root) {
-    if (Instance == this)
+    if (crossScene().dataManager() == this)
         engine::Runtime::instance().dontDestroyOnLoad(root);
     else
         persistentRoots.push_back(&root);
 }
 
 void DataManager::SavePlayerData() {
-    engine::PrefStore::instance().setString(Constants::KEY_PLAYER_DATA, playerData.toJson());
+    crossScene().prefs().setString(Constants::KEY_PLAYER_DATA, playerData.toJson());
 }
 
 std::string DataManager::getAvatarImageForIndex(int index) const {
@@ -251,7 +248,7 @@ void DataManager::backButtonAction() {
     playClick();
     hideALL();
     if (screen_type == SCREEN_TYPE::FINDINGOPPONENT &&
-        LocalStorage::getInstance().connectionState == CONNECTION_STATE::DISCONNECTED &&
+        crossScene().localStorage().connectionState == CONNECTION_STATE::DISCONNECTED &&
         alertBanner)
         alertBanner->showInfoBannerWithText(
             "Matchmaking interrupted!! Please check you internet connection & try again.", 5.0f);
@@ -268,14 +265,14 @@ void DataManager::playLevelStartClip() {
 
 void DataManager::startOnlineMatchF() {
     hideALL();
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     ls.isOnlineMatch = true;
     ls.isFreeStyle = true;
     if (uiManager) uiManager->startAiMatch();
 }
 
 void DataManager::QuickLevelLaunch() {
-    LocalStorage::getInstance().selectedLevelTemp = LevelManager::getCurrentLevelOn() + 1;
+    crossScene().localStorage().selectedLevelTemp = LevelManager::getCurrentLevelOn() + 1;
     LevelManager::whichTargetReadyAction(*this);
 }
 
@@ -375,16 +372,16 @@ void DataManager::saveProfileAction() {
 // ------------------------------------------------------------------ launching a level
 
 int DataManager::selectedLevelTemp() const {
-    return LocalStorage::getInstance().selectedLevelTemp;
+    return crossScene().localStorage().selectedLevelTemp;
 }
 void DataManager::setSelectedLevelTemp(int level) {
-    LocalStorage::getInstance().selectedLevelTemp = level;
+    crossScene().localStorage().selectedLevelTemp = level;
 }
 void DataManager::setSelectedLevel(int level) {
-    LocalStorage::getInstance().selectedLevel = level;
+    crossScene().localStorage().selectedLevel = level;
 }
 void DataManager::setChallengeMode() {
-    LocalStorage::getInstance().game_Mode = GAME_MODE::CHALLENGE;
+    crossScene().localStorage().game_Mode = GAME_MODE::CHALLENGE;
 }
 void DataManager::hideTargetPreview() {
     if (popupManager && whichTargetPopup && whichTargetPopup->activeSelf())

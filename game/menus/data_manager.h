@@ -47,8 +47,6 @@ struct Row_1 {
 
 class DataManager : public engine::Component, public LevelLaunchHost {
   public:
-    static DataManager* Instance;
-
     PlayerData playerData;
     std::vector<std::string> avatarsSpriteList;  // avatar pictures by index
     std::vector<std::string> usersList;          // pictures of simulated opponents

@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
+#include "game/common/cross_scene.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/ui_manager.h"
@@ -17,7 +18,7 @@ bool ExitManager::isShown() const {
 
 namespace {
 PopupManager* popups() {
-    return DataManager::Instance ? DataManager::Instance->popupManager : nullptr;
+    return crossScene().dataManager() ? crossScene().dataManager()->popupManager : nullptr;
 }
 
 void popIn(engine::Object* o) {
@@ -52,13 +53,6 @@ void ExitManager::Click_Okay() {
     if (auto* p = engine::Runtime::instance().platform) p->requestQuit();
 }
 
-void ExitManager::leaveMatch() {
-    // Gone at once: the home scene must not open under a scrim that is still shrinking.
-    if (leaveMatchPopup) leaveMatchPopup->setActive(false);
-    DataManager* dm = DataManager::Instance;
-    if (dm && dm->uiManager) dm->uiManager->showHomeScreen();
-}
-
 void ExitManager::update() {
     auto* p = engine::Runtime::instance().platform;
     if (!p || !p->backPressedThisFrame()) return;
@@ -66,16 +60,9 @@ void ExitManager::update() {
         Hide();
         return;
     }
-    if (leaveMatchPopup && leaveMatchPopup->activeSelf()) {
-        popOut(leaveMatchPopup);
-        return;
-    }
-    if (engine::Runtime::instance().activeScene().name() == scenes::kGame && leaveMatchPopup) {
-        popIn(leaveMatchPopup);
-        return;
-    }
+    if (engine::Runtime::instance().activeScene().name() == scenes::kGame) return;
     // The back key asks before leaving, but only from the home screen itself.
-    DataManager* dm = DataManager::Instance;
+    DataManager* dm = crossScene().dataManager();
     if (dm && dm->currentActiveScene == SCENE_ON::HOME && dm->screen_type == SCREEN_TYPE::HOME)
         Show();
 }

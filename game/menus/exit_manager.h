@@ -1,7 +1,7 @@
 #pragma once
 // The exit confirmation. While it is shown the back key hides it; its okay button quits once.
-// On the board the back key asks instead whether to leave the match for the home screen (the
-// board has no pause menu yet, and a player must always have a way out).
+// On the board the back key belongs to the board's pause menu (whose home button leaves the
+// match), so here it does nothing there.
 #include "engine/core/component.h"
 
 namespace quorvel {
@@ -9,14 +9,12 @@ namespace quorvel {
 class ExitManager : public engine::Component {
   public:
     engine::Object* popup = nullptr;
-    engine::Object* leaveMatchPopup = nullptr;
     bool isQuit = false;
 
     void Show();
     void Hide();
     void Click_Okay();
     bool isShown() const;
-    void leaveMatch();
 
     void update() override;
 

@@ -8,6 +8,7 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/player/constants.h"
 
 namespace quorvel {
@@ -31,8 +32,8 @@ void logo::start() {
 }
 
 bool logo::checkFbLogin() const {
-    return engine::PrefStore::instance().getString(Constants::KEY_SHOW_LOGIN,
-                                                   Constants::FALSE_INT) == Constants::FALSE_INT;
+    return crossScene().prefs().getString(Constants::KEY_SHOW_LOGIN, Constants::FALSE_INT) ==
+           Constants::FALSE_INT;
 }
 
 void logo::showLoadingView() {

@@ -2,19 +2,19 @@
 
 #include "engine/core/object.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "game/player/constants.h"
 
 namespace quorvel {
 namespace {
 bool isOn(const char* key) {
-    return engine::PrefStore::instance().getString(key, Constants::TRUE_INT) == Constants::TRUE_INT;
+    return crossScene().prefs().getString(key, Constants::TRUE_INT) == Constants::TRUE_INT;
 }
 
 // Anything but an exact "1" turns into "1": an unexpected stored text shows as off, and the next
 // tap switches it on.
 void toggle(const char* key) {
-    engine::PrefStore::instance().setString(key,
-                                            isOn(key) ? Constants::FALSE_INT : Constants::TRUE_INT);
+    crossScene().prefs().setString(key, isOn(key) ? Constants::FALSE_INT : Constants::TRUE_INT);
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "engine/platform/platform.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/input_field.h"
+#include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr const char* kStorePage = "https://quorvel.example/store";
 
 DataManager* hub() {
-    return DataManager::Instance;
+    return crossScene().dataManager();
 }
 }  // namespace
 
@@ -49,7 +50,7 @@ void UI_Manager::fillNameInputs() {
 }
 
 void UI_Manager::startQuickMatch() {
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     ls.resetLocalStorage();
     if (DataManager* dm = hub()) dm->backButtonAction();
     ls.game_Mode = GAME_MODE::LOCAL;
@@ -58,7 +59,7 @@ void UI_Manager::startQuickMatch() {
 }
 
 void UI_Manager::startPracticeMatch() {
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     ls.resetLocalStorage();
     if (DataManager* dm = hub()) dm->backButtonAction();
     ls.game_Mode = GAME_MODE::PRACTICE;
@@ -67,7 +68,7 @@ void UI_Manager::startPracticeMatch() {
 }
 
 void UI_Manager::startAiMatch() {
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     ls.resetLocalStorage();
     if (DataManager* dm = hub()) dm->backButtonAction();
     ls.game_Mode = GAME_MODE::CPU;
@@ -82,7 +83,7 @@ void UI_Manager::startAiMatch() {
 }
 
 void UI_Manager::startLocalMultiplayer() {
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     ls.resetLocalStorage();
     if (DataManager* dm = hub()) dm->backButtonAction();
     ls.game_Mode = GAME_MODE::LOCAL;
@@ -96,17 +97,17 @@ void UI_Manager::startLocalMultiplayer() {
 }
 
 void UI_Manager::freeStyleSelected() {
-    LocalStorage::getInstance().isFreeStyle = true;
+    crossScene().localStorage().isFreeStyle = true;
     refreshStyleMarks();
 }
 
 void UI_Manager::blackWhiteSelected() {
-    LocalStorage::getInstance().isFreeStyle = false;
+    crossScene().localStorage().isFreeStyle = false;
     refreshStyleMarks();
 }
 
 void UI_Manager::refreshStyleMarks() {
-    const bool free = LocalStorage::getInstance().isFreeStyle;
+    const bool free = crossScene().localStorage().isFreeStyle;
     if (freeStyleMark) freeStyleMark->setActive(free);
     if (blackWhiteMark) blackWhiteMark->setActive(!free);
 }
@@ -124,7 +125,7 @@ void UI_Manager::showGameScreen() {
 }
 
 void UI_Manager::showHomeScreen() {
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     ls.isOnlineMatch = false;
     auto& rt = engine::Runtime::instance();
     if (rt.activeScene().name() == scenes::kHome) return;
@@ -143,7 +144,7 @@ void UI_Manager::showGameOverScreen() {
 }
 
 void UI_Manager::checkShowTutorial() {
-    auto& prefs = engine::PrefStore::instance();
+    auto& prefs = crossScene().prefs();
     if (prefs.getString(Constants::KEY_TUTORIAL_SHOWN, Constants::FALSE_INT) !=
         Constants::FALSE_INT)
         return;
@@ -154,14 +155,14 @@ void UI_Manager::checkShowTutorial() {
 }
 
 void UI_Manager::rateUsCheck() {
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     if (ls.isRatePending() && ls.getTotalGamesPlayed() % 5 == 0)
         if (DataManager* dm = hub(); dm && dm->popupManager) dm->popupManager->showRateUs();
 }
 
 void UI_Manager::rateUsAction() {
     if (DataManager* dm = hub(); dm && dm->popupManager) dm->popupManager->hideRateUs();
-    LocalStorage::getInstance().setRated();
+    crossScene().localStorage().setRated();
     if (auto* p = engine::Runtime::instance().platform) p->browser().openUrl(kStorePage);
 }
 

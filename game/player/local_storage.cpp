@@ -1,23 +1,17 @@
 #include "game/player/local_storage.h"
 
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "game/player/constants.h"
 #include "game/player/reward_ledger.h"
 
 namespace quorvel {
 
-std::unique_ptr<LocalStorage> LocalStorage::localStorage;
-
 namespace {
-engine::PrefStore& prefs() { return engine::PrefStore::instance(); }
-}  // namespace
-
-LocalStorage& LocalStorage::getInstance() {
-    if (!localStorage) localStorage = std::make_unique<LocalStorage>();
-    return *localStorage;
+engine::PrefStore& prefs() {
+    return crossScene().prefs();
 }
-
-void LocalStorage::resetForTests() { localStorage.reset(); }
+}  // namespace
 
 void LocalStorage::resetLocalStorage() {
     selectedLevel = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // The cross-scene state: what one scene decides and the next must know. Lives in memory only,
-// from the first getInstance() until the process ends; nothing here is saved.
+// reached through crossScene().localStorage() (game/common/cross_scene.h), from its first use
+// until the process ends; nothing here is saved.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -32,10 +33,6 @@ struct OnlineRoomInfo {
 class LocalStorage {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
-
-    static LocalStorage& getInstance();
-    // Tests only: forget everything, as a restart of the app does.
-    static void resetForTests();
 
     void resetLocalStorage();
     void setGameoverParams(GAME_MODE game_mode, TURN wonIndex, int scoreP1, int scoreP2, int price,
@@ -81,9 +78,6 @@ public:
     std::chrono::seconds dailyTimeSpan{0};
     std::chrono::seconds hourlyTimeSpan{0};
     float inAppTimer = 0.0f;
-
-private:
-    static std::unique_ptr<LocalStorage> localStorage;
 };
 
 }  // namespace quorvel

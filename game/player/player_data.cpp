@@ -9,11 +9,14 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "game/player/constants.h"
 
 namespace quorvel {
 namespace {
-engine::PrefStore& prefs() { return engine::PrefStore::instance(); }
+engine::PrefStore& prefs() {
+    return crossScene().prefs();
+}
 engine::Random& rng() { return engine::Runtime::instance().random(); }
 constexpr const char* kNone = "-";
 }  // namespace

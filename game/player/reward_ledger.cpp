@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "game/player/constants.h"
 #include "game/player/player_data.h"
 
@@ -12,7 +13,7 @@ namespace quorvel {
 namespace {
 
 engine::PrefStore& prefs() {
-    return engine::PrefStore::instance();
+    return crossScene().prefs();
 }
 
 struct Record {

@@ -8,13 +8,17 @@
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
 #include "engine/ui/shadow.h"
+#include "game/common/cross_scene.h"
+#include "game/common/tags.h"
 #include "game/match/coin_controller.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {
 namespace {
-int equipped(const char* key) { return engine::PrefStore::instance().getInt(key, 0); }
+int equipped(const char* key) {
+    return crossScene().prefs().getInt(key, 0);
+}
 
 template <typename T>
 const T* at(const std::vector<T>& v, int i) {
@@ -35,7 +39,7 @@ int partnerLook(int k, std::size_t count) {
 
 void ColorManager::onEnable() {
     if (!coinList.empty()) return;
-    coinList = engine::Runtime::instance().findAllWithTag("Coin");
+    coinList = engine::Runtime::instance().findAllWithTag(tags::kCoin);
 }
 
 int ColorManager::pick(std::size_t count, bool skipLast) const {
@@ -45,7 +49,7 @@ int ColorManager::pick(std::size_t count, bool skipLast) const {
 }
 
 void ColorManager::colorManagerUpdate() {
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     if (ls.game_Mode == GAME_MODE::CHALLENGE || ls.isOnlineMatch) {
         setRandomThemeForChallenge();
         return;

@@ -6,6 +6,7 @@
 #include "engine/tween/sequence.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
 #include "game/levels/level_manager.h"
 #include "game/menus/data_manager.h"
@@ -38,7 +39,7 @@ void SceneOverController::start() {
     for (engine::Object* o :
          {playerWonPanel, playerLostPanel, levelWin, levelLose, loseBg, event01Win, event02Lose})
         show(o, false);
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     if (ls.lastGameInfo) {
         switch (ls.lastGameInfo->gameMode) {
             case GAME_MODE::LOCAL:
@@ -54,7 +55,7 @@ void SceneOverController::start() {
                 break;
         }
     }
-    if (DataManager* dm = DataManager::Instance) {
+    if (DataManager* dm = crossScene().dataManager()) {
         dm->currentActiveScene = SCENE_ON::GAMEOVER;
         if (dm->popupManager) dm->popupManager->hideLoading();
         dm->showGameoverTop();
@@ -66,9 +67,9 @@ void SceneOverController::playOneShotAudio(engine::AudioClip* clip, float volume
 }
 
 void SceneOverController::fillNames() {
-    auto& info = *LocalStorage::getInstance().lastGameInfo;
+    auto& info = *crossScene().localStorage().lastGameInfo;
     std::string p1 = "Player 1", p2 = "Player 2";
-    if (DataManager* dm = DataManager::Instance) {
+    if (DataManager* dm = crossScene().dataManager()) {
         p1 = dm->playerData.playerName;
         p2 = dm->playerData.guestName;
     }
@@ -96,7 +97,7 @@ void SceneOverController::showComputer() {
     show(playerWonPanel, false);
     show(playerLostPanel, false);
     fillNames();
-    if (LocalStorage::getInstance().lastGameInfo->wonIndex == TURN::PLAYER_1) {
+    if (crossScene().localStorage().lastGameInfo->wonIndex == TURN::PLAYER_1) {
         show(playerWonPanel, true);
         show(event01Win, true);
         if (audioSource_) audioSource_->playOneShot(sfx_WinMusic, 1.0f);
@@ -112,11 +113,11 @@ void SceneOverController::showComputer() {
 }
 
 void SceneOverController::showLevel() {
-    auto& info = *LocalStorage::getInstance().lastGameInfo;
+    auto& info = *crossScene().localStorage().lastGameInfo;
     if (info.wonIndex == TURN::PLAYER_1) {
         if (coinsValue) coinsValue->text = std::to_string(info.rewardGot);
         if (levelValue) levelValue->text = std::to_string(info.levelPlayed);
-        if (DataManager* dm = DataManager::Instance) RewardLedger::settle(dm->playerData);
+        if (DataManager* dm = crossScene().dataManager()) RewardLedger::settle(dm->playerData);
         cancelInvoke(&SceneOverController::animateLevelWon);
         invoke(&SceneOverController::animateLevelWon, 0.4f);
     } else {
@@ -129,8 +130,8 @@ void SceneOverController::showLevel() {
 
 void SceneOverController::animateLevelWon() {
     if (!levelWin) return;
-    const int stars = LocalStorage::getInstance().lastGameInfo
-                          ? LocalStorage::getInstance().lastGameInfo->starsEarned
+    const int stars = crossScene().localStorage().lastGameInfo
+                          ? crossScene().localStorage().lastGameInfo->starsEarned
                           : 0;
     scaleNow(levelWin, 2.0f);
     for (engine::Object* o :
@@ -197,7 +198,7 @@ void SceneOverController::animateLevelLost() {
 }
 
 void SceneOverController::showHomeScreen() {
-    DataManager* dm = DataManager::Instance;
+    DataManager* dm = crossScene().dataManager();
     if (dm) dm->resetTopBar();
     if (dm && dm->uiManager)
         dm->uiManager->showHomeScreen();
@@ -206,7 +207,7 @@ void SceneOverController::showHomeScreen() {
 }
 
 void SceneOverController::showGameScreen() {
-    DataManager* dm = DataManager::Instance;
+    DataManager* dm = crossScene().dataManager();
     if (dm) {
         dm->HideTopBottom();
         dm->resetTopBar();
@@ -220,8 +221,8 @@ void SceneOverController::showGameScreen() {
 void SceneOverController::nextLevelAction() {
     // The won level moved the selection on to the next one; past the last layout there is none.
     LevelManager::loadLayouts();
-    if (!LevelManager::hasLayoutForLevel(LocalStorage::getInstance().selectedLevel)) {
-        if (DataManager* dm = DataManager::Instance) {
+    if (!LevelManager::hasLayoutForLevel(crossScene().localStorage().selectedLevel)) {
+        if (DataManager* dm = crossScene().dataManager()) {
             dm->showOnNextHome(SCREEN_TYPE::CHALLENGE, "All Levels Complete",
                                "You have completed every level", "New challenges are on their way");
             dm->resetTopBar();

@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/game_manager.h"
 #include "game/match/starbar_loader.h"
@@ -90,10 +91,10 @@ class ChallengeGoalCaption : public engine::Component {
 
     void update() override {
         if (written_ || !gameManager || gameManager->totalCoinsInLevel <= 0) return;
-        if (LocalStorage::getInstance().game_Mode != GAME_MODE::CHALLENGE) return;
+        if (crossScene().localStorage().game_Mode != GAME_MODE::CHALLENGE) return;
         written_ = true;
         if (levelText)
-            levelText->text = challengeLevelCaption(LocalStorage::getInstance().selectedLevel);
+            levelText->text = challengeLevelCaption(crossScene().localStorage().selectedLevel);
         if (goalText) goalText->text = challengeGoalCaption(gameManager->totalCoinsInLevel);
     }
 

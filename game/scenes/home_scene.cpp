@@ -400,17 +400,6 @@ void buildExitPopup(Scene& s, Object& root, DataManager& dm) {
            [&em] { em.Click_Okay(); });
     action(s, card, "ExitNoButton", "Stay", {200, 360}, {360, 140}, "art/ui/button_green.svg",
            [&em] { em.Hide(); });
-
-    Object& leave = popupShell(s, &root, "LeaveMatchPopup", {880, 560});
-    em.leaveMatchPopup = leave.parent();
-    line(s, leave, "LeaveTitle", "Leave the match?", {0, 60}, {780, 90}, 64, palette::textDark);
-    line(s, leave, "LeaveText", "This match will not be finished.", {0, 180}, {780, 60}, 40, kMuted,
-         engine::FontStyle::Regular);
-    Object* leavePopup = leave.parent();
-    action(s, leave, "LeaveMatchButton", "Leave", {-200, 360}, {360, 140}, "art/ui/button_red.svg",
-           [&em] { em.leaveMatch(); });
-    action(s, leave, "StayInMatchButton", "Stay", {200, 360}, {360, 140}, "art/ui/button_green.svg",
-           [&dm, leavePopup] { dm.popupManager->animatePopupAwayFromScreen(leavePopup); });
 }
 
 void buildLoadingPopup(Scene& s, Object& root, PopupManager& pm) {

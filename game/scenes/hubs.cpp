@@ -7,6 +7,7 @@
 #include "engine/ui/outline.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/match/cheers_manager.h"
 #include "game/match/game_info_banner.h"
 #include "game/menus/data_manager.h"
@@ -45,9 +46,9 @@ void ensureHubs() {
 void ensureHubs(engine::Scene& s) {
     // A hub already exists, or one is waiting in a scene being built. The services hub comes
     // first: the advertising hub reads its remote values.
-    if (!AppController::Instance && !s.find("AppController")) createAppControllerHub(s);
-    if (!AdsController::Instance && !s.find("AdsController")) createAdsControllerHub(s);
-    if (DataManager::Instance || s.find("DataManager")) return;
+    if (!crossScene().appController() && !s.find("AppController")) createAppControllerHub(s);
+    if (!crossScene().adsController() && !s.find("AdsController")) createAdsControllerHub(s);
+    if (crossScene().dataManager() || s.find("DataManager")) return;
     engine::Object& hub = s.create("DataManager");
     auto& hubRect = hub.addComponent<engine::RectTransform>();
     hubRect.stretch();

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/match/autoplay_bot.h"
 #include "game/menus/data_manager.h"
@@ -35,8 +36,8 @@ bool launchMatch(const LaunchOptions& options) {
     auto& rt = engine::Runtime::instance();
     registerAllScenes();
     ensureHubs();
-    auto& ls = LocalStorage::getInstance();
-    DataManager* dm = DataManager::Instance;
+    auto& ls = crossScene().localStorage();
+    DataManager* dm = crossScene().dataManager();
     if (!dm || !dm->uiManager) {
         engine::log::error("launch: the menu hub could not be made");
         return false;

@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
@@ -29,7 +30,7 @@ json matchState() {
     GameManager* gm = findMatch();
     if (!gm) return nullptr;
     auto& rt = engine::Runtime::instance();
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     json s;
     s["scene"] = rt.activeScene().name();
     s["mode"] = toString(ls.game_Mode);
@@ -50,6 +51,7 @@ json matchState() {
     s["isFailedTimerWorking"] = gm->isFailedTimerWorking;
     s["winnerIndex"] = toString(gm->winnerIndex);
     s["matchOver"] = gm->isMatchOver();
+    s["turnPhase"] = toString(gm->turnPhase());
     s["shots"] = gm->shotsPlayed();
     {
         s["selectedLevel"] = ls.selectedLevel;
@@ -93,6 +95,7 @@ json matchState() {
                {"isStrikerRested", sc->isStrikerRested},
                {"isStrikerBlocked", sc->isStrikerBlocked},
                {"isMouseDown", sc->isMouseDown},
+               {"searchPhase", toString(sc->searchPhase())},
                {"thrust", sc->thrust}};
         if (sc->visualObject) {
             const glm::vec3 pos = sc->visualObject->transform().position();
@@ -112,7 +115,7 @@ json matchState() {
 json matchResult() {
     GameManager* gm = findMatch();
     if (!gm) return nullptr;
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     json r;
     r["gameMode"] = toString(ls.game_Mode);
     r["wonIndex"] = toString(ls.lastGameInfo ? ls.lastGameInfo->wonIndex : gm->winnerIndex);

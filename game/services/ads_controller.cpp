@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/ad_service.h"
+#include "game/common/cross_scene.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/services/ad_sdk.h"
@@ -18,21 +19,19 @@
 
 namespace quorvel {
 
-AdsController* AdsController::Instance = nullptr;
-
 namespace {
 // The remote values, or their defaults when the services hub is not there.
 RemoteAdSettings remote() {
-    return AppController::Instance ? AppController::Instance->adSettings() : RemoteAdSettings{};
+    return crossScene().appController() ? crossScene().appController()->adSettings()
+                                        : RemoteAdSettings{};
 }
 }  // namespace
 
 void AdsController::awake() {
-    if (Instance && Instance != this) {
+    if (!crossScene().claimHub(*this)) {
         engine::Runtime::instance().destroy(object());
         return;
     }
-    Instance = this;
     engine::Runtime::instance().dontDestroyOnLoad(object());
     // This build has no iPhone target: the Android units serve every platform.
     adsConfig = ads_Config_Android;
@@ -41,11 +40,11 @@ void AdsController::awake() {
 }
 
 AdsController::~AdsController() {
-    if (Instance == this) Instance = nullptr;
+    crossScene().releaseHub(*this);
 }
 
 void AdsController::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+    crossScene().releaseHub(*this);
 }
 
 void AdsController::InitializeAds() {
@@ -90,7 +89,7 @@ int AdsController::turnLimit(bool onlineMatch) const {
 
 void AdsController::onTurnGiven(bool humanShooter, bool onlineMatch) {
     if (!humanShooter || !adSdkPresent() || !fullAds) return;
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     // An unready ad leaves the counter where it is: the next human turn tries again.
     if (ls.showAdInGameCounter >= turnLimit(onlineMatch))
         fullAds->ShowAd();

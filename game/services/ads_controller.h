@@ -3,8 +3,8 @@
 // "AdsController". It starts the SDK, requests every ad kind and offers the placements that the
 // match and the menus call.
 //
-//   if (auto* ads = AdsController::Instance) ads->onTurnGiven(!striker->isControllerAI, online);
-//   ads->rewardedAds->ShowAd([this](AD_STATUS s) { ... }, &object());
+//   if (auto* ads = crossScene().adsController()) ads->onTurnGiven(!striker->isControllerAI,
+//   online); ads->rewardedAds->ShowAd([this](AD_STATUS s) { ... }, &object());
 //
 // Placements (interstitials only on a phone with its SDK; see ad_sdk.h):
 //   onMatchStart(n)   n matches started before this one: n > 2 and ad_Start "1" → interstitial
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/common/cross_scene.h"
 #include "game/services/ads_config.h"
 
 namespace quorvel {
@@ -31,8 +32,6 @@ class SquareBanner;
 
 class AdsController : public engine::Component {
   public:
-    static AdsController* Instance;
-
     Ads_Config ads_Config_Android = Ads_Config::android();
     Ads_Config ads_Config_iPhone = Ads_Config::iPhone();
     Ads_Config adsConfig;  // the one in use

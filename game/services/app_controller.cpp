@@ -8,14 +8,13 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/common/platform_kind.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/services/retention_date.h"
 
 namespace quorvel {
-
-AppController* AppController::Instance = nullptr;
 
 namespace {
 engine::Platform* platform() {
@@ -45,11 +44,10 @@ WholeNumber parseWholeNumber(const std::string& v, int& out) {
 }  // namespace
 
 void AppController::awake() {
-    if (Instance && Instance != this) {
+    if (!crossScene().claimHub(*this)) {
         engine::Runtime::instance().destroy(object());
         return;
     }
-    Instance = this;
     engine::Runtime::instance().dontDestroyOnLoad(object());
     if (toastCanvas) toastCanvas->setActive(false);
 
@@ -64,11 +62,11 @@ void AppController::awake() {
 }
 
 AppController::~AppController() {
-    if (Instance == this) Instance = nullptr;
+    crossScene().releaseHub(*this);
 }
 
 void AppController::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+    crossScene().releaseHub(*this);
 }
 
 void AppController::startServices() {
@@ -193,7 +191,7 @@ void AppController::hooGyaaaa() {
 // ------------------------------------------------------------------ retention
 
 void AppController::retentionCheck() {
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     const auto now = retention::localCivil(engine::Runtime::instance().clock().now());
     const std::optional<std::string> stored = ls.getStartDate();
     if (!stored) {
@@ -233,7 +231,7 @@ void AppController::retentionCheck() {
 }
 
 void AppController::openCounterCheck() {
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = crossScene().localStorage();
     const int count = ls.getOpenCounter() + 1;
     ls.setOpenCounter(count);
     analytics_logStringEvent(Constants::LOG_OPEN_COUNTER_EN, Constants::LOG_OPEN_COUNTER,

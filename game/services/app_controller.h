@@ -35,8 +35,6 @@ struct RemoteAdSettings {
 
 class AppController : public engine::Component {
   public:
-    static AppController* Instance;
-
     std::string ad_Start = RemoteAdSettings{}.ad_Start;
     std::string ad_End = RemoteAdSettings{}.ad_End;
     std::string ad_Level = RemoteAdSettings{}.ad_Level;

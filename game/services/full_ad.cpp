@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/ad_service.h"
+#include "game/common/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/services/ad_sdk.h"
 
@@ -47,7 +48,7 @@ void FullAd::showReady() {
     engine::AdService& ads = *adService();
     if (ads.isShowing(engine::AdKind::Interstitial)) return;
     // Whichever placement shows it, the turn cadence starts counting again from here.
-    if (ads.show(engine::AdKind::Interstitial)) LocalStorage::getInstance().showAdInGameCounter = 0;
+    if (ads.show(engine::AdKind::Interstitial)) crossScene().localStorage().showAdInGameCounter = 0;
 }
 
 void FullAd::CheckShowAd() {

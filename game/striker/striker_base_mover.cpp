@@ -3,6 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/slider.h"
+#include "game/common/cross_scene.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {
@@ -21,7 +22,7 @@ void StrikerBaseMover::strikerBaseMoverValueChange() {
     }
     if (strikerVisual) {
         glm::vec3 p = strikerVisual->transform().position();
-        if (LocalStorage::getInstance().isOnlineMatch) {
+        if (crossScene().localStorage().isOnlineMatch) {
             engine::tweenMove(strikerVisual->transform(), {x, p.y, p.z}, 0.2f);
         } else {
             strikerVisual->transform().setPosition({x, p.y, p.z});

@@ -8,16 +8,16 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "engine/tween/tween.h"
+#include "game/common/cross_scene.h"
 #include "game/common/platform_kind.h"
 #include "game/common/sound_gate.h"
+#include "game/common/tags.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
-#include "game/match/player_manager.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/striker/aim_guide.h"
@@ -26,11 +26,6 @@
 
 namespace quorvel {
 namespace {
-constexpr float kScanStart = -1.35f;
-constexpr float kScanStep = 0.2f;
-constexpr float kScanEnd = 1.35f;
-constexpr float kRayLength = 100.0f;
-
 glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 glm::vec3 unitFlat(glm::vec3 v) {
     v = flat(v);
@@ -58,7 +53,8 @@ void StrikerController::awake() {
     strikerBaseMover = object().getComponent<StrikerBaseMover>();
     isStrikerRested = true;
     coinList.clear();
-    for (engine::Object* c : engine::Runtime::instance().findAllWithTag("Coin")) coinList.push_back(c->ref());
+    for (engine::Object* c : engine::Runtime::instance().findAllWithTag(tags::kCoin))
+        coinList.push_back(c->ref());
     audioSource_ = &object().addComponent<engine::AudioSource>();
 }
 
@@ -96,7 +92,6 @@ void StrikerController::onPointerUp(const engine::PointerEvent&) {
         if (strikerBaseMover) strikerBaseMover->showSliderBaseMover();
         return;
     }
-    if (gameManager && gameManager->playerManager) gameManager->playerManager->isTimerPaused = true;
     if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
     engine::log::debug("Thrust Value :", thrust);
     if (auto* c = strikerCollider()) c->setTrigger(false);
@@ -107,7 +102,7 @@ void StrikerController::onPointerUp(const engine::PointerEvent&) {
     cancelInvoke(&StrikerController::setThrustedTrue);
     invoke(&StrikerController::setThrustedTrue, 1.0f);
     playStrikerShotSound();
-    if (gameManager) gameManager->somethingPotted = false;
+    if (gameManager) gameManager->shotStarted(true);
     ++shotsFired_;
 }
 
@@ -160,7 +155,7 @@ void StrikerController::indicators() {
         return;
     }
     show(strikerBlockedGlowObject, false);
-    if (isAiFinalPhase) {
+    if (isAiFinalPhase()) {
         show(powerCircleObject, true);
         showAimIndicators(true);
         show(glowCircleObject, false);
@@ -214,14 +209,12 @@ void StrikerController::takeTurnAway() {
     // must not fire into the next player's turn.
     cancelPress();
     // The computer's search fires a few seconds after it starts; without the turn it never does.
-    cancelInvoke(&StrikerController::isAIWorkingPhase1);
-    cancelInvoke(&StrikerController::isAIWorkingPhase4);
-    if (isAiFinalPhase) {
-        isAiFinalPhase = false;
+    if (isAiFinalPhase()) {
         thrust = 0.0f;
         if (powerCircleObject) engine::killTweens(powerCircleObject->ref());
         if (visualObject) engine::killTweens(visualObject->ref());
     }
+    enterSearchPhase(SearchPhase::Idle);
     if (glowCircleObject && isStrikerRested) glowCircleObject->setActive(false);
     if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
 }
@@ -278,10 +271,10 @@ void StrikerController::restCheck() {
 }
 
 void StrikerController::update() {
-    if (isMouseDown && !isAiFinalPhase) aimAndPower();
+    if (isMouseDown && !isAiFinalPhase()) aimAndPower();
     indicators();
     // The computer's power circle grows toward the chosen shot's power while it waits to fire.
-    if (isAiFinalPhase && !LocalStorage::getInstance().isOnlineMatch && powerCircleObject) {
+    if (isAiFinalPhase() && !crossScene().localStorage().isOnlineMatch && powerCircleObject) {
         const float a = minScale + aiDist * static_cast<float>(scaleMultiplier);
         if (a < maxScaleFactor) {
             auto& t = powerCircleObject->transform();
@@ -342,205 +335,6 @@ void StrikerController::resetCoins() {
 void StrikerController::resetCoinsSettled() {
     isStrikerBlocked = false;
     if (strikerBaseMover) strikerBaseMover->showSliderBaseMover();
-}
-
-// ------------------------------------------------------------------ the computer's search
-
-void StrikerController::isAIWorking() {
-    if (!isControllerAI) return;
-    sliderPos = kScanStart;
-    validP1List.clear();
-    validP2List.clear();
-    pocketList.clear();
-    nonPocketList.clear();
-    const bool freeStyle = LocalStorage::getInstance().isFreeStyle;
-    const int p1Color = gameManager ? gameManager->BW_P1Color : CoinController::COIN_WHITE;
-    const int p2Color = gameManager ? gameManager->BW_P2Color : CoinController::COIN_BLACK;
-    for (auto& ref : coinList) {
-        engine::Object* o = ref.get();
-        auto* coin = o ? o->getComponent<CoinController>() : nullptr;
-        if (!coin || !coin->isCoinActive || !o->activeInHierarchy()) continue;
-        if (freeStyle) {
-            validP1List.push_back(coin);
-            validP2List.push_back(coin);
-            continue;
-        }
-        if (coin->coinType == p1Color || coin->coinType == CoinController::COIN_QUEEN) validP1List.push_back(coin);
-        if (coin->coinType == p2Color || coin->coinType == CoinController::COIN_QUEEN) validP2List.push_back(coin);
-    }
-    cancelInvoke(&StrikerController::isAIWorkingPhase1);
-    invoke(&StrikerController::isAIWorkingPhase1, 1.0f);
-    aiDist = -1.0f;
-}
-
-void StrikerController::addToAI_ShotList(glm::vec3 direction, float distance, float slider, bool isPocket,
-                                         bool isHardShot, glm::vec3 strikerPos) {
-    AI_Shot shot{direction, slider, distance, isHardShot, strikerPos};
-    (isPocket ? pocketList : nonPocketList).push_back(shot);
-}
-
-void StrikerController::isAIWorkingPhase1() {
-    // Phases 1 and 2 call each other: every position is tried within this one call.
-    for (;;) {
-        if (sliderPos >= kScanEnd) {
-            isAIWorkingPhase3();
-            return;
-        }
-        if (strikerBaseMover) strikerBaseMover->setSliderValue(sliderPos);
-        scanPos_ = sliderPos;
-        sliderPos += kScanStep;
-        isAIWorkingPhase2();
-    }
-}
-
-void StrikerController::isAIWorkingPhase2() {
-    // Whether this position overlaps a puck is measured here, at the position itself. The blocked
-    // flag from the last physics step belongs to where the striker stood before the scan moved it:
-    // trusting it let a puck resting on the baseline block every position of every search, and
-    // the computer then shot blindly from the end of the baseline for the rest of the match.
-    if (!overlapsPuckHere()) findCandidates(scanPos_);
-}
-
-bool StrikerController::overlapsPuckHere() const {
-    if (!visualObject) return false;
-    float strikerRadius = 0.0f;
-    if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(strikerCollider())) strikerRadius = cap->radius();
-    const glm::vec3 at = flat(visualObject->transform().position());
-    for (auto& ref : coinList) {
-        engine::Object* o = ref.get();
-        auto* coin = o ? o->getComponent<CoinController>() : nullptr;
-        if (!coin || !coin->isCoinActive || !o->activeInHierarchy()) continue;
-        float r = 0.0f;
-        if (auto* cap = o->getComponent<engine::CapsuleCollider>()) r = cap->radius();
-        if (glm::distance(at, flat(o->transform().position())) < strikerRadius + r) return true;
-    }
-    return false;
-}
-
-engine::Object* StrikerController::hitObject(std::uint64_t owner) const {
-    return engine::registry::resolve(engine::ObjectId::unpack(owner));
-}
-
-void StrikerController::findCandidates(float scanPos) {
-    auto* physics = engine::Runtime::instance().physics;
-    if (!physics || !visualObject) return;
-    const bool freeStyle = LocalStorage::getInstance().isFreeStyle;
-    std::vector<CoinController*>* list = nullptr;
-    if (freeStyle) {
-        list = &validP1List;
-    } else if (gameManager && gameManager->currentPlayerTurn == TURN::PLAYER_2) {
-        list = &validP2List;
-    } else if (gameManager && gameManager->currentPlayerTurn == TURN::PLAYER_1) {
-        list = &validP1List;
-    }
-    if (!list) return;
-    auto inList = [&](engine::Object* o) -> CoinController* {
-        if (!o) return nullptr;
-        auto* c = o->getComponent<CoinController>();
-        return c && std::find(list->begin(), list->end(), c) != list->end() ? c : nullptr;
-    };
-    const glm::vec3 origin = visualObject->transform().position();
-    float strikerRadius = 0.0f;
-    if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(strikerCollider())) strikerRadius = cap->radius();
-    bool found = false;
-    for (CoinController* p : *list) {
-        const glm::vec3 target = p->transform().position();
-        const glm::vec3 dir = unitFlat(target - origin);
-        if (freeStyle) {
-            auto first = useGenericCasts ? physics->sphereCastGeneric(origin, strikerRadius, dir)
-                                         : physics->sphereCast(origin, strikerRadius, dir);
-            if (!first || first->tag != "Coin") continue;
-            CoinController* q = inList(hitObject(first->owner));
-            if (!q) continue;
-            float qRadius = 0.0f;
-            if (auto* cap = q->object().getComponent<engine::CapsuleCollider>()) qRadius = cap->radius();
-            const glm::vec3 from{first->point.x, origin.y, first->point.z};
-            const glm::vec3 qDir = unitFlat(q->transform().position() - from);
-            auto second = useGenericCasts ? physics->sphereCastGeneric(from, qRadius, qDir)
-                                          : physics->sphereCast(from, qRadius, qDir);
-            if (second && second->tag == "PocketTrigger") {
-                addToAI_ShotList(unitFlat(first->point - origin), glm::distance(flat(origin), flat(target)),
-                                 scanPos, true, false, glm::vec3(0.0f));
-                found = true;
-            }
-        } else {
-            auto first = useGenericCasts ? physics->rayCastGeneric(origin, dir, kRayLength)
-                                         : physics->rayCast(origin, dir, kRayLength);
-            if (!first || first->tag != "Coin") continue;
-            CoinController* q = inList(hitObject(first->owner));
-            if (!q) continue;
-            const glm::vec3 qPos = q->transform().position();
-            const glm::vec3 qDir = unitFlat(qPos - first->point);
-            auto second = useGenericCasts ? physics->rayCastGeneric(qPos, qDir, kRayLength)
-                                          : physics->rayCast(qPos, qDir, kRayLength);
-            if (second && second->tag == "PocketTrigger") {
-                addToAI_ShotList(unitFlat(first->point - origin), glm::distance(flat(origin), flat(target)),
-                                 scanPos, true, false, glm::vec3(0.0f));
-                found = true;
-            }
-        }
-    }
-    if (!found && !list->empty()) {
-        const int i = engine::Runtime::instance().random().range(0, static_cast<int>(list->size()));
-        CoinController* p = (*list)[static_cast<std::size_t>(i)];
-        const glm::vec3 target = p->transform().position();
-        addToAI_ShotList(unitFlat(target - origin), glm::distance(flat(origin), flat(target)), scanPos, false,
-                         false, glm::vec3(0.0f));
-    }
-}
-
-void StrikerController::isAIWorkingPhase3() {
-    aiDist = 0.0f;
-    isAiFinalPhase = true;
-    const AI_Shot* best = nullptr;
-    auto pick = [&](const std::vector<AI_Shot>& shots) {
-        for (const AI_Shot& s : shots)
-            if (!best || s.distance > best->distance) best = &s;
-    };
-    pick(pocketList);
-    if (!best) pick(nonPocketList);
-    if (auto* body = strikerBody()) body->setAngularVelocityY(0.0f);
-    if (best) {
-        if (strikerBaseMover) strikerBaseMover->setSliderValue(best->sliderPos);
-        if (visualObject) {
-            const float heading = glm::degrees(std::atan2(best->direction.x, best->direction.z));
-            engine::tweenRotate(visualObject->transform(), glm::vec3(0.0f, heading, 0.0f), 0.5f);
-        }
-        aiDist = best->distance;
-    }
-    engine::log::debug("DISTANCE : ", aiDist);
-    if (aiDist > 1.5f * maxDist) {
-        aiDist = maxDist;
-    } else if (aiDist == 0.0f) {
-        aiDist = 0.5f * maxDist;
-    }
-    thrust = aiDist * static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
-    invoke(&StrikerController::isAIWorkingPhase4, 2.0f);
-}
-
-void StrikerController::isAIWorkingPhase4() { fire(); }
-
-void StrikerController::fire() {
-    // The search was started for a turn this striker no longer holds.
-    if (!hasTurn || (gameManager && gameManager->isMatchOver())) {
-        isAiFinalPhase = false;
-        thrust = 0.0f;
-        return;
-    }
-    if (auto* c = strikerCollider()) c->setTrigger(false);
-    if (auto* b = strikerBody()) b->addForce(visualObject->transform().forward() * thrust);
-    if (powerCircleObject) {
-        engine::killTweens(powerCircleObject->ref());
-        powerCircleObject->transform().setLocalScale(glm::vec3(0.5f));
-    }
-    if (glowCircleObject) glowCircleObject->setActive(false);
-    isAiFinalPhase = false;
-    isStrikerRested = false;
-    isStrikerBlocked = false;
-    cancelInvoke(&StrikerController::setThrustedTrue);
-    invoke(&StrikerController::setThrustedTrue, 1.0f);
-    playStrikerShotSound();
-    ++shotsFired_;
 }
 
 }  // namespace quorvel

@@ -1,7 +1,7 @@
 #pragma once
 // A player's striker: turns a press, pull and release into a shot, watches the board until every
 // piece is still, and hands the turn back to the match. A computer-controlled striker searches
-// the board for its shot instead of waiting for touches.
+// the board for its shot instead of waiting for touches (computer_search.cpp).
 //
 // Only the striker whose player holds the turn takes presses; the match gives the turn with the
 // striker's settle and takes it back when the shot is over, when the turn clock runs out, and at
@@ -39,6 +39,16 @@ class Rigidbody;
 }  // namespace engine
 
 namespace quorvel {
+
+// The computer's search for its shot, one phase at a time; StrikerController::enterSearchPhase is
+// the one place that moves it on:
+//   Idle     -> Thinking  the match gives the computer the turn: the pucks to aim at are listed
+//   Thinking -> Aiming    1 s later every baseline position is tried and the best shot chosen;
+//                         the striker turns to it and its power circle grows
+//   Aiming   -> Idle      2 s later it fires
+// Taking the turn away drops the search from any phase.
+enum class SearchPhase { Idle, Thinking, Aiming };
+const char* toString(SearchPhase phase);
 
 class AimGuide;
 class CoinController;
@@ -92,14 +102,17 @@ class StrikerController : public engine::Component {
     StrikerBaseMover* strikerBaseMover = nullptr;
     std::vector<engine::ObjectRef> coinList;
 
-    // ---- computer opponent ----
+    // ---- computer opponent (computer_search.cpp) ----
     std::vector<CoinController*> validP1List;
     std::vector<CoinController*> validP2List;
     std::vector<AI_Shot> pocketList;
     std::vector<AI_Shot> nonPocketList;
     float sliderPos = -1.35f;
     float aiDist = -1.0f;
-    bool isAiFinalPhase = false;
+    SearchPhase searchPhase() const { return searchPhase_; }
+    // The search has chosen its shot and waits to fire it.
+    bool isAiFinalPhase() const { return searchPhase_ == SearchPhase::Aiming; }
+    void enterSearchPhase(SearchPhase next);
 
     void setThrustedTrue();
     bool isRested() const;
@@ -163,6 +176,7 @@ class StrikerController : public engine::Component {
     int shotsFired_ = 0;
     int shotsScored_ = 0;
     bool putAway_ = false;
+    SearchPhase searchPhase_ = SearchPhase::Idle;
 };
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/common/pocket_glide.h"
 #include "game/common/sound_gate.h"
+#include "game/common/tags.h"
 #include "game/match/game_manager.h"
 #include "game/player/constants.h"
 #include "game/striker/striker_controller.h"
@@ -40,29 +41,31 @@ void StrikerTriggerController::onTriggerEnter(engine::Collider& other) {
     engine::Object& o = other.object();
     const bool rested = strikerController && strikerController->isStrikerRested;
     if (rested) {
-        if (o.compareTag("Coin")) strikerController->isStrikerBlocked = true;
+        if (o.compareTag(tags::kCoin)) strikerController->isStrikerBlocked = true;
         return;
     }
-    if (!o.compareTag("PocketTrigger")) return;
+    if (!o.compareTag(tags::kPocketTrigger)) return;
     playOneShotAudio(audioSource_, sfx_puck_pot, 1.0f);
     if (body_) body_->setVelocity(glm::vec3(0.0f));
-    if (gameManager) gameManager->isStrikerPotted = true;
+    if (gameManager) gameManager->strikerPotted();
     pocketGoto = pocketPointFor(o.name(), pt1Pos, pt2Pos, pt3Pos, pt4Pos, pocketGoto);
     startPocketGlide();
 }
 
 void StrikerTriggerController::onTriggerStay(engine::Collider& other) {
-    if (strikerController && strikerController->isStrikerRested && other.object().compareTag("Coin"))
+    if (strikerController && strikerController->isStrikerRested &&
+        other.object().compareTag(tags::kCoin))
         strikerController->isStrikerBlocked = true;
 }
 
 void StrikerTriggerController::onTriggerExit(engine::Collider& other) {
-    if (strikerController && other.object().compareTag("Coin")) strikerController->isStrikerBlocked = false;
+    if (strikerController && other.object().compareTag(tags::kCoin))
+        strikerController->isStrikerBlocked = false;
 }
 
 void StrikerTriggerController::onCollisionEnter(const engine::Collision& c) {
     engine::Object* other = c.other();
-    if (other && other->compareTag("Boundary"))
+    if (other && other->compareTag(tags::kBoundary))
         playOneShotAudio(audioSource_, sfx_puck_hits_edge, c.selfSpeed * c.selfSpeed / 100.0f);
 }
 

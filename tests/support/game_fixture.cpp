@@ -18,6 +18,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/common/board_geometry.h"
+#include "game/common/cross_scene.h"
 #include "game/match/cheers_manager.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_info_banner.h"
@@ -40,25 +41,22 @@ void GameFixture::SetUp() {
                ("quorvel-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(dataDir_);
     fs::create_directories(dataDir_);
-    engine::PrefStore::resetForTests();
-    quorvel::LocalStorage::resetForTests();
+    quorvel::CrossScene::reset();
     engine::log::clearRecent();
 }
 
 void GameFixture::closeApp() {
     if (!app_) return;
     app_.reset();
-    // The hub goes with the runtime's persistent scene and must take its class-wide pointer with
-    // it (hub_lifetime_test.cpp checks that). Clear it here all the same, so that one such fault
-    // fails its own test instead of every later one.
-    hubOutlivedApp_ = quorvel::DataManager::Instance != nullptr;
-    quorvel::DataManager::Instance = nullptr;
+    // The hub goes with the runtime's persistent scene and must free its place in the cross-scene
+    // state (hub_lifetime_test.cpp checks that); endRun() forgets it all the same, so one such
+    // fault fails its own test instead of every later one.
+    hubOutlivedApp_ = quorvel::crossScene().dataManager() != nullptr;
 }
 
 void GameFixture::endRun() {
     closeApp();
-    engine::PrefStore::resetForTests();
-    quorvel::LocalStorage::resetForTests();
+    quorvel::CrossScene::reset();
     // A fresh install has an empty data folder too: the store's file goes with it.
     std::error_code ec;
     fs::remove_all(dataDir_, ec);
@@ -73,7 +71,7 @@ void GameFixture::TearDown() {
 
 void GameFixture::makeApp(const AppOptions& o) {
     ASSERT_FALSE(app_) << "one App per test";
-    ASSERT_EQ(quorvel::DataManager::Instance, nullptr)
+    ASSERT_EQ(quorvel::crossScene().dataManager(), nullptr)
         << "a menu hub left over from before this App";
     engine::AppConfig cfg;
     cfg.headless = true;
@@ -168,7 +166,7 @@ bool GameFixture::strikerReady(int player) {
     auto* slider = sliderObj ? sliderObj->getComponent<engine::Slider>() : nullptr;
     const bool sliderReady =
         s.isControllerAI || (slider && sliderObj->activeInHierarchy() && slider->interactable);
-    return s.isStrikerRested && s.object().activeSelf() && !s.isMouseDown && !s.isAiFinalPhase &&
+    return s.isStrikerRested && s.object().activeSelf() && !s.isMouseDown && !s.isAiFinalPhase() &&
            sliderReady;
 }
 
@@ -289,7 +287,7 @@ std::string GameFixture::bannerText() {
 
 namespace {
 engine::Object* callout(const std::string& name) {
-    auto* dm = quorvel::DataManager::Instance;
+    auto* dm = quorvel::crossScene().dataManager();
     if (!dm || !dm->cheersManager) return nullptr;
     auto* cm = dm->cheersManager;
     if (name == "Foul") return cm->foul;
@@ -312,7 +310,7 @@ std::string GameFixture::cheerText(const std::string& name) {
 }
 
 std::string GameFixture::comboCount() {
-    return quorvel::DataManager::Instance->cheersManager->comboText->text;
+    return quorvel::crossScene().dataManager()->cheersManager->comboText->text;
 }
 
 engine::Object* GameFixture::counter(const std::string& name) {

@@ -11,8 +11,9 @@
 //       ASSERT_TRUE(waitShotOver(1));          // the shot's hand-over has run
 //   }
 //
-// Every test gets its own data folder, an empty preference store, a new cross-scene state and
-// no menu hub: the hub is made again by the launch.
+// Every test gets its own data folder and starts from quorvel::CrossScene::reset(): an empty
+// preference store, a new cross-scene state, unread layout tables and no hubs (the launch makes
+// them again).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,10 +63,10 @@ class GameFixture : public ::testing::Test {
     void makeApp(const AppOptions& app = {});
     // Ends the App now (the test body can check what is left behind).
     void closeApp();
-    // Ends the App and forgets the stored preferences and the cross-scene state, as a fresh
-    // install does, so the next launch() starts like the test's first.
+    // Ends the App and forgets everything that crosses scenes (CrossScene::reset()) and the data
+    // folder, as a fresh install does, so the next launch() starts like the test's first.
     void endRun();
-    // After closeApp: whether the hub's class-wide pointer still pointed at the destroyed hub.
+    // After closeApp: whether the cross-scene state still named the destroyed menu hub.
     bool hubOutlivedApp() const { return hubOutlivedApp_; }
 
     engine::App& app() { return *app_; }

@@ -27,6 +27,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/coin_controller.h"
@@ -89,23 +90,15 @@ class ChallengeMatch : public ::testing::Test {
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    // The cross-scene state, the layout tables, the store and the menu hub, as a restart of the
-    // app leaves them. The hub's object dies with the App's runtime; its class-wide pointer is
-    // forgotten here so the next run makes a new hub.
-    static void resetSingletons() {
-        quorvel::DataManager::Instance = nullptr;
-        LocalStorage::resetForTests();
-        LevelManager::resetForTests();
-        engine::PrefStore::resetForTests();
-    }
+    // The cross-scene state, the layout tables, the store and the hubs, as a restart of the app
+    // leaves them.
+    static void resetSingletons() { quorvel::CrossScene::reset(); }
 
     // A fresh run of the app on this test's data folder (the store keeps what earlier runs
     // wrote), then `prefs` written, then the level launched and settled for its first shot.
     void play(int level, const std::vector<std::pair<std::string, int>>& prefs = {}) {
         app_.reset();
-        quorvel::DataManager::Instance = nullptr;
-        LocalStorage::resetForTests();
-        LevelManager::resetForTests();
+        resetSingletons();
         engine::AppConfig config;
         config.headless = true;
         config.dataDir = dir_;
@@ -113,7 +106,7 @@ class ChallengeMatch : public ::testing::Test {
         config.audio = false;
         app_ = std::make_unique<engine::App>(config);
         app_->setDrawEveryFrame(false);
-        for (const auto& [key, value] : prefs) engine::PrefStore::instance().setInt(key, value);
+        for (const auto& [key, value] : prefs) quorvel::crossScene().prefs().setInt(key, value);
         quorvel::LaunchOptions options;
         options.mode = quorvel::GAME_MODE::CHALLENGE;
         options.level = level;
@@ -130,7 +123,7 @@ class ChallengeMatch : public ::testing::Test {
     // A fresh install: the store's files go (the next run opens an empty store).
     void forgetStore() {
         app_.reset();
-        engine::PrefStore::resetForTests();
+        resetSingletons();
         for (const char* f : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) fs::remove(dir_ / f);
     }
 
@@ -265,7 +258,7 @@ TEST_F(ChallengeMatch, StarsByLivesLeftAndTheReward) {
         EXPECT_EQ(targets(), 0);
         EXPECT_EQ(gm_->starsEarned, c.stars);
         EXPECT_EQ(toast(), "Level Completed...");
-        const auto& info = *LocalStorage::getInstance().lastGameInfo;
+        const auto& info = *quorvel::crossScene().localStorage().lastGameInfo;
         EXPECT_EQ(info.gameMode, quorvel::GAME_MODE::CHALLENGE);
         EXPECT_EQ(info.wonIndex, quorvel::TURN::PLAYER_1);
         EXPECT_EQ(info.starsEarned, c.stars);
@@ -325,7 +318,7 @@ TEST_F(ChallengeMatch, TheBarShowsTheLevelAndItsGoal) {
         EXPECT_TRUE(seen(levelCaption)) << levelCaption;
         EXPECT_TRUE(seen(goal)) << goal;
         winWithLivesLeft(lives());
-        EXPECT_NE(LocalStorage::getInstance().selectedLevel, level);
+        EXPECT_NE(quorvel::crossScene().localStorage().selectedLevel, level);
         EXPECT_TRUE(seen(levelCaption)) << "after the win";
         EXPECT_TRUE(seen(goal)) << "after the win";
     }
@@ -389,7 +382,7 @@ TEST_F(ChallengeMatch, RunningOutOfLivesFailsTheLevel) {
     EXPECT_TRUE(gm_->isMatchOver());
     EXPECT_FALSE(gm_->isGameWon);
     EXPECT_EQ(toast(), "Level Failed...");
-    const auto& info = *LocalStorage::getInstance().lastGameInfo;
+    const auto& info = *quorvel::crossScene().localStorage().lastGameInfo;
     EXPECT_EQ(info.wonIndex, quorvel::TURN::NONE);
     EXPECT_EQ(info.rewardGot, 0);
     EXPECT_EQ(info.starsEarned, 0);
@@ -403,7 +396,8 @@ TEST_F(ChallengeMatch, WinningTheFirstUnbeatenLevelMovesProgressOn) {
     play(1);
     winWithLivesLeft(4);
     EXPECT_EQ(LevelManager::getCurrentLevelOn(), 1);
-    EXPECT_EQ(LocalStorage::getInstance().selectedLevel, 2) << "a next-level action plays level 2";
+    EXPECT_EQ(quorvel::crossScene().localStorage().selectedLevel, 2)
+        << "a next-level action plays level 2";
     // A later run of the app plays level 2 on that progress.
     play(2);
     winWithLivesLeft(lives());
@@ -426,7 +420,7 @@ TEST_F(ChallengeMatch, ReplayingAnEarlierLevelKeepsProgressAndTheBestStars) {
         winWithLivesLeft(c.livesLeft);
         EXPECT_EQ(LevelManager::getCurrentLevelOn(), 5) << "a replay does not move progress";
         EXPECT_EQ(LevelManager::getStarsForLevel(0), c.starsKept);
-        EXPECT_EQ(LocalStorage::getInstance().selectedLevel, 6)
+        EXPECT_EQ(quorvel::crossScene().localStorage().selectedLevel, 6)
             << "the first unbeaten level comes next";
     }
 }
@@ -484,7 +478,7 @@ TEST_F(ChallengeMatch, ALevelPastTheLastLayoutPlaysTheLastLevel) {
     LevelManager::loadLayouts();
     const int last = LevelManager::layoutCount() - 1;
     play(last + 1);
-    EXPECT_EQ(LocalStorage::getInstance().selectedLevel, last);
+    EXPECT_EQ(quorvel::crossScene().localStorage().selectedLevel, last);
     EXPECT_EQ(targets(), targetsOf(last));
     EXPECT_EQ(lives(), targetsOf(last) / 2 + levelBonus(last));
     emptyShot();

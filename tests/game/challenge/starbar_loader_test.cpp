@@ -12,6 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/image.h"
+#include "game/common/cross_scene.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class StarBar : public ::testing::Test {
     }
     void TearDown() override {
         app_.reset();
-        engine::PrefStore::resetForTests();
+        quorvel::CrossScene::reset();
         std::error_code ec;
         std::filesystem::remove_all(std::filesystem::temp_directory_path() /
                                         ("quorvel-starbar-" + std::to_string(::getpid())),

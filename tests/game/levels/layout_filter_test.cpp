@@ -8,6 +8,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
+#include "game/common/cross_scene.h"
 #include "game/levels/board_geometry.h"
 #include "game/levels/level_generator.h"
 #include "game/levels/level_manager.h"
@@ -94,8 +95,8 @@ TEST(LayoutFilter, ClearancesFollowTheBoardGeometry) {
 // file is exactly what the generator's full series and the filter make from the shipping seed.
 class ShippedLayouts : public ::testing::Test {
   protected:
-    void SetUp() override { LevelManager::resetForTests(); }
-    void TearDown() override { LevelManager::resetForTests(); }
+    void SetUp() override { quorvel::CrossScene::reset(); }
+    void TearDown() override { quorvel::CrossScene::reset(); }
 };
 
 TEST_F(ShippedLayouts, LoadAndEveryLevelIsPlayable) {

@@ -8,11 +8,11 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "levels_test_util.h"
 
 namespace {
 
-using engine::PrefStore;
 using levels_test::TempDir;
 using levels_test::writeFile;
 using quorvel::LevelManager;
@@ -23,12 +23,12 @@ class LayoutResourceTest : public ::testing::Test {
     void SetUp() override {
         savedRoots_ = engine::resources::roots();
         engine::resources::setRoots({dir_.path()});
-        LevelManager::resetForTests();
+        quorvel::CrossScene::reset();
         engine::log::clearRecent();
     }
     void TearDown() override {
         engine::resources::setRoots(savedRoots_);
-        LevelManager::resetForTests();
+        quorvel::CrossScene::reset();
     }
     void writeLayouts(const std::string& fileName, const std::string& text) {
         writeFile(dir_.path() / "layouts" / fileName, text);
@@ -157,13 +157,13 @@ TEST_F(LayoutResourceTest, AFileWithoutAPlayableLayoutHasNoLevels) {
 class LevelProgressTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        PrefStore::resetForTests();
-        ASSERT_TRUE(PrefStore::instance().open(dir_.path()));
+        quorvel::CrossScene::reset();
+        ASSERT_TRUE(quorvel::crossScene().prefs().open(dir_.path()));
     }
-    void TearDown() override { PrefStore::resetForTests(); }
+    void TearDown() override { quorvel::CrossScene::reset(); }
     void reopen() {
-        PrefStore::instance().close();
-        ASSERT_TRUE(PrefStore::instance().open(dir_.path()));
+        quorvel::crossScene().prefs().close();
+        ASSERT_TRUE(quorvel::crossScene().prefs().open(dir_.path()));
     }
     TempDir dir_;
 };
@@ -171,21 +171,22 @@ class LevelProgressTest : public ::testing::Test {
 TEST_F(LevelProgressTest, FreshInstallStartsAtLevelOneAndCountsUp) {
     EXPECT_EQ(LevelManager::getCurrentLevelOn(), 0);
     EXPECT_EQ(LevelManager::getCurrentLevelOnUI(), 1);
-    EXPECT_FALSE(PrefStore::instance().hasKey("levelOn")) << "reading never writes the default";
+    EXPECT_FALSE(quorvel::crossScene().prefs().hasKey("levelOn"))
+        << "reading never writes the default";
     LevelManager::incrementCurrentLevelOn();
     LevelManager::incrementCurrentLevelOn();
     EXPECT_EQ(LevelManager::getCurrentLevelOn(), 2);
     EXPECT_EQ(LevelManager::getCurrentLevelOnUI(), 3);
     reopen();
-    EXPECT_EQ(PrefStore::instance().getInt("levelOn", -1), 2) << "the stored key and type";
+    EXPECT_EQ(quorvel::crossScene().prefs().getInt("levelOn", -1), 2) << "the stored key and type";
     EXPECT_EQ(LevelManager::getCurrentLevelOnUI(), 3);
 }
 
 TEST_F(LevelProgressTest, SetCurrentLevelOnStoresTheValueAndIncrementReadsTheStore) {
     LevelManager::setCurrentLevelOn(41);
-    EXPECT_EQ(PrefStore::instance().getInt("levelOn"), 41);
+    EXPECT_EQ(quorvel::crossScene().prefs().getInt("levelOn"), 41);
     // Another writer of the same key (the match, the automation driver) is seen at once.
-    PrefStore::instance().setInt("levelOn", 7);
+    quorvel::crossScene().prefs().setInt("levelOn", 7);
     LevelManager::incrementCurrentLevelOn();
     EXPECT_EQ(LevelManager::getCurrentLevelOn(), 8);
 }
@@ -199,11 +200,11 @@ TEST_F(LevelProgressTest, BestStarsAreKept) {
     const Case cases[] = {{3, 2, 3}, {1, 2, 2}, {-1, 2, 2}, {2, 2, 2}, {-1, 1, 1}, {1, 3, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "stored " << c.stored << ", earned " << c.earned);
-        PrefStore::instance().deleteAll();
-        if (c.stored >= 0) PrefStore::instance().setInt("stars_4", c.stored);
+        quorvel::crossScene().prefs().deleteAll();
+        if (c.stored >= 0) quorvel::crossScene().prefs().setInt("stars_4", c.stored);
         LevelManager::setStarsForLevel(4, c.earned);
         EXPECT_EQ(LevelManager::getStarsForLevel(4), c.expected);
-        EXPECT_EQ(PrefStore::instance().getInt("stars_4", -1), c.expected)
+        EXPECT_EQ(quorvel::crossScene().prefs().getInt("stars_4", -1), c.expected)
             << "level 5 uses stars_4";
         EXPECT_EQ(LevelManager::getStarsForLevel(3), 0);
         EXPECT_EQ(LevelManager::getStarsForLevel(5), 0);
@@ -215,15 +216,15 @@ TEST_F(LevelProgressTest, StarKeysAreDecimalWithoutLeadingZeros) {
     LevelManager::setStarsForLevel(10, 3);
     LevelManager::setStarsForLevel(107, 2);
     reopen();
-    EXPECT_EQ(PrefStore::instance().getInt("stars_0"), 1);
-    EXPECT_EQ(PrefStore::instance().getInt("stars_10"), 3);
-    EXPECT_EQ(PrefStore::instance().getInt("stars_107"), 2);
+    EXPECT_EQ(quorvel::crossScene().prefs().getInt("stars_0"), 1);
+    EXPECT_EQ(quorvel::crossScene().prefs().getInt("stars_10"), 3);
+    EXPECT_EQ(quorvel::crossScene().prefs().getInt("stars_107"), 2);
     EXPECT_EQ(LevelManager::getStarsForLevel(1), 0);
 }
 
 TEST_F(LevelProgressTest, NoStarsWritesNothing) {
     LevelManager::setStarsForLevel(2, 0);
-    EXPECT_FALSE(PrefStore::instance().hasKey("stars_2"));
+    EXPECT_FALSE(quorvel::crossScene().prefs().hasKey("stars_2"));
 }
 
 // A host that records what the launch did, in order.
@@ -254,12 +255,7 @@ class LevelLaunchTest : public LayoutResourceTest {
   protected:
     void SetUp() override {
         LayoutResourceTest::SetUp();
-        PrefStore::resetForTests();
         writeLayouts("D11AUG2019_CARROM.txt", "0:3.6:0:1\n1:3.6:1:1\n2:3.6:2:0\n-1.5:3.6:1.5:1\n");
-    }
-    void TearDown() override {
-        PrefStore::resetForTests();
-        LayoutResourceTest::TearDown();
     }
 };
 
@@ -290,7 +286,7 @@ TEST_F(LevelLaunchTest, QuickLaunchPastTheLastLayoutDoesNotStartAMatch) {
 }
 
 TEST_F(LevelLaunchTest, TutorialLevelIsLevelOneWhateverTheProgress) {
-    PrefStore::instance().setInt("levelOn", 2);
+    quorvel::crossScene().prefs().setInt("levelOn", 2);
     RecordingHost host;
     host.temp = 3;
     EXPECT_TRUE(LevelManager::launchTutorialLevel(host));

@@ -7,6 +7,7 @@
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"
@@ -20,7 +21,6 @@ class LevelSelect : public menus_test::MenusFixture {
   protected:
     void TearDown() override {
         if (!savedRoots_.empty()) engine::resources::setRoots(savedRoots_);
-        LevelManager::resetForTests();
         MenusFixture::TearDown();
     }
     // The game reads a layout file of the first `count` real layouts.
@@ -148,17 +148,17 @@ TEST_F(LevelSelect, ACardOpensItsTargetPreviewAndPlayStartsTheLevel) {
     EXPECT_EQ(shown("TargetWhite"), whites > 0)
         << "a layout without white pucks hides the white target";
     EXPECT_EQ(text("Lives/Count"), std::to_string((blacks + whites) / 2 + 2));
-    EXPECT_EQ(LocalStorage::getInstance().selectedLevelTemp, 3);
+    EXPECT_EQ(quorvel::crossScene().localStorage().selectedLevelTemp, 3);
     tapOn("CloseTargetButton");
-    EXPECT_EQ(LocalStorage::getInstance().selectedLevelTemp, -1);
+    EXPECT_EQ(quorvel::crossScene().localStorage().selectedLevelTemp, -1);
     stepSeconds(0.4f);
     EXPECT_FALSE(shown("WhichTargetPopup"));
     tapOn("LevelCard2");
     stepSeconds(0.4f);
     tapOn("PlayLevelButton");
     ASSERT_TRUE(waitScene("Game2"));
-    EXPECT_EQ(LocalStorage::getInstance().selectedLevel, 2);
-    EXPECT_EQ(LocalStorage::getInstance().game_Mode, quorvel::GAME_MODE::CHALLENGE);
+    EXPECT_EQ(quorvel::crossScene().localStorage().selectedLevel, 2);
+    EXPECT_EQ(quorvel::crossScene().localStorage().game_Mode, quorvel::GAME_MODE::CHALLENGE);
 }
 
 TEST_F(LevelSelect, ACardWithNoLayoutBehindItSaysSoAndStartsNothing) {

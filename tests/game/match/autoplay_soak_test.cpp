@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "game/common/board_geometry.h"
+#include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
@@ -55,7 +56,7 @@ TEST_F(AutoplaySoakTest, TenComputerMatchesEndWithEveryPuckOnTheBoard) {
         EXPECT_TRUE(textVisible("Game Completed...")) << "toast reads " << toastText();
         const int p1 = blackWhite ? p.p1_white : p.p1_blacks + p.p1_white;
         const int p2 = blackWhite ? p.p2_blacks : p.p2_blacks + p.p2_white;
-        const auto& ls = quorvel::LocalStorage::getInstance();
+        const auto& ls = quorvel::crossScene().localStorage();
         ASSERT_TRUE(ls.lastGameInfo) << "no result was recorded";
         EXPECT_EQ(ls.lastGameInfo->gameMode, GAME_MODE::CPU);
         EXPECT_EQ(ls.lastGameInfo->wonIndex,

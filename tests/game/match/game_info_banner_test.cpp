@@ -2,6 +2,7 @@
 // one is on screen is dropped; a banner asked for d seconds (at least 3) stays d - 1 s.
 #include <gtest/gtest.h>
 
+#include "game/common/cross_scene.h"
 #include "game/match/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/menus/data_manager.h"
@@ -69,7 +70,7 @@ TEST_F(GameInfoBannerTest, ARequestWhileOneIsShownIsDropped) {
 }
 
 TEST_F(GameInfoBannerTest, TheHubsAlertBannerFollowsTheSameRules) {
-    GameInfoBanner& alert = *quorvel::DataManager::Instance->alertBanner;
+    GameInfoBanner& alert = *quorvel::crossScene().dataManager()->alertBanner;
     alert.showInfoBannerWithText("Match Lost! Due to Inactivity", 5.0f);
     alert.showInfoBannerWithText("dropped");
     stepFrames(1);

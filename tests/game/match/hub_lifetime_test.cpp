@@ -3,6 +3,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "game/common/cross_scene.h"
 #include "game/match/cheers_manager.h"
 #include "game/menus/data_manager.h"
 #include "tests/support/game_fixture.h"
@@ -15,23 +16,23 @@ class HubLifetimeTest : public game_test::GameFixture {};
 
 TEST_F(HubLifetimeTest, TheHubsPointerGoesWithItsRun) {
     launch({.mode = GAME_MODE::CPU});
-    ASSERT_NE(DataManager::Instance, nullptr);
+    ASSERT_NE(quorvel::crossScene().dataManager(), nullptr);
     EXPECT_EQ(engine::Runtime::instance().find("DataManager")->getComponent<DataManager>(),
-              DataManager::Instance);
+              quorvel::crossScene().dataManager());
     closeApp();
     EXPECT_FALSE(hubOutlivedApp())
-        << "DataManager::Instance still points at the hub of a runtime that is gone";
+        << "the cross-scene state still names the hub of a runtime that is gone";
 }
 
 TEST_F(HubLifetimeTest, ASecondRunMakesAFreshHub) {
     launch({.mode = GAME_MODE::CPU});
     closeApp();
     launch({.mode = GAME_MODE::PRACTICE});
-    ASSERT_NE(DataManager::Instance, nullptr);
+    ASSERT_NE(quorvel::crossScene().dataManager(), nullptr);
     engine::Object* hub = engine::Runtime::instance().find("DataManager");
     ASSERT_NE(hub, nullptr) << "the second run has no hub";
-    EXPECT_EQ(hub->getComponent<DataManager>(), DataManager::Instance);
-    ASSERT_NE(DataManager::Instance->cheersManager, nullptr);
+    EXPECT_EQ(hub->getComponent<DataManager>(), quorvel::crossScene().dataManager());
+    ASSERT_NE(quorvel::crossScene().dataManager()->cheersManager, nullptr);
     EXPECT_EQ(comboCount(), "0");
 }
 

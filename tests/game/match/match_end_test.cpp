@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/runtime.h"
+#include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
@@ -74,7 +75,7 @@ TEST_P(MatchEndTest, EndsWhenTheRulesSayAndNamesTheWinner) {
     shotWithPots(c.shooter, pots, c.striker);
 
     EXPECT_EQ(gm().isMatchOver(), c.over);
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = quorvel::crossScene().localStorage();
     if (c.over) {
         EXPECT_TRUE(gm().isGameWon);
         EXPECT_EQ(gm().winnerIndex, c.winner);

@@ -8,6 +8,7 @@
 #include "engine/render/particle_burst.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
@@ -79,7 +80,7 @@ class ScoringTest : public game_test::GameFixture,
         return {};
     }
     std::string names(std::string s) {
-        auto& pd = quorvel::DataManager::Instance->playerData;
+        auto& pd = quorvel::crossScene().dataManager()->playerData;
         for (auto [key, value] : {std::pair{"%1", pd.playerName}, std::pair{"%2", pd.guestName}})
             if (auto at = s.find(key); at != std::string::npos) s.replace(at, 2, value);
         return s;

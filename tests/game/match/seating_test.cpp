@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
 #include "game/common/board_geometry.h"
+#include "game/common/cross_scene.h"
 #include "game/match/camera_bound.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
@@ -66,7 +67,7 @@ TEST_P(SeatingTest, TheViewTurnsForEachShooter) {
     EXPECT_FALSE(gm().isGamePaused);
     EXPECT_FALSE(gm().whichSidePopup->activeSelf() && gm().isGameStarting);
     const std::string start =
-        quorvel::DataManager::Instance->playerData.playerName + " will start the game";
+        quorvel::crossScene().dataManager()->playerData.playerName + " will start the game";
     EXPECT_TRUE(textVisible(start));
     const float startZ = cam().position().z;
     stepSeconds(0.4f);

@@ -19,6 +19,7 @@
 #include "engine/render/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
@@ -34,7 +35,9 @@ using quorvel::LocalStorage;
 using quorvel::TURN;
 
 constexpr int kMaxFrames = 60 * 60 * 20;  // twenty minutes of game time
-constexpr int kAfterEndFrames = 60 * 6;   // how long the hands go on after the end
+// How long the hands go on after the end: the 2 s to the end screens, and for a failed level the
+// revive offer's 6 s countdown too (nobody takes it here), with a margin.
+constexpr int kAfterEndFrames = 60 * 10;
 
 struct SoakCase {
     const char* name;
@@ -95,7 +98,7 @@ class TurnSoakTest : public game_test::GameFixture, public ::testing::WithParamI
 
     Result result() {
         Result r;
-        auto& ls = LocalStorage::getInstance();
+        auto& ls = quorvel::crossScene().localStorage();
         r.stored = static_cast<bool>(ls.lastGameInfo);
         if (r.stored) r.info = *ls.lastGameInfo;
         r.winner = gm().winnerIndex;
@@ -231,7 +234,8 @@ class TurnSoakTest : public game_test::GameFixture, public ::testing::WithParamI
         helpPots();
         stepFrames(1);
         ++frame_;
-        // Two seconds after the end the way to the result screen takes the board's place.
+        // Two seconds after the end (a failed level: after its revive offer) the way to the result
+        // screen takes the board's place.
         if (engine::Runtime::instance().activeScene().name() != boardScene_) {
             onResultScreen_ = true;
             return;
@@ -284,7 +288,7 @@ TEST_P(TurnSoakTest, NoShotWithoutTheTurnNoResultAfterTheEndNoShrunkenPuckInPlay
     EXPECT_TRUE(onResultScreen_) << "still on the board " << (frame_ - endFrame_) / 60
                                  << " s after the end";
     // The result screen shows what was stored at the end, unchanged by the hands since.
-    const auto& stored = LocalStorage::getInstance().lastGameInfo;
+    const auto& stored = quorvel::crossScene().localStorage().lastGameInfo;
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->wonIndex, end_.info.wonIndex);
     EXPECT_EQ(stored->starsEarned, end_.info.starsEarned);

@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
 #include "game/common/board_geometry.h"
+#include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
@@ -24,7 +25,7 @@ using quorvel::SITTING_TYPE;
 using quorvel::TURN;
 
 std::string nameOf(TURN t) {
-    const auto& pd = quorvel::DataManager::Instance->playerData;
+    const auto& pd = quorvel::crossScene().dataManager()->playerData;
     return t == TURN::PLAYER_1 ? pd.playerName : pd.guestName;
 }
 

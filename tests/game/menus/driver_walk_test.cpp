@@ -6,6 +6,7 @@
 #include "engine/app/app.h"
 #include "engine/app/automation_driver.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
@@ -18,8 +19,7 @@ class DriverWalk : public ::testing::Test {
   protected:
     void start(bool splash, quorvel::LaunchOptions launch = {}) {
         scratch_ = std::make_unique<scratch::TempDir>("menus-driver");
-        quorvel::LocalStorage::resetForTests();
-        engine::PrefStore::resetForTests();
+        quorvel::CrossScene::reset();
         engine::AppConfig config;
         config.headless = true;
         config.dataDir = scratch_->path();
@@ -38,8 +38,7 @@ class DriverWalk : public ::testing::Test {
     void TearDown() override {
         driver_.reset();
         app_.reset();
-        quorvel::LocalStorage::resetForTests();
-        engine::PrefStore::resetForTests();
+        quorvel::CrossScene::reset();
         scratch_.reset();
     }
     json send(const json& c) { return json::parse(driver_->handle(c.dump())); }
@@ -99,7 +98,7 @@ TEST_F(DriverWalk, EveryHomeScreenAndEveryModeByTapsThenHomeAgain) {
         EXPECT_EQ(send({{"cmd", "state"}})["state"]["mode"], m.mode);
         send({{"cmd", "back"}});
         wait(0.4f);
-        tap("LeaveMatchButton");
+        tap("PauseHomeButton");
         wait(0.5f);
         ASSERT_EQ(scene(), "Home2");
         EXPECT_TRUE(visible("HomePanel"));

@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/match/game_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
@@ -20,13 +21,13 @@ using quorvel::LocalStorage;
 class HomeNavigation : public menus_test::MenusFixture {
   protected:
     std::string title() { return hub().global_Topbar.noHomeText->text; }
-    // On the board: the back key asks, and "Leave" brings the player home.
+    // On the board: the back key pauses, and the pause popup's "Home" brings the player home.
     void leaveMatch() {
         app().input().pressBack();
         stepFrames(2);
-        ASSERT_TRUE(shown("LeaveMatchPopup")) << "the back key on the board offers to leave";
+        ASSERT_TRUE(shown("GamePausedPanel")) << "the back key on the board pauses the match";
         stepSeconds(0.4f);
-        tapOn("LeaveMatchButton");
+        tapOn("PauseHomeButton");
         ASSERT_TRUE(waitScene("Home2")) << "leaving the match goes home";
         stepFrames(2);
         EXPECT_TRUE(shown("HomePanel"));
@@ -88,7 +89,7 @@ TEST_F(HomeNavigation, EachModeStartsFromTheMenusAndTheBackKeyLeadsHomeAgain) {
         }
         ASSERT_TRUE(waitScene("Game2"));
         stepFrames(2);
-        EXPECT_EQ(LocalStorage::getInstance().game_Mode, c.mode);
+        EXPECT_EQ(quorvel::crossScene().localStorage().game_Mode, c.mode);
         EXPECT_NE(find("GameManager"), nullptr);
         EXPECT_FALSE(shown("TopBar")) << "the menus hide while a match is played";
         EXPECT_FALSE(shown("LoadingPopup")) << "the board hides the loading view when it is ready";
@@ -147,7 +148,7 @@ TEST_F(HomeNavigation, RateUsShowsAfterTheFifthMatchOnly) {
         tapOn("PracticeCard");
         ASSERT_TRUE(waitScene("Game2"));
         stepFrames(2);
-        EXPECT_EQ(LocalStorage::getInstance().getTotalGamesPlayed(), before + 1);
+        EXPECT_EQ(quorvel::crossScene().localStorage().getTotalGamesPlayed(), before + 1);
         leaveMatch();
         stepSeconds(1.4f);
         EXPECT_EQ(shown("RateUsPopup"), before + 1 == 5);
@@ -176,8 +177,8 @@ TEST_F(HomeNavigation, QuickLevelWithNoProgressPlaysLevelOne) {
     stepSeconds(0.3f);
     tapOn("QuickPlayButton");
     ASSERT_TRUE(waitScene("Game2"));
-    EXPECT_EQ(LocalStorage::getInstance().game_Mode, GAME_MODE::CHALLENGE);
-    EXPECT_EQ(LocalStorage::getInstance().selectedLevel, 1);
+    EXPECT_EQ(quorvel::crossScene().localStorage().game_Mode, GAME_MODE::CHALLENGE);
+    EXPECT_EQ(quorvel::crossScene().localStorage().selectedLevel, 1);
 }
 
 TEST_F(HomeNavigation, ShopOnlineAndRewardsSayWhatIsNotThereYet) {

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
@@ -28,8 +29,7 @@ class MenusFixture : public game_test::GameFixture {
     // A later launch of the app on the same data folder (the store keeps what was written).
     void restart(const game_test::AppOptions& o = {}) {
         closeApp();
-        engine::PrefStore::resetForTests();
-        quorvel::LocalStorage::resetForTests();
+        quorvel::CrossScene::reset();
         makeApp(o);
         quorvel::launchApp();
     }
@@ -56,8 +56,8 @@ class MenusFixture : public game_test::GameFixture {
     bool waitScene(const std::string& name, float seconds = 3.0f) {
         return stepUntil([&] { return scene() == name; }, seconds);
     }
-    quorvel::DataManager& hub() { return *quorvel::DataManager::Instance; }
-    engine::PrefStore& prefs() { return engine::PrefStore::instance(); }
+    quorvel::DataManager& hub() { return *quorvel::crossScene().dataManager(); }
+    engine::PrefStore& prefs() { return quorvel::crossScene().prefs(); }
 };
 
 }  // namespace menus_test

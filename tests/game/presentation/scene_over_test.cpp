@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
@@ -22,7 +23,7 @@ class SceneOverTest : public menus_test::MenusFixture {
                     int stars = 0) {
         hub().playerData.playerName = "Ann";
         hub().playerData.guestName = mode == GAME_MODE::CPU ? "CPU" : "Ben";
-        auto& ls = LocalStorage::getInstance();
+        auto& ls = quorvel::crossScene().localStorage();
         ls.game_Mode = mode;
         ls.selectedLevel = level + 1;
         ls.setGameoverParams(mode, won, s1, s2, 0, reward, level, stars);
@@ -81,7 +82,7 @@ TEST_F(SceneOverTest, BackFromTheResultLoadsHomeAndReplayLoadsTheBoardAgain) {
     showResult(GAME_MODE::CPU, TURN::PLAYER_2, 1, 3);
     tapOn("ReplayButtonLost");
     ASSERT_TRUE(waitScene("Game2"));
-    EXPECT_EQ(LocalStorage::getInstance().game_Mode, GAME_MODE::CPU);
+    EXPECT_EQ(quorvel::crossScene().localStorage().game_Mode, GAME_MODE::CPU);
 }
 
 TEST_F(SceneOverTest, AWonLevelStagesItsStarsAndPaysTheRewardOnce) {
@@ -119,8 +120,8 @@ TEST_F(SceneOverTest, ARewardDueWhenTheAppDiedBeforeTheResultIsPaidAtTheNextStar
     openHome();
     const float before = coins();
     // The match stored the won level; the app is killed before the result scene.
-    LocalStorage::getInstance().setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, 40,
-                                                  2, 2);
+    quorvel::crossScene().localStorage().setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0,
+                                                           0, 0, 40, 2, 2);
     EXPECT_EQ(quorvel::RewardLedger::state(), "pending");
     EXPECT_EQ(coins(), before);
     restart();
@@ -156,10 +157,10 @@ TEST_F(SceneOverTest, AFailedLevelShowsItsCardAndRetryPlaysTheSameLevel) {
     EXPECT_TRUE(shown("LoseBg"));
     EXPECT_EQ(textOf("LevelFailedValue"), "Level 4");
     EXPECT_EQ(coins(), before);
-    LocalStorage::getInstance().selectedLevel = 4;
+    quorvel::crossScene().localStorage().selectedLevel = 4;
     tapOn("ReplayButtonFailed");
     ASSERT_TRUE(waitScene("Game2"));
-    EXPECT_EQ(LocalStorage::getInstance().selectedLevel, 4);
+    EXPECT_EQ(quorvel::crossScene().localStorage().selectedLevel, 4);
 }
 
 TEST_F(SceneOverTest, NextLevelAfterTheLastLayoutOpensTheLevelsWithAMessage) {
@@ -167,7 +168,7 @@ TEST_F(SceneOverTest, NextLevelAfterTheLastLayoutOpensTheLevelsWithAMessage) {
     quorvel::LevelManager::loadLayouts();
     const int last = quorvel::LevelManager::layoutCount() - 1;
     showResult(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 10, last, 2);
-    LocalStorage::getInstance().selectedLevel = last + 1;  // as the won level leaves it
+    quorvel::crossScene().localStorage().selectedLevel = last + 1;  // as the won level leaves it
     stepSeconds(2.6f);
     tapOn("NextLevelButton");
     ASSERT_TRUE(waitScene("Home2"));
@@ -180,12 +181,12 @@ TEST_F(SceneOverTest, NextLevelAfterTheLastLayoutOpensTheLevelsWithAMessage) {
 TEST_F(SceneOverTest, NextLevelPlaysTheFollowingLevel) {
     openHome();
     showResult(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 10, 1, 2);
-    LocalStorage::getInstance().selectedLevel = 2;
+    quorvel::crossScene().localStorage().selectedLevel = 2;
     stepSeconds(2.6f);
     tapOn("NextLevelButton");
     ASSERT_TRUE(waitScene("Game2"));
-    EXPECT_EQ(LocalStorage::getInstance().game_Mode, GAME_MODE::CHALLENGE);
-    EXPECT_EQ(LocalStorage::getInstance().selectedLevel, 2);
+    EXPECT_EQ(quorvel::crossScene().localStorage().game_Mode, GAME_MODE::CHALLENGE);
+    EXPECT_EQ(quorvel::crossScene().localStorage().selectedLevel, 2);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/app/automation_driver.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/cross_scene.h"
 #include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
@@ -25,8 +26,7 @@ protected:
     void SetUp() override {
         scratch_ = std::make_unique<scratch::TempDir>("driver");
         dir_ = scratch_->path();
-        quorvel::LocalStorage::resetForTests();
-        engine::PrefStore::resetForTests();
+        quorvel::CrossScene::reset();
         engine::AppConfig config;
         config.headless = true;
         config.dataDir = dir_;
@@ -41,8 +41,7 @@ protected:
     void TearDown() override {
         driver_.reset();
         app_.reset();
-        quorvel::LocalStorage::resetForTests();
-        engine::PrefStore::resetForTests();
+        quorvel::CrossScene::reset();
         scratch_.reset();
     }
     json send(const json& command) { return json::parse(driver_->handle(command.dump())); }
@@ -75,7 +74,7 @@ TEST_F(AutomationSession, StepsTapsReadsTextsAndTakesAScreenshot) {
 
     // The banner announces who starts, and it is among the texts a player sees.
     const json texts = send({{"cmd", "texts"}})["texts"];
-    const std::string name = quorvel::DataManager::Instance->playerData.playerName;
+    const std::string name = quorvel::crossScene().dataManager()->playerData.playerName;
     bool seen = false;
     for (auto& t : texts) seen |= t["text"] == name + " will start the game";
     EXPECT_TRUE(seen) << texts;
@@ -187,9 +186,9 @@ TEST_F(AutomationSession, PreferencesRoundTripThroughTheStore) {
     EXPECT_EQ(r["type"], "float");
     EXPECT_FLOAT_EQ(r["value"].get<float>(), 2150.5f);
     // Written through: a second connection to the file sees it after the store is closed.
-    engine::PrefStore::instance().close();
-    engine::PrefStore::instance().open(dir_);
-    EXPECT_EQ(engine::PrefStore::instance().getString("settings_sfx", "1"), "0");
+    quorvel::crossScene().prefs().close();
+    quorvel::crossScene().prefs().open(dir_);
+    EXPECT_EQ(quorvel::crossScene().prefs().getString("settings_sfx", "1"), "0");
 }
 
 TEST_F(AutomationSession, ReadsCommandsFromAStreamUntilQuit) {

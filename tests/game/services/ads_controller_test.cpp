@@ -12,6 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/hubs.h"
 #include "game/services/app_controller.h"
@@ -40,9 +41,9 @@ class AdsControllerTest : public game_test::GameFixture {
         app().platform().setPhone(phone);
         quorvel::ensureHubs();
         stepFrames(2);  // the SDK reports ready at its first update
-        ASSERT_NE(AdsController::Instance, nullptr);
+        ASSERT_NE(quorvel::crossScene().adsController(), nullptr);
     }
-    AdsController& hub() { return *AdsController::Instance; }
+    AdsController& hub() { return *quorvel::crossScene().adsController(); }
     void loadAll() {
         for (AdKind k :
              {AdKind::Banner, AdKind::SquareBanner, AdKind::Interstitial, AdKind::Rewarded})
@@ -52,7 +53,7 @@ class AdsControllerTest : public game_test::GameFixture {
         engine::Object* o = find(name);
         return o && o->activeInHierarchy();
     }
-    int counter() { return LocalStorage::getInstance().showAdInGameCounter; }
+    int counter() { return quorvel::crossScene().localStorage().showAdInGameCounter; }
 
     engine::ScriptedAdService* ads_ = nullptr;
 };
@@ -184,12 +185,12 @@ TEST_F(AdsControllerTest, NoRewardedAdReadyLeavesTheRequesterWithoutAReportAndLo
     EXPECT_EQ(ads_->showRequests(AdKind::Rewarded), 0);
 }
 
-TEST_F(AdsControllerTest, TheHubsTakeTheirClassWidePointersWithThemAtTheEndOfARun) {
+TEST_F(AdsControllerTest, TheHubsFreeTheirPlacesInTheCrossSceneStateAtTheEndOfARun) {
     startRun(true);
-    ASSERT_NE(quorvel::AppController::Instance, nullptr);
+    ASSERT_NE(quorvel::crossScene().appController(), nullptr);
     closeApp();
-    EXPECT_EQ(AdsController::Instance, nullptr);
-    EXPECT_EQ(quorvel::AppController::Instance, nullptr);
+    EXPECT_EQ(quorvel::crossScene().adsController(), nullptr);
+    EXPECT_EQ(quorvel::crossScene().appController(), nullptr);
 }
 
 TEST_F(AdsControllerTest, AReportForABoardThatIsGoneIsDropped) {
@@ -269,8 +270,8 @@ TEST_F(AdsControllerTest, AnInterstitialOfAnyPlacementRestartsTheCadence) {
 
 TEST_F(AdsControllerTest, OnlineMatchesUseTheirOwnLimit) {
     startRun(true);
-    quorvel::AppController::Instance->ad_Turns = 7;
-    quorvel::AppController::Instance->ad_Turns_Online = 2;
+    quorvel::crossScene().appController()->ad_Turns = 7;
+    quorvel::crossScene().appController()->ad_Turns_Online = 2;
     ads_->finishLoad(AdKind::Interstitial, true);
     for (int i = 0; i < 2; ++i) hub().onTurnGiven(true, true);
     EXPECT_FALSE(ads_->isShowing(AdKind::Interstitial));
@@ -288,7 +289,7 @@ TEST_F(AdsControllerTest, TheFourthMatchIsTheFirstWithAStartInterstitial) {
                           Case{"0", {false, false, false, false, false}}}) {
         SCOPED_TRACE("ad_Start " + c.adStart);
         startRun(true);
-        quorvel::AppController::Instance->ad_Start = c.adStart;
+        quorvel::crossScene().appController()->ad_Start = c.adStart;
         for (int before = 0; before < 5; ++before)
             EXPECT_EQ(hub().onMatchStart(before), c.askedPerMatch[static_cast<std::size_t>(before)])
                 << "match " << before + 1;
@@ -299,10 +300,10 @@ TEST_F(AdsControllerTest, TheFourthMatchIsTheFirstWithAStartInterstitial) {
 TEST_F(AdsControllerTest, TheMatchEndAdFollowsAdEnd) {
     startRun(true);
     ads_->finishLoad(AdKind::Interstitial, true);
-    quorvel::AppController::Instance->ad_End = "0";
+    quorvel::crossScene().appController()->ad_End = "0";
     EXPECT_FALSE(hub().onMatchEnd());
     EXPECT_FALSE(ads_->isShowing(AdKind::Interstitial));
-    quorvel::AppController::Instance->ad_End = "1";
+    quorvel::crossScene().appController()->ad_End = "1";
     EXPECT_TRUE(hub().onMatchEnd());
     EXPECT_TRUE(ads_->isShowing(AdKind::Interstitial));
 }
@@ -331,9 +332,9 @@ TEST_F(AdsControllerTest, SimulatedCardsShowTheirCloseButtonAfterTwoSeconds) {
         stepSeconds(2.0f);  // started and loaded
         std::vector<AD_STATUS> reports;
         if (c.kind == AdKind::Interstitial)
-            AdsController::Instance->onLeaveMatch();
+            quorvel::crossScene().adsController()->onLeaveMatch();
         else
-            AdsController::Instance->rewardedAds->ShowAd(
+            quorvel::crossScene().adsController()->rewardedAds->ShowAd(
                 [&](AD_STATUS s) { reports.push_back(s); });
         stepSeconds(1.0f);
         EXPECT_TRUE(visible("AdFullScreen"));
@@ -349,7 +350,7 @@ TEST_F(AdsControllerTest, SimulatedCardsShowTheirCloseButtonAfterTwoSeconds) {
         EXPECT_FALSE(visible("AdFullScreen"));
         EXPECT_EQ(reports, c.expected);
         if (shots && c.kind == AdKind::Interstitial) {
-            AdsController::Instance->squareBanner->ShowAd();
+            quorvel::crossScene().adsController()->squareBanner->ShowAd();
             stepSeconds(0.2f);
             EXPECT_TRUE(visible("AdSquareBanner"));
             app().screenshot(std::string(shots) + "/square_banner.png");

@@ -18,6 +18,7 @@
 #include "engine/storage/json.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
@@ -42,12 +43,12 @@ class AppControllerTest : public game_test::GameFixture {
     // folder, with the wall clock moved on by `days` (and an hour) before the hubs start.
     void launchApp(double days = 0.0) {
         closeApp();
-        quorvel::LocalStorage::resetForTests();
+        quorvel::CrossScene::reset();
         makeApp();
         app().runtime().clock().advance(days * 86400.0 + (days > 0 ? 3600.0 : 0.0));
         quorvel::ensureHubs();
         stepFrames(2);
-        ASSERT_NE(AppController::Instance, nullptr);
+        ASSERT_NE(quorvel::crossScene().appController(), nullptr);
     }
     std::vector<Event> events() {
         std::vector<Event> out;
@@ -85,8 +86,8 @@ TEST_F(AppControllerTest, TheFirstLaunchSendsDayZeroAndTheFirstOpenCount) {
     EXPECT_EQ(first[0].name, "D_0");
     EXPECT_EQ(first[1].name, "OC");
     EXPECT_EQ(first[1].params, R"({"OC_":"1"})");
-    EXPECT_EQ(engine::PrefStore::instance().getInt("D_0", -1), 1);
-    const std::string stored = engine::PrefStore::instance().getString("START_DATE", "");
+    EXPECT_EQ(quorvel::crossScene().prefs().getInt("D_0", -1), 1);
+    const std::string stored = quorvel::crossScene().prefs().getString("START_DATE", "");
     // One fixed form, whatever the language or date settings: "2026-12-24 03:05:09".
     const std::string form = "dddd-dd-dd dd:dd:dd";
     bool matches = stored.size() == form.size();
@@ -142,13 +143,13 @@ TEST_F(AppControllerTest, ADamagedStartDateIsReportedAndTheLaunchGoesOn) {
     launchApp();
     closeApp();
     makeApp();
-    engine::PrefStore::instance().setString("START_DATE", "12/24/2026 3:05 PM");
+    quorvel::crossScene().prefs().setString("START_DATE", "12/24/2026 3:05 PM");
     engine::log::clearRecent();
     quorvel::ensureHubs();
     stepFrames(2);
     EXPECT_NE(engine::log::recent().find("start date"), std::string::npos);
     EXPECT_EQ(names().back(), "OC");
-    EXPECT_EQ(engine::PrefStore::instance().getString("START_DATE", ""), "12/24/2026 3:05 PM")
+    EXPECT_EQ(quorvel::crossScene().prefs().getString("START_DATE", ""), "12/24/2026 3:05 PM")
         << "left as it was";
 }
 
@@ -176,7 +177,7 @@ TEST_F(AppControllerTest, RemoteValuesApplyOnTheFrameLoopAndUnusableOnesKeepTheD
         writeRemote(c.json);
         engine::log::clearRecent();
         launchApp();
-        AppController& hub = *AppController::Instance;
+        AppController& hub = *quorvel::crossScene().appController();
         EXPECT_EQ(hub.ad_Turns, 7) << "nothing before the values arrive";
         stepSeconds(1.5f);
         EXPECT_EQ(hub.ad_Start, c.adStart);

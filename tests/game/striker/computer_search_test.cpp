@@ -81,7 +81,7 @@ TEST_P(ComputerSearchTest, PicksTheShotTheRulesSay) {
     setBoard(spots);
     engine::log::clearRecent();
     StrikerController& s = striker(1);
-    ASSERT_TRUE(stepUntil([&] { return s.isAiFinalPhase; }, 4.0f)) << "the search never chose";
+    ASSERT_TRUE(stepUntil([&] { return s.isAiFinalPhase(); }, 4.0f)) << "the search never chose";
     if (c.block) {
         EXPECT_TRUE(s.pocketList.empty()) << "the only pocket shot's position is blocked";
         EXPECT_EQ(s.nonPocketList.size(), 11u) << "one fallback for each free position";
@@ -119,7 +119,7 @@ TEST_P(ComputerSearchTest, PicksTheShotTheRulesSay) {
     // Two seconds after the choice it fires, whatever it overlaps.
     ASSERT_TRUE(stepUntil([&] { return s.shotsFired() == 1; }, 2.5f));
     EXPECT_FALSE(s.isStrikerBlocked);
-    EXPECT_FALSE(s.isAiFinalPhase);
+    EXPECT_FALSE(s.isAiFinalPhase());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,7 +181,7 @@ TEST_F(FreeStyleSearchTest, SphereCastsFindTheWiderPocketShotsForAnyColour) {
         launch({.mode = GAME_MODE::CPU, .autoplay = true});
         setBoard({{kind, kFrom005ToPocket3}});
         StrikerController& s = striker(1);
-        ASSERT_TRUE(stepUntil([&] { return s.isAiFinalPhase; }, 4.0f));
+        ASSERT_TRUE(stepUntil([&] { return s.isAiFinalPhase(); }, 4.0f));
         ASSERT_EQ(s.pocketList.size(), 2u);
         EXPECT_NEAR(s.pocketList[0].sliderPos, 0.05f, 1e-4f);
         EXPECT_NEAR(s.pocketList[1].sliderPos, 0.25f, 1e-4f);
@@ -203,7 +203,7 @@ TEST_F(ComputerOpponentTest, TheComputerTakesAPocketShotForItsOwnColourAndTheBal
     // From player 2's scan position 0.05 the line through this point runs into pocket 1.
     setBoard({{B, {-1.3612f, -0.3000f}}, {W, {-1.7612f, -0.3000f}}});
     StrikerController& s = striker(2);
-    ASSERT_TRUE(stepUntil([&] { return s.isAiFinalPhase; }, 4.0f));
+    ASSERT_TRUE(stepUntil([&] { return s.isAiFinalPhase(); }, 4.0f));
     EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
     EXPECT_NEAR(sliderValue(2), 0.05f, 1e-4f);
     stepSeconds(0.6f);
@@ -251,7 +251,7 @@ TEST_F(ComputerChoiceTest, ChoosesByDistanceTiesToTheEarlierAndAppliesThePowerRu
         EXPECT_NEAR(sliderValue(2), c.slider, 1e-5f);
         EXPECT_NEAR(s.thrust, c.thrust, 0.5f);
         s.cancelInvoke(&StrikerController::isAIWorkingPhase4);
-        s.isAiFinalPhase = false;
+        s.enterSearchPhase(quorvel::SearchPhase::Idle);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/render/input.h"
 #include "engine/ui/slider.h"
 #include "game/common/board_geometry.h"
+#include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
@@ -309,7 +310,7 @@ TEST_F(StrikerShotTest, AfterAShotWithoutPotsTheOtherStrikerGetsTheTurn) {
     EXPECT_FALSE(gm().player1Complete->activeSelf());
     EXPECT_TRUE(bannerShown());
     EXPECT_EQ(bannerText(),
-              quorvel::DataManager::Instance->playerData.guestName + " is playing now");
+              quorvel::crossScene().dataManager()->playerData.guestName + " is playing now");
     EXPECT_TRUE(textVisible("CPU is playing now"));
     // The computer's striker glides in from its own spawn point.
     EXPECT_NEAR(strikerBody(2).transform().position().z,

@@ -12,6 +12,8 @@
 #include "engine/render/input.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/common/board_geometry.h"
+#include "game/common/cross_scene.h"
+#include "game/common/tags.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
@@ -239,7 +241,7 @@ TEST_P(AfterTheEndTest, NothingShootsAndTheFirstResultStands) {
     pm().p2_blacks = 4;
     shotWithPots(1, {white});
     ASSERT_TRUE(gm().isMatchOver());
-    auto& ls = LocalStorage::getInstance();
+    auto& ls = quorvel::crossScene().localStorage();
     ASSERT_TRUE(ls.lastGameInfo);
     const quorvel::LastGameInfo result = *ls.lastGameInfo;
     ASSERT_EQ(result.wonIndex, TURN::PLAYER_1);
@@ -297,8 +299,9 @@ TEST_P(IdleStrikerTest, IsOffTheBoardHiddenOutOfThePhysicsAndUntouchable) {
         SCOPED_TRACE("idle striker " + std::to_string(idle));
         StrikerController& s = striker(idle);
         EXPECT_FALSE(s.visualObject->activeInHierarchy()) << "still drawn";
-        EXPECT_EQ(firstAlong(stoppedAt.z), "Boundary") << "its collider is still in play";
-        EXPECT_EQ(firstAlong(s.strikerBasePos.z), "Boundary");
+        EXPECT_EQ(firstAlong(stoppedAt.z), quorvel::tags::kBoundary)
+            << "its collider is still in play";
+        EXPECT_EQ(firstAlong(s.strikerBasePos.z), quorvel::tags::kBoundary);
         for (glm::vec3 spot : {stoppedAt, s.strikerBasePos}) {
             const glm::vec2 at = screenOf(spot);
             pointerDown(at);
@@ -318,7 +321,7 @@ TEST_P(IdleStrikerTest, IsOffTheBoardHiddenOutOfThePhysicsAndUntouchable) {
     if (c.mode != GAME_MODE::LOCAL) return;
 
     ASSERT_TRUE(waitStrikerReady(2));
-    EXPECT_EQ(firstAlong(striker(2).strikerBasePos.z), "Striker");
+    EXPECT_EQ(firstAlong(striker(2).strikerBasePos.z), quorvel::tags::kStriker);
     shotWithPots(2, {});
     const glm::vec3 stopped2 = strikerBody(2).transform().position();
     ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_1; }, 3.0f));

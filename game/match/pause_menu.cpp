@@ -1,0 +1,121 @@
+#include "game/match/pause_menu.h"
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/platform/ad_service.h"
+#include "engine/platform/platform.h"
+#include "game/common/cross_scene.h"
+#include "game/match/match_ads.h"
+#include "game/match/revive_offer.h"
+#include "game/match/tutorial_manager.h"
+#include "game/menus/data_manager.h"
+#include "game/menus/popup_manager.h"
+#include "game/menus/ui_manager.h"
+#include "game/player/local_storage.h"
+#include "game/scenes/scene_names.h"
+#include "game/services/ad_sdk.h"
+
+namespace quorvel {
+namespace {
+PopupManager* popups() {
+    return crossScene().dataManager() ? crossScene().dataManager()->popupManager : nullptr;
+}
+
+// A full-screen ad has the screen (and on a phone the back key) to itself.
+bool fullScreenAdShowing() {
+    engine::AdService* ads = adService();
+    if (!ads) return false;
+    for (engine::AdKind k : {engine::AdKind::Interstitial, engine::AdKind::Rewarded,
+                             engine::AdKind::RewardedInterstitial})
+        if (ads->isShowing(k)) return true;
+    return false;
+}
+}  // namespace
+
+void PauseMenu::showGamePaused() {
+    if (!gamePausedPanel || shown_ || leaving_) return;
+    shown_ = true;
+    // Face to face, the panel is turned to the shooter; so is the card of the popup they opened
+    // (its scrim covers the screen whichever way).
+    if (engine::Object* card = gamePausedPanel->findChild("Bg"); card && mainPanel)
+        card->transform().setLocalEulerAngles(mainPanel->transform().localEulerAngles());
+    if (PopupManager* pm = popups())
+        pm->animatePopupTowardsScreen(gamePausedPanel);
+    else
+        gamePausedPanel->setActive(true);
+    cancelInvoke(&PauseMenu::setTimeScaleZero);
+    invoke(&PauseMenu::setTimeScaleZero, kFreezeDelay);
+}
+
+void PauseMenu::hideGamePaused() {
+    if (!shown_) return;
+    shown_ = false;
+    // Time first: the popup's shrink runs on game time.
+    setTimeScaleOne();
+    if (PopupManager* pm = popups())
+        pm->animatePopupAwayFromScreen(gamePausedPanel);
+    else if (gamePausedPanel)
+        gamePausedPanel->setActive(false);
+}
+
+void PauseMenu::setTimeScaleZero() {
+    cancelInvoke(&PauseMenu::setTimeScaleZero);
+    if (crossScene().localStorage().isOnlineMatch) return;
+    engine::Runtime::instance().time().timeScale = 0.0f;
+    frozeTime_ = true;
+}
+
+void PauseMenu::setTimeScaleOne() {
+    cancelInvoke(&PauseMenu::setTimeScaleZero);
+    engine::Runtime::instance().time().timeScale = 1.0f;
+    frozeTime_ = false;
+}
+
+void PauseMenu::showTutorialView() {
+    hideGamePaused();
+    if (tutorialManager) tutorialManager->showHowToPlay();
+}
+
+void PauseMenu::showHomeScene() {
+    if (leaving_) return;
+    leaving_ = true;
+    setTimeScaleOne();
+    matchAds::onLeaveMatch();
+    DataManager* dm = crossScene().dataManager();
+    if (dm && dm->uiManager) {
+        dm->uiManager->showHomeScreen();
+        return;
+    }
+    crossScene().localStorage().isOnlineMatch = false;
+    if (engine::Runtime::instance().hasScene(scenes::kHome))
+        engine::Runtime::instance().loadScene(scenes::kHome);
+}
+
+void PauseMenu::backPressed() {
+    if (leaving_ || fullScreenAdShowing()) return;
+    if (reviveOffer && reviveOffer->isShown()) {
+        reviveOffer->reviveFailedGameover();
+        return;
+    }
+    if (tutorialManager && tutorialManager->isShown()) {
+        tutorialManager->hideHowToPlay();
+        return;
+    }
+    if (shown_)
+        hideGamePaused();
+    else
+        showGamePaused();
+}
+
+void PauseMenu::update() {
+    auto* p = engine::Runtime::instance().platform;
+    if (p && p->backPressedThisFrame()) backPressed();
+}
+
+void PauseMenu::onDestroy() {
+    // A board left while frozen (the driver loading a scene, the app closing) must not leave the
+    // next scene without time.
+    if (frozeTime_) engine::Runtime::instance().time().timeScale = 1.0f;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,118 @@
+#include "game/match/revive_offer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
+#include "game/match/challenge_top_bar.h"
+#include "game/match/game_manager.h"
+#include "game/match/match_end.h"
+#include "game/menus/data_manager.h"
+#include "game/menus/popup_manager.h"
+#include "game/services/ads_controller.h"
+#include "game/services/rewarded_ads.h"
+
+namespace quorvel {
+namespace {
+RewardedAds* rewarded() {
+    return crossScene().adsController() ? crossScene().adsController()->rewardedAds : nullptr;
+}
+PopupManager* popups() {
+    return crossScene().dataManager() ? crossScene().dataManager()->popupManager : nullptr;
+}
+}  // namespace
+
+bool ReviveOffer::canOffer() {
+    RewardedAds* ads = rewarded();
+    return !ads || ads->CheckLoaded();
+}
+
+void ReviveOffer::showReviveView() {
+    timeLeft = kReviveTime;
+    if (gameManager) gameManager->isGamePaused = true;
+    shown_ = true;
+    waitingForAd_ = false;
+    if (PopupManager* pm = popups())
+        pm->animatePopupTowardsScreen(loseReviveBg);
+    else if (loseReviveBg)
+        loseReviveBg->setActive(true);
+    isFailedTimerWorking = true;
+    showTimeLeft();
+}
+
+void ReviveOffer::hideReviveView() {
+    shown_ = false;
+    // Gone at once: the board goes on, or the result scene loads, under it.
+    if (loseReviveBg) loseReviveBg->setActive(false);
+}
+
+void ReviveOffer::clickedRevive() {
+    if (!shown_ || waitingForAd_) return;
+    RewardedAds* ads = rewarded();
+    if (!ads) {
+        OnRewardedSuccess();
+        return;
+    }
+    if (!ads->CheckLoaded()) return;
+    timeLeft = kReviveTime;
+    isFailedTimerWorking = false;
+    waitingForAd_ = true;
+    ads->ShowAd(
+        [this](AD_STATUS status) {
+            waitingForAd_ = false;
+            if (status == AD_STATUS::COMPLETED)
+                OnRewardedSuccess();
+            else
+                OnRewardedFailure();
+        },
+        &object());
+}
+
+void ReviveOffer::OnRewardedSuccess() {
+    if (!shown_) return;
+    hideReviveView();
+    isFailedTimerWorking = false;
+    if (!gameManager) return;
+    gameManager->isGamePaused = false;
+    if (gameManager->challengeTopBar && gameManager->challengeTopBar->livesText)
+        gameManager->challengeTopBar->livesText->text = std::to_string(kRevivedLives);
+    gameManager->continueAfterRevive();
+}
+
+void ReviveOffer::OnRewardedFailure() {
+    if (gameManager) gameManager->isGamePaused = false;
+    reviveFailedGameover();
+}
+
+void ReviveOffer::reviveFailedGameover() {
+    if (!shown_) return;
+    isFailedTimerWorking = false;
+    hideReviveView();
+    matchEnd::checkAndShowEndAd();
+    matchEnd::showGameOverScreen();
+}
+
+void ReviveOffer::update() {
+    if (!isFailedTimerWorking) return;
+    if (timeLeft <= 0.0f) {
+        isFailedTimerWorking = false;
+        reviveFailedGameover();
+        return;
+    }
+    timeLeft -= engine::Runtime::instance().time().deltaTime;
+    showTimeLeft();
+}
+
+void ReviveOffer::showTimeLeft() {
+    // Whole seconds cut toward zero, so the 6 s read 5 from the moment the offer opens.
+    const int shown = std::clamp(static_cast<int>(timeLeft), 0, static_cast<int>(kReviveTime) - 1);
+    if (reviveTimerValue) reviveTimerValue->text = std::to_string(shown);
+    if (timerRunningProgress)
+        timerRunningProgress->fillAmount = std::clamp(timeLeft / kReviveTime, 0.0f, 1.0f);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,285 @@
+// The computer's search for its shot: the striker's phases from the turn given to the shot fired,
+// the casts from each baseline position, and the choice among the candidates.
+#include "game/striker/computer_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/tween/tween.h"
+#include "game/common/cross_scene.h"
+#include "game/common/tags.h"
+#include "game/match/coin_controller.h"
+#include "game/match/game_manager.h"
+#include "game/player/local_storage.h"
+#include "game/striker/striker_base_mover.h"
+#include "game/striker/striker_controller.h"
+
+namespace quorvel {
+namespace {
+constexpr float kScanStart = -1.35f;
+constexpr float kScanStep = 0.2f;
+constexpr float kScanEnd = 1.35f;
+constexpr float kRayLength = 100.0f;
+
+glm::vec3 flat(glm::vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
+glm::vec3 unitFlat(glm::vec3 v) {
+    v = flat(v);
+    const float l = glm::length(v);
+    return l > 0.0f ? v / l : glm::vec3(0.0f);
+}
+}  // namespace
+
+const char* toString(SearchPhase phase) {
+    switch (phase) {
+        case SearchPhase::Idle:
+            return "Idle";
+        case SearchPhase::Thinking:
+            return "Thinking";
+        case SearchPhase::Aiming:
+            return "Aiming";
+    }
+    return "?";
+}
+
+ComputerChoice chooseComputerShot(const std::vector<AI_Shot>& pocketShots,
+                                  const std::vector<AI_Shot>& fallbacks, float maxDist) {
+    ComputerChoice choice;
+    // Only a strictly longer shot replaces the best so far: ties go to the one found first.
+    auto pick = [&](const std::vector<AI_Shot>& shots) {
+        for (const AI_Shot& s : shots)
+            if (!choice.shot || s.distance > choice.shot->distance) choice.shot = &s;
+    };
+    pick(pocketShots);
+    if (!choice.shot) pick(fallbacks);
+    float d = choice.shot ? choice.shot->distance : 0.0f;
+    // Beyond the limit the power drops back to maxDist's, below what a shot just inside it gets.
+    if (d > 1.5f * maxDist) {
+        d = maxDist;
+    } else if (d == 0.0f) {
+        d = 0.5f * maxDist;
+    }
+    choice.power = d;
+    return choice;
+}
+
+void StrikerController::isAIWorking() {
+    if (!isControllerAI) return;
+    sliderPos = kScanStart;
+    validP1List.clear();
+    validP2List.clear();
+    pocketList.clear();
+    nonPocketList.clear();
+    const bool freeStyle = crossScene().localStorage().isFreeStyle;
+    const int p1Color = gameManager ? gameManager->BW_P1Color : CoinController::COIN_WHITE;
+    const int p2Color = gameManager ? gameManager->BW_P2Color : CoinController::COIN_BLACK;
+    for (auto& ref : coinList) {
+        engine::Object* o = ref.get();
+        auto* coin = o ? o->getComponent<CoinController>() : nullptr;
+        if (!coin || !coin->isCoinActive || !o->activeInHierarchy()) continue;
+        if (freeStyle) {
+            validP1List.push_back(coin);
+            validP2List.push_back(coin);
+            continue;
+        }
+        if (coin->coinType == p1Color || coin->coinType == CoinController::COIN_QUEEN)
+            validP1List.push_back(coin);
+        if (coin->coinType == p2Color || coin->coinType == CoinController::COIN_QUEEN)
+            validP2List.push_back(coin);
+    }
+    enterSearchPhase(SearchPhase::Thinking);
+    aiDist = -1.0f;
+}
+
+void StrikerController::enterSearchPhase(SearchPhase next) {
+    searchPhase_ = next;
+    switch (next) {
+        case SearchPhase::Idle:
+            cancelInvoke(&StrikerController::isAIWorkingPhase1);
+            cancelInvoke(&StrikerController::isAIWorkingPhase4);
+            break;
+        case SearchPhase::Thinking:
+            cancelInvoke(&StrikerController::isAIWorkingPhase1);
+            invoke(&StrikerController::isAIWorkingPhase1, 1.0f);
+            break;
+        case SearchPhase::Aiming:
+            invoke(&StrikerController::isAIWorkingPhase4, 2.0f);
+            break;
+    }
+}
+
+void StrikerController::addToAI_ShotList(glm::vec3 direction, float distance, float slider,
+                                         bool isPocket, bool isHardShot, glm::vec3 strikerPos) {
+    AI_Shot shot{direction, slider, distance, isHardShot, strikerPos};
+    (isPocket ? pocketList : nonPocketList).push_back(shot);
+}
+
+void StrikerController::isAIWorkingPhase1() {
+    // Phases 1 and 2 call each other: every position is tried within this one call.
+    for (;;) {
+        if (sliderPos >= kScanEnd) {
+            isAIWorkingPhase3();
+            return;
+        }
+        if (strikerBaseMover) strikerBaseMover->setSliderValue(sliderPos);
+        scanPos_ = sliderPos;
+        sliderPos += kScanStep;
+        isAIWorkingPhase2();
+    }
+}
+
+void StrikerController::isAIWorkingPhase2() {
+    // Whether this position overlaps a puck is measured here, at the position itself. The blocked
+    // flag from the last physics step belongs to where the striker stood before the scan moved it:
+    // trusting it let a puck resting on the baseline block every position of every search, and
+    // the computer then shot blindly from the end of the baseline for the rest of the match.
+    if (!overlapsPuckHere()) findCandidates(scanPos_);
+}
+
+bool StrikerController::overlapsPuckHere() const {
+    if (!visualObject) return false;
+    float strikerRadius = 0.0f;
+    if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(strikerCollider()))
+        strikerRadius = cap->radius();
+    const glm::vec3 at = flat(visualObject->transform().position());
+    for (auto& ref : coinList) {
+        engine::Object* o = ref.get();
+        auto* coin = o ? o->getComponent<CoinController>() : nullptr;
+        if (!coin || !coin->isCoinActive || !o->activeInHierarchy()) continue;
+        float r = 0.0f;
+        if (auto* cap = o->getComponent<engine::CapsuleCollider>()) r = cap->radius();
+        if (glm::distance(at, flat(o->transform().position())) < strikerRadius + r) return true;
+    }
+    return false;
+}
+
+engine::Object* StrikerController::hitObject(std::uint64_t owner) const {
+    return engine::registry::resolve(engine::ObjectId::unpack(owner));
+}
+
+void StrikerController::findCandidates(float scanPos) {
+    auto* physics = engine::Runtime::instance().physics;
+    if (!physics || !visualObject) return;
+    const bool freeStyle = crossScene().localStorage().isFreeStyle;
+    std::vector<CoinController*>* list = nullptr;
+    if (freeStyle) {
+        list = &validP1List;
+    } else if (gameManager && gameManager->currentPlayerTurn == TURN::PLAYER_2) {
+        list = &validP2List;
+    } else if (gameManager && gameManager->currentPlayerTurn == TURN::PLAYER_1) {
+        list = &validP1List;
+    }
+    if (!list) return;
+    auto inList = [&](engine::Object* o) -> CoinController* {
+        if (!o) return nullptr;
+        auto* c = o->getComponent<CoinController>();
+        return c && std::find(list->begin(), list->end(), c) != list->end() ? c : nullptr;
+    };
+    const glm::vec3 origin = visualObject->transform().position();
+    float strikerRadius = 0.0f;
+    if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(strikerCollider()))
+        strikerRadius = cap->radius();
+    bool found = false;
+    for (CoinController* p : *list) {
+        const glm::vec3 target = p->transform().position();
+        const glm::vec3 dir = unitFlat(target - origin);
+        if (freeStyle) {
+            auto first = useGenericCasts ? physics->sphereCastGeneric(origin, strikerRadius, dir)
+                                         : physics->sphereCast(origin, strikerRadius, dir);
+            if (!first || first->tag != tags::kCoin) continue;
+            CoinController* q = inList(hitObject(first->owner));
+            if (!q) continue;
+            float qRadius = 0.0f;
+            if (auto* cap = q->object().getComponent<engine::CapsuleCollider>())
+                qRadius = cap->radius();
+            const glm::vec3 from{first->point.x, origin.y, first->point.z};
+            const glm::vec3 qDir = unitFlat(q->transform().position() - from);
+            auto second = useGenericCasts ? physics->sphereCastGeneric(from, qRadius, qDir)
+                                          : physics->sphereCast(from, qRadius, qDir);
+            if (second && second->tag == tags::kPocketTrigger) {
+                addToAI_ShotList(unitFlat(first->point - origin),
+                                 glm::distance(flat(origin), flat(target)), scanPos, true, false,
+                                 glm::vec3(0.0f));
+                found = true;
+            }
+        } else {
+            auto first = useGenericCasts ? physics->rayCastGeneric(origin, dir, kRayLength)
+                                         : physics->rayCast(origin, dir, kRayLength);
+            if (!first || first->tag != tags::kCoin) continue;
+            CoinController* q = inList(hitObject(first->owner));
+            if (!q) continue;
+            const glm::vec3 qPos = q->transform().position();
+            const glm::vec3 qDir = unitFlat(qPos - first->point);
+            auto second = useGenericCasts ? physics->rayCastGeneric(qPos, qDir, kRayLength)
+                                          : physics->rayCast(qPos, qDir, kRayLength);
+            if (second && second->tag == tags::kPocketTrigger) {
+                addToAI_ShotList(unitFlat(first->point - origin),
+                                 glm::distance(flat(origin), flat(target)), scanPos, true, false,
+                                 glm::vec3(0.0f));
+                found = true;
+            }
+        }
+    }
+    if (!found && !list->empty()) {
+        const int i = engine::Runtime::instance().random().range(0, static_cast<int>(list->size()));
+        CoinController* p = (*list)[static_cast<std::size_t>(i)];
+        const glm::vec3 target = p->transform().position();
+        addToAI_ShotList(unitFlat(target - origin), glm::distance(flat(origin), flat(target)),
+                         scanPos, false, false, glm::vec3(0.0f));
+    }
+}
+
+void StrikerController::isAIWorkingPhase3() {
+    aiDist = 0.0f;
+    const ComputerChoice choice = chooseComputerShot(pocketList, nonPocketList, maxDist);
+    if (auto* body = strikerBody()) body->setAngularVelocityY(0.0f);
+    if (const AI_Shot* best = choice.shot) {
+        if (strikerBaseMover) strikerBaseMover->setSliderValue(best->sliderPos);
+        if (visualObject) {
+            const float heading = glm::degrees(std::atan2(best->direction.x, best->direction.z));
+            engine::tweenRotate(visualObject->transform(), glm::vec3(0.0f, heading, 0.0f), 0.5f);
+        }
+        aiDist = best->distance;
+    }
+    engine::log::debug("DISTANCE : ", aiDist);
+    aiDist = choice.power;
+    thrust = aiDist * static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
+    enterSearchPhase(SearchPhase::Aiming);
+}
+
+void StrikerController::isAIWorkingPhase4() {
+    fire();
+}
+
+void StrikerController::fire() {
+    // The search was started for a turn this striker no longer holds.
+    if (!hasTurn || (gameManager && gameManager->isMatchOver())) {
+        enterSearchPhase(SearchPhase::Idle);
+        thrust = 0.0f;
+        return;
+    }
+    if (auto* c = strikerCollider()) c->setTrigger(false);
+    if (auto* b = strikerBody()) b->addForce(visualObject->transform().forward() * thrust);
+    if (powerCircleObject) {
+        engine::killTweens(powerCircleObject->ref());
+        powerCircleObject->transform().setLocalScale(glm::vec3(0.5f));
+    }
+    if (glowCircleObject) glowCircleObject->setActive(false);
+    enterSearchPhase(SearchPhase::Idle);
+    isStrikerRested = false;
+    isStrikerBlocked = false;
+    cancelInvoke(&StrikerController::setThrustedTrue);
+    invoke(&StrikerController::setThrustedTrue, 1.0f);
+    playStrikerShotSound();
+    if (gameManager) gameManager->shotStarted(false);
+    ++shotsFired_;
+}
+
+}  // namespace quorvel
