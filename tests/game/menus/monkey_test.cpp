@@ -46,7 +46,8 @@ class Monkey : public menus_test::MenusFixture {
     }
     void note(std::string act) {
         acts_.push_back(scene() + ": " + act);
-        if (std::getenv("MONKEY_TRACE")) std::fprintf(stderr, "MONKEY %s: %s\n", scene().c_str(), act.c_str());
+        if (std::getenv("MONKEY_TRACE"))
+            std::fprintf(stderr, "MONKEY %s: %s\n", scene().c_str(), act.c_str());
         if (acts_.size() > 64) acts_.erase(acts_.begin());
     }
 
@@ -58,7 +59,8 @@ class Monkey : public menus_test::MenusFixture {
             if (o->isDestroyed() || !o->activeInHierarchy()) continue;
             if (o->name() == "ExitYesButton") continue;
             auto* sel = o->getComponent<engine::Selectable>();
-            const bool element = sel && sel->isInteractable() && o->getComponent<engine::RectTransform>();
+            const bool element =
+                sel && sel->isInteractable() && o->getComponent<engine::RectTransform>();
             if (element || o->getComponent<engine::TouchArea>()) out.push_back(o);
         }
         return out;
@@ -69,7 +71,8 @@ class Monkey : public menus_test::MenusFixture {
         if (roll < 45) {
             auto list = tappables();
             if (!list.empty()) {
-                engine::Object* o = list[static_cast<std::size_t>(pick(static_cast<int>(list.size())))];
+                engine::Object* o =
+                    list[static_cast<std::size_t>(pick(static_cast<int>(list.size())))];
                 note("tap " + o->name());
                 tap(*o);
             }
@@ -93,7 +96,8 @@ class Monkey : public menus_test::MenusFixture {
             const glm::vec2 to{between(-50, 590), between(0, 1010)};
             note("drag");
             pointerDown(from);
-            for (int i = 1; i <= 6; ++i) pointerMove(from + (to - from) * (static_cast<float>(i) / 6.0f));
+            for (int i = 1; i <= 6; ++i)
+                pointerMove(from + (to - from) * (static_cast<float>(i) / 6.0f));
             pointerUp(to);
         } else if (roll < 84) {
             note("back");
@@ -111,8 +115,9 @@ class Monkey : public menus_test::MenusFixture {
             stepFrames(pick(30) + 1);
             app().runtime().broadcastPause(false);
         } else {
-            static constexpr engine::NetworkKind kinds[] = {
-                engine::NetworkKind::Local, engine::NetworkKind::Carrier, engine::NetworkKind::None};
+            static constexpr engine::NetworkKind kinds[] = {engine::NetworkKind::Local,
+                                                            engine::NetworkKind::Carrier,
+                                                            engine::NetworkKind::None};
             note("network change");
             app().runtime().platform->reachability().setOverride(kinds[pick(3)]);
         }
@@ -128,8 +133,8 @@ class Monkey : public menus_test::MenusFixture {
         maxLevelOn_ = levelOn;
         for (int level = 0; level <= levelOn + 1; ++level) {
             const int stars = prefs().getInt(Constants::starsKey(level), 0);
-            ASSERT_GE(stars, maxStars_[level]) << "stars of level " << level + 1 << " went down after "
-                                               << recent();
+            ASSERT_GE(stars, maxStars_[level])
+                << "stars of level " << level + 1 << " went down after " << recent();
             maxStars_[level] = stars;
         }
     }
@@ -146,9 +151,10 @@ class Monkey : public menus_test::MenusFixture {
 
     // The way home a player would take: close what is open, leave a match, go back.
     bool reachHome() {
-        static const char* ways[] = {"MessageButton", "LeaveMatchButton", "HomeButton",
-                                     "ExitNoButton",  "CloseProfileButton", "CloseTargetButton",
-                                     "BackButton",    "AdCloseButton",     "GuestButton"};
+        static const char* ways[] = {"MessageButton",      "PauseHomeButton",   "LeaveMatchButton",
+                                     "HomeButton",         "HomeButtonLevel",   "ExitNoButton",
+                                     "CloseProfileButton", "CloseTargetButton", "BackButton",
+                                     "AdCloseButton",      "GuestButton"};
         for (int tries = 0; tries < 40; ++tries) {
             if (scene() == "Home2" && shown("HomePanel") && !shown("MessagePopup") &&
                 !shown("ExitPopup"))

@@ -6,6 +6,7 @@
 
 #include "engine/render/input.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/menus/popup_manager.h"
 #include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"
@@ -24,14 +25,13 @@ class UnsavedProgress : public menus_test::MenusFixture {
         openHome();
         prefs().setInt(quorvel::Constants::KEY_TOTAL_PLAYED, 3);
         closeApp();
-        engine::PrefStore::resetForTests();
-        quorvel::LocalStorage::resetForTests();
+        quorvel::CrossScene::reset();
         damage();
     }
     void leaveMatch() {
-        app().input().pressBack();
+        app().input().pressBack();  // the match pauses, and its panel offers the way home
         stepSeconds(0.4f);
-        tapOn("LeaveMatchButton");
+        tapOn("PauseHomeButton");
         ASSERT_TRUE(waitScene("Home2"));
         stepSeconds(1.0f);
     }
