@@ -29,12 +29,19 @@ namespace {
 }
 
 struct Session {
+    std::filesystem::path dir;
     std::unique_ptr<engine::App> app;
     std::unique_ptr<engine::AutomationDriver> driver;
+    ~Session() {
+        driver.reset();
+        app.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
     Session() {
         engine::log::setStderrLevel(engine::LogLevel::Error);
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("quorvel-driver-fuzz-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("quorvel-driver-fuzz-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         engine::AppConfig config;
         config.headless = true;

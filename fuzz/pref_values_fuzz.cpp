@@ -54,15 +54,25 @@ struct Reader {
 
 using Value = std::variant<int, std::uint32_t, std::string>;  // float kept as its bits
 
+// The scratch folder of this process, removed at exit (kept on the heap, so it outlives the
+// handler that removes it).
+fs::path* scratchFolder = nullptr;
+
+void removeScratch() {
+    PrefStore::resetForTests();
+    std::error_code ec;
+    fs::remove_all(*scratchFolder, ec);
+}
+
 const fs::path& folder() {
-    static const fs::path dir = [] {
-        fs::path d =
-            fs::temp_directory_path() / ("quorvel-pref-fuzz-" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    if (!scratchFolder) {
+        scratchFolder = new fs::path(fs::temp_directory_path() /
+                                     ("quorvel-pref-fuzz-" + std::to_string(::getpid())));
+        fs::remove_all(*scratchFolder);
+        fs::create_directories(*scratchFolder);
+        std::atexit(removeScratch);
+    }
+    return *scratchFolder;
 }
 
 void expectStored(const std::map<std::string, Value>& model) {

@@ -128,6 +128,13 @@ int loadRows(sqlite3* db, std::unordered_map<std::string, Value>& out, int& skip
     if (rc != SQLITE_OK) return rc;
     skipped = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        // The store writes every key as text. A key stored as a BLOB by another writer is a second
+        // row for the same bytes that no write of ours ever updates: read, it would shadow the
+        // value set last.
+        if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
+            ++skipped;
+            continue;
+        }
         std::string key = bytesOf(st, 0);
         int kind = sqlite3_column_int(st, 1);
         int storage = sqlite3_column_type(st, 2);

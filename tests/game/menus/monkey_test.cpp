@@ -66,6 +66,12 @@ class Monkey : public menus_test::MenusFixture {
         return out;
     }
 
+    std::string tappableNames() {
+        std::string names;
+        for (engine::Object* o : tappables()) names += o->name() + " ";
+        return names;
+    }
+
     void act() {
         const int roll = pick(100);
         if (roll < 45) {
@@ -151,10 +157,10 @@ class Monkey : public menus_test::MenusFixture {
 
     // The way home a player would take: close what is open, leave a match, go back.
     bool reachHome() {
-        static const char* ways[] = {"MessageButton",      "PauseHomeButton",   "LeaveMatchButton",
-                                     "HomeButton",         "HomeButtonLevel",   "ExitNoButton",
-                                     "CloseProfileButton", "CloseTargetButton", "BackButton",
-                                     "AdCloseButton",      "GuestButton"};
+        static const char* ways[] = {"MessageButton",    "RateLaterButton",    "PauseHomeButton",
+                                     "LeaveMatchButton", "HomeButton",         "HomeButtonLevel",
+                                     "ExitNoButton",     "CloseProfileButton", "CloseTargetButton",
+                                     "BackButton",       "AdCloseButton",      "GuestButton"};
         for (int tries = 0; tries < 40; ++tries) {
             if (scene() == "Home2" && shown("HomePanel") && !shown("MessagePopup") &&
                 !shown("ExitPopup"))
@@ -212,7 +218,8 @@ TEST_F(Monkey, EveryScreenKeepsTheStoreSaneAndHomeWithinReach) {
                 startAgainIfQuit();
                 if (HasFatalFailure()) return;
             }
-            ASSERT_TRUE(reachHome()) << "no way home from " << scene() << " after " << recent();
+            ASSERT_TRUE(reachHome()) << "no way home from " << scene() << " after " << recent()
+                                     << "\nwhat can be tapped there: " << tappableNames();
             checkStore();
             if (HasFatalFailure()) return;
             if (round % 3 == 1) playALevelOut();
