@@ -21,6 +21,7 @@
 #include "game/match/game_manager.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
+#include "game/shop/shop_manager.h"
 
 namespace {
 
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"practice", "local", "cpu", "challenge"}));
     cli.add_flag("--black-white", launch.blackWhite, "Black-and-white scoring instead of free style");
     cli.add_option("--level", levelText, "Challenge level to play (with --mode challenge)");
+    cli.add_flag(
+        "--developer-shop", quorvel::ShopManager::developerEntry,
+        "The home screen's shop entry opens the shop screen (otherwise \"Shop Unavailable\")");
     cli.add_flag("--autoplay", launch.autoplay, "The computer plays player 1 too; headless prints the result");
     cli.add_option("--platform", platform, "desktop, or android to run the phone-only paths with simulated services")
         ->check(CLI::IsMember({"desktop", "android"}));

@@ -211,10 +211,12 @@ void buildFeedback(Scene& s, Object& mainPanel, GameManager& gm) {
 
 void buildBoardControls(Scene& s, Object& mainPanel, const MatchCore& match) {
     GameManager* gm = match.gm;
+    // The controls flank player 1's slider (pause on the left, undo on the right), so the bottom
+    // strip stays free for a phone's banner.
     Object& controls =
-        ui::element(s, &mainPanel, "BoardControls", {0.5f, 1.0f}, {0, -110}, {1000, 140});
-    auto& undo = ui::iconButton(s, &controls, "UndoButton", "art/ui/icon_undo.svg", {0.5f, 0.5f},
-                                {0, 0}, 120);
+        ui::element(s, &mainPanel, "BoardControls", {0.5f, 1.0f}, {0, -250}, {1000, 140});
+    auto& undo = ui::iconButton(s, &controls, "UndoButton", "art/ui/icon_undo.svg", {1.0f, 0.5f},
+                                {-70, 0}, 120);
     undo.onClick.addListener(*match.object, [gm] { gm->undoButtonPressed(); });
     gm->undoButton = &undo.object();
 }

@@ -107,14 +107,14 @@ void buildReviveOffer(Scene& s, ReviveOffer& offer) {
 }  // namespace
 
 void buildMatchPopups(Scene& s, GameManager& gm) {
-    // The pause button leads the row of board controls; undo stays in the middle.
+    // The pause button leads the row of board controls, at the left of player 1's slider.
     Object* controls = s.find("BoardControls");
     Object& menuObj = s.create("PauseMenu");
     auto& menu = menuObj.addComponent<PauseMenu>();
     menu.mainPanel = gm.mainPanel;
     if (controls) {
         engine::Button& pause = ui::iconButton(s, controls, "PauseButton", "art/ui/icon_pause.svg",
-                                               {0.0f, 0.5f}, {90, 0}, 120);
+                                               {0.0f, 0.5f}, {70, 0}, 120);
         pause.onClick.addListener(menuObj, [&menu] { menu.showGamePaused(); });
     }
     buildPausePopup(s, menu);
