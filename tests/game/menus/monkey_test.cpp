@@ -157,11 +157,20 @@ class Monkey : public menus_test::MenusFixture {
 
     // The way home a player would take: close what is open, leave a match, go back.
     bool reachHome() {
-        static const char* ways[] = {"MessageButton",    "RateLaterButton",    "PauseHomeButton",
+        static const char* ways[] = {"MessageButton",    "RateLaterButton",    "CloseRewardsButton",
+                                     "PromoCloseButton", "PauseHomeButton",    "TutorialHomeButton",
                                      "LeaveMatchButton", "HomeButton",         "HomeButtonLevel",
                                      "ExitNoButton",     "CloseProfileButton", "CloseTargetButton",
-                                     "BackButton",       "AdCloseButton",      "GuestButton"};
+                                     "BackButton",       "AdCloseButton",      "SkipButton",
+                                     "NextButton",       "GuestButton"};
+        // A button under a panel does not take the press: after three tries on the same screen the
+        // next way is taken.
+        std::map<std::string, int> pressed;
+        std::string lastScreen;
         for (int tries = 0; tries < 40; ++tries) {
+            const std::string screen = scene() + ": " + tappableNames();
+            if (screen != lastScreen) pressed.clear();
+            lastScreen = screen;
             if (scene() == "Home2" && shown("HomePanel") && !shown("MessagePopup") &&
                 !shown("ExitPopup"))
                 return true;
@@ -169,7 +178,9 @@ class Monkey : public menus_test::MenusFixture {
             for (const char* name : ways) {
                 engine::Object* o = find(name);
                 auto* sel = o ? o->getComponent<engine::Selectable>() : nullptr;
-                if (o && o->activeInHierarchy() && (!sel || sel->isInteractable())) {
+                if (o && o->activeInHierarchy() && (!sel || sel->isInteractable()) &&
+                    pressed[name]++ < 3) {
+                    note("on the way home: tap " + std::string(name));
                     tap(*o);
                     tapped = true;
                     break;
