@@ -2,9 +2,13 @@
 // screen; `--mode` starts straight into a match. See README.md for the options and the
 // automation commands.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/app/app.h"
@@ -13,6 +17,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "game/common/physics_tuning.h"
+#include "game/levels/level_manager.h"
 #include "game/match/game_manager.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
@@ -20,14 +25,55 @@
 
 namespace {
 
+// A whole number in [lo, hi], the whole text and nothing else.
+std::optional<long long> parseWhole(std::string_view text, long long lo, long long hi) {
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+        return std::nullopt;
+    return v;
+}
+
 bool parseSize(const std::string& text, int& w, int& h) {
-    int a = 0, b = 0;
-    char x = 0;
-    std::istringstream in(text);
-    if (!(in >> a >> x >> b) || (x != 'x' && x != 'X') || a < 160 || b < 160 || a > 8192 || b > 8192) return false;
-    w = a;
-    h = b;
+    const auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    const auto a = parseWhole(std::string_view(text).substr(0, x), 160, 8192);
+    const auto b = parseWhole(std::string_view(text).substr(x + 1), 160, 8192);
+    if (!a || !b) return false;
+    w = static_cast<int>(*a);
+    h = static_cast<int>(*b);
     return true;
+}
+
+// One line on standard error and the exit code for a command line the game cannot run.
+int refuse(const std::string& message) {
+    std::cerr << "quorvel: " << message << "\n";
+    return 2;
+}
+
+// Why the challenge level cannot be played from the command line; empty when it can.
+std::string levelProblem(int level) {
+    using quorvel::LevelManager;
+    LevelManager::loadLayouts();
+    if (LevelManager::hasLayoutForLevel(level)) return {};
+    const int count = LevelManager::levelCount();
+    bool any = false;
+    for (int l = 1; l <= count && !any; ++l) any = LevelManager::hasLayoutForLevel(l);
+    if (!any)
+        return "no challenge level can be played: the layout file is missing or damaged (see the "
+               "log)";
+    if (level > count)
+        return "there is no level " + std::to_string(level) + "; there are " +
+               std::to_string(count) + " levels (1 to " + std::to_string(count) + ")";
+    return "level " + std::to_string(level) +
+           " cannot be played: its layout was refused (see the log)";
+}
+
+// A script must be something that ends: a file or a pipe, not a folder or a device.
+bool readableScript(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    return !ec && (std::filesystem::is_regular_file(status) || std::filesystem::is_fifo(status));
 }
 
 quorvel::GameManager* match(engine::App& app) {
@@ -42,10 +88,11 @@ int main(int argc, char** argv) {
     engine::AppConfig config;
     quorvel::LaunchOptions launch;
     int frames = -1;
-    std::string dataDir, size, screenshot, script, mode, platform = "desktop", network;
+    std::string dataDir, size, screenshot, script, mode, platform = "desktop", network, framesText,
+                                                         levelText;
     std::uint64_t seed = 0;
     cli.add_flag("--headless", config.headless, "Run without a window, 1/60 s per frame");
-    cli.add_option("--frames", frames, "Stop after this many frames");
+    cli.add_option("--frames", framesText, "Stop after this many frames");
     cli.add_option("--data-dir", dataDir, "Folder for saved data (default: the per-user data folder)");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator, for reproducible runs");
     cli.add_option("--size", size, "Window or picture size, WxH (default 540x960)");
@@ -56,7 +103,7 @@ int main(int argc, char** argv) {
            "Start straight into a match (practice, local, cpu or challenge) instead of the splash")
         ->check(CLI::IsMember({"practice", "local", "cpu", "challenge"}));
     cli.add_flag("--black-white", launch.blackWhite, "Black-and-white scoring instead of free style");
-    cli.add_option("--level", launch.level, "Challenge level to play (with --mode challenge)")->check(CLI::PositiveNumber);
+    cli.add_option("--level", levelText, "Challenge level to play (with --mode challenge)");
     cli.add_flag(
         "--developer-shop", quorvel::ShopManager::developerEntry,
         "The home screen's shop entry opens the shop screen (otherwise \"Shop Unavailable\")");
@@ -67,10 +114,22 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"local", "carrier", "offline"}));
     CLI11_PARSE(cli, argc, argv);
 
-    if (!size.empty() && !parseSize(size, config.width, config.height)) {
-        std::cerr << "quorvel: --size must look like 540x960 (each side 160 to 8192)\n";
-        return 2;
+    if (!size.empty() && !parseSize(size, config.width, config.height))
+        return refuse("--size must look like 540x960 (each side 160 to 8192), not '" + size + "'");
+    if (!framesText.empty()) {
+        const auto n = parseWhole(framesText, 0, std::numeric_limits<int>::max() - 1);
+        if (!n)
+            return refuse("--frames must be a whole number of frames from 0, not '" + framesText +
+                          "'");
+        frames = static_cast<int>(*n);
     }
+    if (!levelText.empty()) {
+        const auto n = parseWhole(levelText, 1, std::numeric_limits<int>::max());
+        if (!n) return refuse("--level must be a level number from 1, not '" + levelText + "'");
+        launch.level = static_cast<int>(*n);
+    }
+    if (!script.empty() && script != "-" && !readableScript(script))
+        return refuse("cannot read the script " + script + " (it must be a file or a pipe)");
     config.dataDir = dataDir;
     if (seedOpt->count() > 0) config.seed = seed;
     config.phone = platform == "android";
@@ -83,11 +142,12 @@ int main(int argc, char** argv) {
 
     engine::App app(config);
     if (direct) {
-        if (!quorvel::launchMatch(launch) && launch.autoplay && app.config().headless &&
-            script.empty()) {
-            std::cerr << "quorvel: level " << launch.level << " has no layout\n";
-            return 2;
+        if (launch.mode == quorvel::GAME_MODE::CHALLENGE) {
+            const std::string problem = levelProblem(launch.level);
+            if (!problem.empty()) return refuse(problem);
         }
+        if (!quorvel::launchMatch(launch))
+            return refuse("the match could not be started (see the log)");
     } else {
         quorvel::launchApp();
     }
@@ -99,11 +159,9 @@ int main(int argc, char** argv) {
             driver.run(std::cin, std::cout);
         } else {
             std::ifstream in(script);
-            if (!in) {
-                std::cerr << "quorvel: cannot read the script " << script << "\n";
-                return 2;
-            }
+            if (!in) return refuse("cannot read the script " + script);
             driver.run(in, std::cout);
+            if (in.bad()) return refuse("reading the script " + script + " failed");
         }
         return 0;
     }
@@ -117,7 +175,10 @@ int main(int argc, char** argv) {
             auto* gm = match(app);
             if (gm && gm->isMatchOver()) {
                 std::cout << quorvel::matchResult().dump() << std::endl;
-                if (!screenshot.empty()) app.screenshot(screenshot);
+                if (!screenshot.empty() && !app.screenshot(screenshot)) {
+                    std::cerr << "quorvel: could not write " << screenshot << "\n";
+                    return 1;
+                }
                 return 0;
             }
             if (app.runtime().time().time > kLimit) {

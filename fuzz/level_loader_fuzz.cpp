@@ -1,7 +1,8 @@
 // libFuzzer target of the challenge layout loader: any bytes must parse without a crash, with
 // both tables of the same length, one entry per layout line, finite places only, and every
 // black/white entry of a line in its table. The same input also runs the editorial filter, and
-// its leading bytes as a float go through the generator's number writing and back.
+// its leading bytes as a float go through the generator's number writing and back, and the game's
+// checked loading keeps only layouts the filter passes.
 //   scripts/fuzz.sh builds and runs it (seeds: level_loader_fuzz.seeds.sh).
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "game/levels/layout_filter.h"
@@ -71,6 +73,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const LayoutVerdict v = LayoutFilter::check(parsed.entries);
             if (v.playable != v.reason.empty()) fail("a verdict without a reason");
         }
+    }
+    // The game's own loader: the same text with the level tool's checks keeps the numbering, and a
+    // layout it keeps places pucks the filter passes.
+    const LayoutTables checked = LayoutParser::parse(
+        text, "fuzz", [](const auto& entries) { return LayoutFilter::check(entries).reason; });
+    engine::log::clearRecent();
+    if (checked.black.size() != t.black.size() || checked.white.size() != t.white.size())
+        fail("the checked tables number the layouts differently");
+    for (std::size_t k = 0; k < checked.black.size(); ++k) {
+        const bool kept = !checked.black[k].empty() || !checked.white[k].empty();
+        if (!kept) continue;
+        if (checked.black[k] != t.black[k] || checked.white[k] != t.white[k])
+            fail("a kept layout lost or moved a puck");
+        std::vector<LayoutEntry> entries;
+        for (const glm::vec2& p : checked.black[k])
+            entries.push_back({p.x, 0.0f, p.y, LayoutType::BLACK});
+        for (const glm::vec2& p : checked.white[k])
+            entries.push_back({p.x, 0.0f, p.y, LayoutType::WHITE});
+        if (!LayoutFilter::check(entries).playable) fail("a kept layout breaks the filter");
     }
     checkNumberRoundTrip(data, size);
     return 0;

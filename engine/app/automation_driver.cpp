@@ -1,7 +1,9 @@
 #include "engine/app/automation_driver.h"
 
 #include <cmath>
+#include <cstdint>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "engine/app/app.h"
@@ -35,25 +37,41 @@ const json& need(const json& c, const char* key) {
     return *it;
 }
 
+// Every number the driver reads is finite and inside a range that its use can take; anything
+// else is an error answer, never a cast that overflows or a NaN handed to the game.
+constexpr double kCoordinateLimit = 1e6;             // window pixels or world units, either sign
+constexpr double kClockLimit = 100.0 * 365 * 86400;  // a hundred years of wall clock, either sign
+constexpr double kFrameLimit = 10'000'000.0;         // frames in one step, wait or drag
+
+double numberIn(const json& v, const std::string& what, double lo, double hi) {
+    if (!v.is_number()) throw CommandError(what + " must be a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi)
+        throw CommandError(what + " must be from " + json(lo).dump() + " to " + json(hi).dump());
+    return d;
+}
+
 float needNumber(const json& c, const char* key) {
-    const json& v = need(c, key);
-    if (!v.is_number()) throw CommandError(std::string("\"") + key + "\" must be a number");
-    return v.get<float>();
+    return static_cast<float>(numberIn(need(c, key), std::string("\"") + key + "\"",
+                                       -kCoordinateLimit, kCoordinateLimit));
 }
 
 glm::vec2 needPoint(const json& c, const char* key) {
     const json& v = need(c, key);
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         throw CommandError(std::string("\"") + key + "\" must be [x, y]");
-    return {v[0].get<float>(), v[1].get<float>()};
+    const std::string what = std::string("\"") + key + "\" coordinates";
+    return {static_cast<float>(numberIn(v[0], what, -kCoordinateLimit, kCoordinateLimit)),
+            static_cast<float>(numberIn(v[1], what, -kCoordinateLimit, kCoordinateLimit))};
 }
 
 // A frame count: "frames" as given (fractions dropped), "seconds" rounded to whole frames.
 // Checked before the conversion, so a huge value is an error rather than an undefined cast.
 int needFrames(const json& c, const char* key) {
     const bool seconds = std::string_view(key) == "seconds";
-    const float v = needNumber(c, key) * (seconds ? 60.0f : 1.0f);
-    if (!(v >= 0.0f && v <= 10'000'000.0f)) throw CommandError("frame count out of range");
+    const double scale = seconds ? 60.0 : 1.0;
+    const double v =
+        numberIn(need(c, key), std::string("\"") + key + "\"", 0.0, kFrameLimit / scale) * scale;
     return seconds ? static_cast<int>(std::lround(v)) : static_cast<int>(v);
 }
 
@@ -140,7 +158,8 @@ std::span<const DriverCommand> AutomationDriver::commands() {
         {"scene", &AutomationDriver::sceneCommand, "-> scene"},
         {"prefs_get", &AutomationDriver::prefsGetCommand,
          "key -> type and value, or missing: true"},
-        {"prefs_set", &AutomationDriver::prefsSetCommand, "key, type (int, float, string), value"},
+        {"prefs_set", &AutomationDriver::prefsSetCommand,
+         "key, type (int, float, string), value -> durable (false: kept in memory only)"},
         {"clock_advance", &AutomationDriver::clockAdvanceCommand,
          "seconds -> moves the wall clock"},
         {"focus", &AutomationDriver::focusCommand, "value (bool) -> app focus lost or regained"},
@@ -258,7 +277,11 @@ json AutomationDriver::worldToScreenCommand(const json& c) {
     if (!p.is_array() || p.size() != 3) throw CommandError("\"point\" must be [x, y, z]");
     Camera* cam = Camera::main();
     if (!cam) throw CommandError("no camera in this scene");
-    glm::vec2 s = cam->worldToScreen({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+    glm::vec3 w;
+    for (int i = 0; i < 3; ++i)
+        w[i] = static_cast<float>(numberIn(p[static_cast<std::size_t>(i)], "\"point\" coordinates",
+                                           -kCoordinateLimit, kCoordinateLimit));
+    glm::vec2 s = cam->worldToScreen(w);
     return {{"x", s.x}, {"y", s.y}};
 }
 
@@ -281,19 +304,33 @@ json AutomationDriver::prefsSetCommand(const json& c) {
     const std::string type = need(c, "type").get<std::string>();
     const json& v = need(c, "value");
     auto& prefs = PrefStore::instance();
-    if (type == "int" && v.is_number_integer())
-        prefs.setInt(key, v.get<int>());
-    else if (type == "float" && v.is_number())
-        prefs.setFloat(key, v.get<float>());
-    else if (type == "string" && v.is_string())
+    if (type == "int" && v.is_number_integer()) {
+        // An unsigned JSON number above the signed range reads as negative through int64.
+        const bool fits =
+            v.is_number_unsigned()
+                ? v.get<std::uint64_t>() <= std::uint64_t{INT32_MAX}
+                : v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+        if (!fits)
+            throw CommandError("\"value\" must be a whole number from -2147483648 to 2147483647");
+        prefs.setInt(key, static_cast<int>(v.get<std::int64_t>()));
+    } else if (type == "float" && v.is_number()) {
+        const double limit = std::numeric_limits<float>::max();
+        prefs.setFloat(key, static_cast<float>(numberIn(v, "\"value\"", -limit, limit)));
+    } else if (type == "string" && v.is_string())
         prefs.setString(key, v.get<std::string>());
     else
         throw CommandError("\"type\" must be int, float or string, with a value of that type");
-    return json::object();
+    if (!prefs.durable())
+        return {{"durable", false},
+                {"warning",
+                 "the preference store cannot write its file: this value is kept in "
+                 "memory only and is gone at the next start"}};
+    return {{"durable", true}};
 }
 
 json AutomationDriver::clockAdvanceCommand(const json& c) {
-    app_.runtime().clock().advance(needNumber(c, "seconds"));
+    app_.runtime().clock().advance(
+        numberIn(need(c, "seconds"), "\"seconds\"", -kClockLimit, kClockLimit));
     return json::object();
 }
 

@@ -2,8 +2,12 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -62,20 +66,47 @@ bool isUuidText(std::string_view t) {
     return true;
 }
 
+namespace {
+// The file's text, or none when it cannot be read at all (no permission, an I/O error while
+// reading): that is not damage, and such a file is left as it is. A folder in its place is damage.
+std::optional<std::string> readIdFile(const fs::path& file, std::string& why) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return std::string();
+    const auto size = fs::file_size(file, ec);
+    if (ec) {
+        why = ec.message();
+        return std::nullopt;
+    }
+    if (size > kMaxIdFileBytes) return std::string();  // too long to be an id: damaged
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text(kMaxIdFileBytes + 1, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    const bool failed = std::ferror(f) != 0;
+    if (failed) why = std::strerror(errno);
+    std::fclose(f);
+    if (failed) return std::nullopt;
+    return trimmed(text);
+}
+}  // namespace
+
 FileDeviceId::FileDeviceId(fs::path file) {
     std::error_code ec;
     const bool exists = fs::exists(file, ec);
     if (exists) {
-        std::string text;
-        const auto size = fs::file_size(file, ec);
-        if (!ec && size <= kMaxIdFileBytes) {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            text = trimmed(ss.str());
+        std::string why;
+        const std::optional<std::string> text = readIdFile(file, why);
+        if (!text) {
+            id_ = generateUuidV4();
+            log::warn("device id: cannot read ", file.string(), " (", why,
+                      "); it is left as it is and this run uses an id of its own");
+            return;
         }
-        if (isUuidText(text)) {
-            id_ = text;
+        if (isUuidText(*text)) {
+            id_ = *text;
             return;
         }
         fs::path aside = asideName(file);

@@ -46,28 +46,35 @@ std::string RemoteConfigService::getString(std::string_view key) const {
 }
 
 template <typename T, typename Parse>
-T RemoteConfigService::read(std::string_view key, T fallback, Parse parse) const {
-    if (auto it = active_.find(key); it != active_.end())
+T RemoteConfigService::read(std::string_view key, T fallback, Parse parse, const char* kind) const {
+    if (auto it = active_.find(key); it != active_.end()) {
         if (auto v = parse(it->second)) return *v;
+        if (warned_.insert(std::string(key)).second)
+            log::warn("remote config: \"", key, "\" = ", it->second.substr(0, 40), " is not ", kind,
+                      "; using the default");
+    }
     if (auto it = defaults_.find(key); it != defaults_.end())
         if (auto v = parse(it->second)) return *v;
     return fallback;
 }
 
 long long RemoteConfigService::getInt(std::string_view key) const {
-    return read(key, 0LL, parseInt);
+    return read(key, 0LL, parseInt, "a whole number");
 }
 double RemoteConfigService::getDouble(std::string_view key) const {
-    return read(key, 0.0, parseDouble);
+    return read(key, 0.0, parseDouble, "a number");
 }
 bool RemoteConfigService::getBool(std::string_view key) const {
-    return read(key, false, parseBool);
+    return read(key, false, parseBool, "true or false");
 }
 
 void RemoteConfigService::complete(std::optional<Values> fetched,
                                    std::vector<std::function<void(bool)>> done) {
     const bool ok = fetched.has_value();
-    if (ok) active_ = std::move(*fetched);
+    if (ok) {
+        active_ = std::move(*fetched);
+        warned_.clear();
+    }
     status_ = ok ? FetchStatus::Success : FetchStatus::Failure;
     for (auto& f : done)
         if (f) f(ok);

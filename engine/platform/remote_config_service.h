@@ -6,7 +6,8 @@
 //   int turns = rc.getInt("cf3");   // the fetched value, else the default, else 0
 //
 // Values are kept as text, as the service delivers them; getInt/getDouble/getBool parse on
-// read. A fetched value that does not parse falls back to the default's, then to 0/false.
+// read. A fetched value that does not parse (an array, an object, a number out of range, a word)
+// falls back to the default's, then to 0/false, and is named in the log once per key and fetch.
 //
 // Timing: fetchAndActivate() returns at once. The completion (and the activation of the fetched
 // values) happens on the main thread, inside Platform::update(), never inside the call. A fetch
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -67,10 +69,12 @@ class RemoteConfigService {
 
   private:
     template <typename T, typename Parse>
-    T read(std::string_view key, T fallback, Parse parse) const;
+    T read(std::string_view key, T fallback, Parse parse, const char* kind) const;
 
     Values defaults_;
     Values active_;
+    // Keys whose fetched value could not be read, already named in the log since the last fetch.
+    mutable std::set<std::string, std::less<>> warned_;
 };
 
 class FileRemoteConfig : public RemoteConfigService {

@@ -69,6 +69,9 @@ glm::vec2 Camera::worldToScreen(glm::vec3 world) const {
 glm::vec3 Camera::screenToNearPlane(glm::vec2 screen) const {
     const glm::quat q = transform().rotation();
     const glm::vec2 half = glm::vec2(screenSize()) * 0.5f;
+    // A point that is no number is refused: it reads as the screen's centre, so no NaN or
+    // infinity ever reaches a world position.
+    if (!std::isfinite(screen.x) || !std::isfinite(screen.y)) screen = half;
     const float ppu = pixelsPerUnit();
     const float sx = (screen.x - half.x) / ppu, sy = (half.y - screen.y) / ppu;
     return transform().position() + q * glm::vec3(sx, sy, nearClipPlane);

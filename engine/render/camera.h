@@ -33,6 +33,7 @@ class Camera : public Component {
 
     glm::vec2 worldToScreen(glm::vec3 world) const;
     // The point of the board plane (y = planeY) under a screen point.
+    // A screen point with a NaN or infinite coordinate is taken as the screen's centre.
     glm::vec3 screenToWorld(glm::vec2 screen, float planeY = 0.0f) const;
     // The screen point on the camera's near clipping plane.
     glm::vec3 screenToNearPlane(glm::vec2 screen) const;

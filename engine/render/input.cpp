@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
@@ -27,14 +29,25 @@ void tellComponents(Object* o, Fn fn) {
 
 }  // namespace
 
+// A pointer somewhere that is no number (NaN, infinity) is not a touch: it is dropped here, so no
+// screen-to-world path below ever sees it.
+bool Input::refused(float x, float y) {
+    if (std::isfinite(x) && std::isfinite(y)) return false;
+    if (!warnedNonFinite_) {
+        warnedNonFinite_ = true;
+        log::warn("input: a pointer event at (", x, ", ", y, ") is not on any screen; dropped");
+    }
+    return true;
+}
+
 void Input::pointerDown(float x, float y, int id) {
-    queue_.push_back({Kind::Down, {x, y}, id, {}, false});
+    if (!refused(x, y)) queue_.push_back({Kind::Down, {x, y}, id, {}, false});
 }
 void Input::pointerMove(float x, float y, int id) {
-    queue_.push_back({Kind::Move, {x, y}, id, {}, false});
+    if (!refused(x, y)) queue_.push_back({Kind::Move, {x, y}, id, {}, false});
 }
 void Input::pointerUp(float x, float y, int id) {
-    queue_.push_back({Kind::Up, {x, y}, id, {}, false});
+    if (!refused(x, y)) queue_.push_back({Kind::Up, {x, y}, id, {}, false});
 }
 void Input::textInput(std::string utf8) {
     queue_.push_back({Kind::Text, {}, 0, std::move(utf8), false});

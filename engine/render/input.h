@@ -54,6 +54,7 @@ using UiPicker = std::function<UiHit(glm::vec2 screen)>;
 class Input {
   public:
     // ---- event injection (queued) ----
+    // A point with a NaN or infinite coordinate is dropped (logged once).
     void pointerDown(float x, float y, int pointerId = 0);
     void pointerMove(float x, float y, int pointerId = 0);
     void pointerUp(float x, float y, int pointerId = 0);
@@ -108,8 +109,10 @@ class Input {
     void handle(const Event& e);
     PointerEvent makeEvent(glm::vec2 at, int id) const;
     Object* pickWorld(glm::vec3 world) const;
+    bool refused(float x, float y);
 
     std::deque<Event> queue_;
+    bool warnedNonFinite_ = false;
     UiPicker picker_;
     glm::vec2 position_{0.0f};
     bool down_ = false;

@@ -223,7 +223,14 @@ bool Renderer::screenshot(const std::filesystem::path& path) {
     }
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    const bool ok = IMG_SavePNG(frame, path.string().c_str()) == 0;
+    // The file is closed here, not inside the encoder, so an error that only shows when the
+    // buffered bytes reach the device (a full disk) fails the screenshot too.
+    bool ok = false;
+    if (SDL_RWops* out = SDL_RWFromFile(path.string().c_str(), "wb")) {
+        const bool encoded = IMG_SavePNG_RW(frame, out, 0) == 0;
+        const bool closed = SDL_RWclose(out) == 0;
+        ok = encoded && closed;
+    }
     if (!ok) log::error("render: cannot write ", path.string(), ": ", IMG_GetError());
     if (frame != surface_) SDL_FreeSurface(frame);
     return ok;

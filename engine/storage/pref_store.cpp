@@ -128,6 +128,13 @@ int loadRows(sqlite3* db, std::unordered_map<std::string, Value>& out, int& skip
     if (rc != SQLITE_OK) return rc;
     skipped = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        // The store writes every key as text. A key stored as a BLOB by another writer is a second
+        // row for the same bytes that no write of ours ever updates: read, it would shadow the
+        // value set last.
+        if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
+            ++skipped;
+            continue;
+        }
         std::string key = bytesOf(st, 0);
         int kind = sqlite3_column_int(st, 1);
         int storage = sqlite3_column_type(st, 2);
@@ -208,6 +215,8 @@ struct PrefStore::Impl {
     // Failed writes since the last one that worked; only the first of a run is logged in full,
     // because some values are written every frame.
     long failedWrites = 0;
+    // Whether the last change reached the file (false for a store kept in memory only).
+    bool lastWriteDurable = true;
 
     ~Impl() { closeDb(); }
 
@@ -434,6 +443,7 @@ struct PrefStore::Impl {
         sqlite3_reset(st);
         // The bindings point at the caller's strings.
         sqlite3_clear_bindings(st);
+        lastWriteDurable = rc == SQLITE_DONE;
         if (rc == SQLITE_DONE) {
             if (failedWrites > 0) {
                 log::info("prefs: writing to ", path.string(), " works again after ", failedWrites,
@@ -451,6 +461,7 @@ struct PrefStore::Impl {
     // False when there is no file to write to (memory-only store).
     bool writable(const std::string& key) {
         if (db) return true;
+        lastWriteDurable = false;
         if (path.empty() && !warnedUnopened) {
             warnedUnopened = true;
             log::warn("prefs: \"", key,
@@ -511,6 +522,10 @@ void PrefStore::close() {
 
 bool PrefStore::isOpen() const {
     return impl_->db != nullptr;
+}
+
+bool PrefStore::durable() const {
+    return impl_->db != nullptr && impl_->lastWriteDurable;
 }
 
 fs::path PrefStore::filePath() const {

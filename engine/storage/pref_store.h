@@ -53,6 +53,10 @@ class PrefStore {
     void close();
     // True while values are written through to a file.
     bool isOpen() const;
+    // True when the store is backed by a file and the last change reached it: false for a store
+    // kept in memory only (nothing set will be there at the next start) and after a failed write
+    // until one works again.
+    bool durable() const;
     // dataDir/prefs.db of the last open(), empty before.
     std::filesystem::path filePath() const;
 

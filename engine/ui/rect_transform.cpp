@@ -83,8 +83,10 @@ glm::mat3 RectTransform::localToScreen() const {
 
 glm::vec2 RectTransform::screenToLocal(glm::vec2 screen) const {
     const glm::mat3 m = localToScreen();
-    // Scaled to nothing: every point is far outside.
-    if (std::abs(glm::determinant(m)) < 1e-8f) return glm::vec2(-1e30f);
+    // Scaled to nothing, or a point that is no number: far outside.
+    if (std::abs(glm::determinant(m)) < 1e-8f || !std::isfinite(screen.x) ||
+        !std::isfinite(screen.y))
+        return glm::vec2(-1e30f);
     return glm::vec2(glm::inverse(m) * glm::vec3(screen, 1.0f));
 }
 

@@ -21,6 +21,7 @@ float Slider::normalizedValue() const {
 }
 
 void Slider::setValue(float v) {
+    if (!std::isfinite(v)) return;  // no number: the value stays
     v = clampValue(v);
     if (v == value_) return;
     value_ = v;
@@ -29,6 +30,7 @@ void Slider::setValue(float v) {
 }
 
 void Slider::setValueWithoutNotify(float v) {
+    if (!std::isfinite(v)) return;
     value_ = clampValue(v);
     updateVisuals();
 }
@@ -49,6 +51,7 @@ void Slider::setFromScreen(glm::vec2 screen) {
     if (!r) return;
     const float w = r->size().x;
     if (w <= 0.0f) return;
+    if (!std::isfinite(screen.x) || !std::isfinite(screen.y)) return;  // no point: no change
     const float x = r->screenToLocal(screen).x + grabOffset_;
     setValue(minValue + (maxValue - minValue) * std::clamp(x / w, 0.0f, 1.0f));
 }

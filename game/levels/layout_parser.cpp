@@ -154,7 +154,8 @@ std::vector<std::string_view> LayoutParser::layoutLines(std::string_view text) {
     return lines;
 }
 
-LayoutTables LayoutParser::parse(std::string_view text, std::string_view source) {
+LayoutTables LayoutParser::parse(std::string_view text, std::string_view source,
+                                 const LayoutCheck& check) {
     LayoutTables tables;
     if (const auto bad = findControlByte(text)) {
         engine::log::warn("levels: ", source, " is not layout text (control byte at offset ", *bad,
@@ -163,18 +164,13 @@ LayoutTables LayoutParser::parse(std::string_view text, std::string_view source)
     }
     int logged = 0;
     int unlogged = 0;
+    int unloggedLayouts = 0;
     int layout = 0;
     forEachPiece(text, '\n', [&](std::string_view piece, int lineIndex) {
         if (isBlank(piece)) return;
         const ParsedLayoutLine parsed = parseLine(piece);
         LayoutPoints black;
         LayoutPoints white;
-        for (const LayoutEntry& e : parsed.entries) {
-            if (e.type == LayoutType::BLACK)
-                black.emplace_back(e.x, e.z);
-            else if (e.type == LayoutType::WHITE)
-                white.emplace_back(e.x, e.z);
-        }
         for (const LayoutProblem& p : parsed.problems) {
             if (logged < MAX_PROBLEM_LINES) {
                 ++logged;
@@ -184,6 +180,21 @@ LayoutTables LayoutParser::parse(std::string_view text, std::string_view source)
                 ++unlogged;
             }
         }
+        const std::string refused = check ? check(parsed.entries) : std::string();
+        if (refused.empty()) {
+            for (const LayoutEntry& e : parsed.entries) {
+                if (e.type == LayoutType::BLACK)
+                    black.emplace_back(e.x, e.z);
+                else if (e.type == LayoutType::WHITE)
+                    white.emplace_back(e.x, e.z);
+            }
+        } else if (logged < MAX_PROBLEM_LINES) {
+            ++logged;
+            engine::log::warn("levels: ", source, " line ", lineIndex + 1, " (layout ", layout,
+                              ") skipped: ", refused);
+        } else {
+            ++unloggedLayouts;
+        }
         tables.black.push_back(std::move(black));
         tables.white.push_back(std::move(white));
         ++layout;
@@ -191,6 +202,10 @@ LayoutTables LayoutParser::parse(std::string_view text, std::string_view source)
     if (unlogged > 0) {
         engine::log::warn("levels: ", source, ": ", unlogged,
                           " more malformed entries skipped without a line each");
+    }
+    if (unloggedLayouts > 0) {
+        engine::log::warn("levels: ", source, ": ", unloggedLayouts,
+                          " more layouts skipped without a line each");
     }
     return tables;
 }

@@ -16,6 +16,7 @@
 //     entry; its layout still counts, so both tables always have one entry per layout line.
 //   - Text holding a NUL or other control byte (other than tab, CR, LF, VT, FF) is not layout
 //     text: it yields no layouts at all, with one warning.
+#include <functional>
 #include <glm/vec2.hpp>
 #include <optional>
 #include <string>
@@ -61,10 +62,15 @@ struct LayoutTables {
     LayoutTable white;
 };
 
+// Judges the well-formed entries of one layout: empty when they may be played, otherwise why not.
+using LayoutCheck = std::function<std::string(const std::vector<LayoutEntry>&)>;
+
 class LayoutParser {
   public:
-    // The whole resource. `source` names it in warnings.
-    static LayoutTables parse(std::string_view text, std::string_view source);
+    // The whole resource. `source` names it in warnings. With a `check`, a layout it refuses
+    // keeps its number but places nothing, with one warning naming its text line and the reason.
+    static LayoutTables parse(std::string_view text, std::string_view source,
+                              const LayoutCheck& check = {});
 
     // One line without its line feed. Logs nothing; parse() logs the problems.
     static ParsedLayoutLine parseLine(std::string_view line);

@@ -1,9 +1,12 @@
 #include "game/levels/level_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/storage/pref_store.h"
 #include "game/common/cross_scene.h"
+#include "game/levels/layout_filter.h"
 #include "game/player/constants.h"
 
 namespace quorvel {
@@ -36,9 +39,21 @@ void LevelManager::loadLayouts() {
                           "' is empty; no challenge levels are available");
         return;
     }
-    t.layouts = LayoutParser::parse(*text, name);
+    // The same checks as the level tool's: a layout with a puck off the board, inside the rim, on
+    // a pocket or a baseline, or on another puck is never laid out.
+    t.layouts = LayoutParser::parse(*text, name, [](const std::vector<LayoutEntry>& entries) {
+        return LayoutFilter::check(entries).reason;
+    });
     if (t.layouts.black.empty()) return;  // the parser said why
-    engine::log::info("levels: ", t.layouts.black.size(), " layouts loaded from '", name, "'");
+    int playable = 0;
+    for (int level = 1; level < layoutCount(); ++level) playable += hasLayoutForLevel(level);
+    if (playable == 0) {
+        engine::log::warn("levels: layout resource '", name,
+                          "' has no playable layout; no challenge levels are available");
+        return;
+    }
+    engine::log::info("levels: ", t.layouts.black.size(), " layouts loaded from '", name, "', ",
+                      playable, " of ", levelCount(), " levels playable");
 }
 
 bool LevelManager::layoutsLoaded() {
@@ -54,8 +69,14 @@ int LevelManager::layoutCount() {
     return static_cast<int>(tables().layouts.black.size());
 }
 
+int LevelManager::levelCount() {
+    return std::max(0, layoutCount() - 1);
+}
+
 bool LevelManager::hasLayoutForLevel(int level) {
-    return level >= 1 && level < layoutCount();
+    if (level < 1 || level >= layoutCount()) return false;
+    const auto k = static_cast<std::size_t>(level);
+    return !blackCoins()[k].empty() || !whiteCoins()[k].empty();
 }
 
 void LevelManager::resetForTests() {

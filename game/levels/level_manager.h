@@ -51,7 +51,9 @@ class LevelManager : public engine::Component {
 
     // ---- layout tables ----
     // Reads the layout resource the first time it is called in a run; later calls do nothing.
-    // A missing, empty or damaged resource leaves both tables empty, with a warning.
+    // A missing, empty or damaged resource leaves both tables empty, with a warning. Each layout
+    // passes the level tool's checks (LayoutFilter) or is kept empty, with a warning naming its
+    // line.
     static void loadLayouts();
     static bool layoutsLoaded();
     // Entry k lists the black (white) puck places (x, z) of layout k, in file order. Both have
@@ -59,7 +61,11 @@ class LevelManager : public engine::Component {
     static const LayoutTable& blackCoins();
     static const LayoutTable& whiteCoins();
     static int layoutCount();
-    // True when level number `level` (from 1) has a layout.
+    // Level numbers run from 1 to this (layoutCount() - 1, or 0 without layouts).
+    static int levelCount();
+    // True when level number `level` (from 1) has a layout with a puck to pot. A layout the
+    // loader refused (a puck off the board, in the rim, on a pocket) has none, so its level is
+    // never started: a match on an empty board would be won by the first shot.
     static bool hasLayoutForLevel(int level);
     // Forgets the tables so the next loadLayouts() reads the resource again (tests that swap the
     // resource; CrossScene::reset() forgets them too).

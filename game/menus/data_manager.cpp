@@ -343,8 +343,14 @@ void DataManager::onHomeSceneStarted() {
         ShowUiManager();
     }
     nextHomeScreen_ = SCREEN_TYPE::HOME;
-    if (!nextTitle_.empty() && popupManager)
+    if (!nextTitle_.empty() && popupManager) {
         popupManager->showMessagePopup(nextTitle_, nextHeader_, nextFooter_, "OK");
+    } else if (!crossScene().prefs().durable() && !toldNotSaved_ && popupManager) {
+        // Once a run: the store keeps working in memory, so the game goes on.
+        toldNotSaved_ = true;
+        popupManager->showMessagePopup("Progress Not Saved", "Your progress cannot be saved",
+                                       "It is kept until you close the game", "OK");
+    }
     nextTitle_.clear();
 }
 

@@ -167,6 +167,7 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     engine::AudioClip* levelStartClip = nullptr;
     SCREEN_TYPE nextHomeScreen_ = SCREEN_TYPE::HOME;
     std::string nextTitle_, nextHeader_, nextFooter_;
+    bool toldNotSaved_ = false;  // the player has been told that progress cannot be saved
     bool avatarPicked_ = false;  // an avatar was tapped in the popup during this run
 };
 

@@ -1,5 +1,9 @@
 #include "game/player/player_data.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -106,21 +110,27 @@ PlayerData PlayerData::fromJson(const std::string& text, bool* ok, std::string* 
         out = it->get<std::string>();
         return true;
     };
+    // A number a float holds: 1e300 would be an infinite purse.
     auto num = [&](const char* k, float& out) {
         auto it = j.find(k);
         if (it == j.end() || !it->is_number()) return false;
-        out = it->get<float>();
+        const double v = it->get<double>();
+        if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
+        out = static_cast<float>(v);
         return true;
     };
     const bool all = str("playerName", d.playerName) && str("guestName", d.guestName) &&
                      str("playerAvatar", d.playerAvatar) && str("guestAvatar", d.guestAvatar) &&
                      num("playerCoin", d.playerCoin) && num("playerToken", d.playerToken) &&
                      num("playerCurrentExp", d.playerCurrentExp) && num("targetExp", d.targetExp);
-    if (!all) return fail("a member is missing or of the wrong type");
+    if (!all) return fail("a member is missing, of the wrong type or out of range");
     auto level = j.find("playerLevel");
-    if (level == j.end() || !level->is_number_integer())
+    if (level == j.end() || !level->is_number_integer() ||
+        (level->is_number_unsigned()
+             ? level->get<std::uint64_t>() > INT_MAX
+             : level->get<std::int64_t>() < INT_MIN || level->get<std::int64_t>() > INT_MAX))
         return fail("\"playerLevel\" is missing or not a whole number");
-    d.playerLevel = level->get<int>();
+    d.playerLevel = static_cast<int>(level->get<std::int64_t>());
     if (ok) *ok = true;
     return d;
 }

@@ -61,10 +61,8 @@ bool launchMatch(const LaunchOptions& options) {
         case GAME_MODE::CHALLENGE:
             LevelManager::loadLayouts();
             ls.selectedLevelTemp = options.level;
-            if (!LevelManager::hasLayoutForLevel(options.level) &&
-                LevelManager::layoutCount() > 1) {
-                // The command line may name a level past the last layout: the match plays the
-                // last one, as it does for any stored selection out of range.
+            if (options.level > LevelManager::levelCount() &&
+                LevelManager::hasLayoutForLevel(LevelManager::levelCount())) {
                 engine::log::warn("launch: level ", options.level,
                                   " has no layout; the match plays the last level");
                 dm->setSelectedLevelTemp(-1);
@@ -77,6 +75,9 @@ bool launchMatch(const LaunchOptions& options) {
             if (!LevelManager::whichTargetReadyAction(*dm)) {
                 engine::log::error("launch: level ", options.level,
                                    " cannot be played; opening the home screen");
+                dm->showOnNextHome(SCREEN_TYPE::HOME, "Level Unavailable",
+                                   "Level " + std::to_string(options.level) + " cannot be played",
+                                   "Its layout is missing or damaged");
                 rt.loadScene(scenes::kHome);
                 return false;
             }

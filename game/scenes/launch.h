@@ -20,8 +20,10 @@ std::optional<GAME_MODE> parseMode(const std::string& text);
 // Registers every scene by name (splash, "Home2", "Game2", "SceneOver"); safe to call again.
 void registerAllScenes();
 // Registers the scenes, makes the hubs, and starts the match through the home screen's starter
-// for its mode. A challenge level past the last layout plays the last level; without any layouts
-// the home scene opens instead and the result is false.
+// for its mode. A challenge level past the last layout plays the last level (the command line
+// refuses such a number first); a level that cannot be played (no layouts, or its layout was
+// refused) is never started: the home scene opens with a message saying so and the result is
+// false.
 bool launchMatch(const LaunchOptions& options);
 // Registers the scenes and loads the splash.
 void launchApp();

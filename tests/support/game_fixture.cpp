@@ -7,14 +7,17 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "engine/storage/pref_store.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/common/board_geometry.h"
 #include "game/common/cross_scene.h"
 #include "game/match/cheers_manager.h"
 #include "game/match/coin_controller.h"
@@ -344,11 +347,19 @@ void GameFixture::clearBoard() {
 }
 
 void GameFixture::placePuck(CoinController& coin, glm::vec2 xz) {
+    // A potted puck is still gliding into its pocket or tray, shrunk, with its collider a
+    // trigger: stop that and make it solid again, or it would be a ghost on the board.
+    coin.stopAllRoutines();
+    engine::killTweens(coin.object().ref());
+    coin.transform().setLocalScale(coin.coinScale);
+    if (auto* collider = coin.object().getComponent<engine::Collider>())
+        collider->setTrigger(false);
     coin.object().setActive(true);
     coin.isCoinActive = true;
     coin.isResettingCoin = false;
     coin.isUndoing = false;
-    const glm::vec3 p{xz.x, coin.transform().position().y, xz.y};
+    // On the board's surface: a puck that flew to its tray is somewhere above it.
+    const glm::vec3 p{xz.x, quorvel::board::kPieceY, xz.y};
     coin.transform().setPosition(p);
     // Its home is where it is placed, so a foul returns it here.
     coin.coinPos = p;

@@ -114,6 +114,10 @@ int runPreview(const std::string& file, int line, const std::string& png, int si
         return 1;
     }
     const auto lines = LayoutParser::layoutLines(text);
+    if (lines.empty()) {
+        std::cerr << "levelgen: " << file << " has no layouts\n";
+        return 1;
+    }
     if (line < 0 || line >= static_cast<int>(lines.size())) {
         std::cerr << "levelgen: " << file << " has layouts 0 to " << lines.size() - 1 << "\n";
         return 1;

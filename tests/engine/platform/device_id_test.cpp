@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "platform_test_util.h"
@@ -101,4 +105,42 @@ TEST(FileDeviceId, AFolderInTheWayOrAnUnwritableFolderStillGivesAnId) {
     FileDeviceId nowhere(dir / "blocker" / "device_id");
     expectVersion4(nowhere.deviceId());
     EXPECT_NE(log::recent().find("for this run only"), std::string::npos) << log::recent();
+}
+
+// A file that is there but cannot be read is not damage: it stays where it is, untouched, and the
+// run uses an id of its own without writing over it.
+TEST(FileDeviceId, AnUnreadableFileIsKeptNotMovedAside) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    std::vector<Case> cases = {
+        // Reading this process's own memory at offset 0 fails with an I/O error, even for root.
+        {"read error",
+         [](const std::filesystem::path& p) {
+             std::filesystem::create_symlink("/proc/self/mem", p);
+         }},
+    };
+    if (::geteuid() != 0) {
+        cases.push_back({"no permission", [](const std::filesystem::path& p) {
+                             writeFile(p, "0f8fad5b-d9cb-469f-a165-70867728950e\n");
+                             std::filesystem::permissions(p, std::filesystem::perms::none);
+                         }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto file = dir / "device_id";
+        c.make(file);
+        log::clearRecent();
+        FileDeviceId id(file);
+        expectVersion4(id.deviceId());
+        EXPECT_NE(log::recent().find("cannot read"), std::string::npos) << log::recent();
+        EXPECT_EQ(log::recent().find("damaged"), std::string::npos) << log::recent();
+        EXPECT_FALSE(std::filesystem::exists(dir / "device_id.damaged-1"));
+        std::error_code ec;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+            << "the file is where it was";
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all, ec);
+    }
 }

@@ -206,3 +206,47 @@ TEST(RemoteConfigService, TypedReadsFallBackToTheDefaultThenZero) {
     EXPECT_EQ(rc.getString("n"), "abc");
     EXPECT_EQ(rc.getString("none"), "");
 }
+
+// Values of the wrong type for a typed read fall back, each named in the log once per fetch.
+TEST(FileRemoteConfig, ValuesOfTheWrongTypeAreLoggedOnceEach) {
+    TempDir dir;
+    writeFile(dir / "remote_config.json",
+              R"({"list": [1, 2], "table": {"a": 1}, "huge": 12345678901234567890,)"
+              R"( "word": "many", "ok": 5})");
+    MainThreadQueue queue;
+    FileRemoteConfig rc(dir / "remote_config.json", queue, 0.0f);
+    rc.setDefaults({{"list", "3"}, {"table", "4"}, {"huge", "6"}, {"word", "2"}});
+    auto fetchNow = [&] {
+        Fetch fetch;
+        rc.fetchAndActivate(fetch.callback());
+        rc.waitForWorker();
+        queue.drain();
+        rc.update(kFrame);
+        ASSERT_TRUE(fetch.ok);
+    };
+    fetchNow();
+    log::clearRecent();
+    const struct {
+        const char* key;
+        long long value;
+    } cases[] = {{"list", 3}, {"table", 4}, {"huge", 6}, {"word", 2}, {"ok", 5}};
+    for (int round = 0; round < 3; ++round)
+        for (const auto& c : cases) {
+            EXPECT_EQ(rc.getInt(c.key), c.value) << c.key;
+            EXPECT_FALSE(rc.getBool(c.key)) << c.key;
+        }
+    auto linesAbout = [](const std::string& key) {
+        const std::string log = log::recent(), needle = "remote config: \"" + key + "\"";
+        int n = 0;
+        for (auto at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1))
+            ++n;
+        return n;
+    };
+    for (const char* key : {"list", "table", "huge", "word"}) EXPECT_EQ(linesAbout(key), 1) << key;
+    EXPECT_EQ(linesAbout("ok"), 1) << "5 is a whole number but not true or false";
+    // A new fetch of the same values names them again, once.
+    fetchNow();
+    rc.getInt("list");
+    rc.getInt("list");
+    EXPECT_EQ(linesAbout("list"), 2);
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 
@@ -59,6 +61,18 @@ TEST(Camera, RoundTripsEveryScreenPointAtAnyTurn) {
             EXPECT_NEAR(back.x, p.x, 1e-2f);
             EXPECT_NEAR(back.y, p.y, 1e-2f);
         }
+    }
+}
+
+TEST(Camera, AScreenPointThatIsNoNumberReadsAsTheCentre) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    CameraWorld w({90, 0, 0}, {0.3f, 12, -0.4f});
+    const glm::vec3 centre = w.cam.screenToWorld({270, 480});
+    for (glm::vec2 p : {glm::vec2(nan, 100), glm::vec2(100, inf), glm::vec2(-inf, nan)}) {
+        const glm::vec3 world = w.cam.screenToWorld(p);
+        EXPECT_EQ(world, centre);
+        EXPECT_EQ(w.cam.screenToNearPlane(p), w.cam.screenToNearPlane({270, 480}));
     }
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
@@ -52,6 +55,28 @@ TEST(Input, EventsWaitForDispatch) {
     EXPECT_NEAR(p.z, -2.0f, 1e-4f);
     w.input.dispatch();
     EXPECT_FALSE(w.input.pressedThisFrame());
+}
+
+// A pointer at no number is no touch: it is dropped before anything sees it, and the pointer keeps
+// the last real place, so nothing turned from screen to world becomes a NaN.
+TEST(Input, PointerEventsThatAreNoNumberAreDropped) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    InputWorld w;
+    w.input.pointerDown(270, 680);
+    w.input.pointerMove(nan, 700);
+    w.input.pointerMove(270, inf);
+    w.input.pointerMove(-inf, -inf);
+    w.input.pointerUp(nan, nan);
+    w.input.dispatch();
+    EXPECT_EQ(w.log.events, (std::vector<std::string>{"down 270,680"}));
+    EXPECT_TRUE(w.input.isPointerDown()) << "the release at no place was not a release";
+    const glm::vec3 p = w.input.pointerWorld();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
+    EXPECT_NEAR(p.z, -2.0f, 1e-4f);
+    w.input.pointerUp(270, 690);
+    w.input.dispatch();
+    EXPECT_EQ(w.log.events.back(), "up 270,690");
 }
 
 TEST(Input, DragsAndReleaseGoToThePressedObject) {

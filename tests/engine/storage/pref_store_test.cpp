@@ -404,6 +404,28 @@ TEST_F(PrefStoreTest, ValuesThatDoNotHoldTheirTypeAreSkippedAndTheRestLoads) {
     EXPECT_EQ(store().getString("string as number"), "42");
 }
 
+// Found by the preference values fuzzer: another writer's row for the same key bytes as a BLOB
+// sat beside the store's own text row and shadowed it at the next start, so a value
+// set and acknowledged came back as the foreign one.
+TEST_F(PrefStoreTest, KeysThatAreNotTextAreSkippedSoTheyNeverShadowAWrite) {
+    makeStore(dir, 0);
+    execSql(dir.db(),
+            "INSERT INTO prefs VALUES('coins', 1, 5);"
+            "INSERT INTO prefs VALUES(CAST('coins' AS BLOB), 3, 'foreign');"
+            "INSERT INTO prefs VALUES(X'', 3, 'empty blob');");
+    ASSERT_TRUE(store().open(dir.path()));
+    EXPECT_EQ(store().typeOf("coins"), PrefStore::Type::Int);
+    EXPECT_EQ(store().getInt("coins"), 5);
+    EXPECT_FALSE(store().hasKey(""));
+    EXPECT_NE(engine::log::recent().find("ignored 2 unreadable values"), std::string::npos)
+        << engine::log::recent();
+    store().setInt("coins", 16777216);
+    store().setInt("", 2);
+    reopen();
+    EXPECT_EQ(store().getInt("coins"), 16777216);
+    EXPECT_EQ(store().getInt(""), 2);
+}
+
 TEST_F(PrefStoreTest, RepeatedDamageKeepsEveryAsideCopy) {
     for (unsigned round = 0; round < 3; ++round) {
         writeFile(dir.db(), randomBytes(4096, 10 + round));

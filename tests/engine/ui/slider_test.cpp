@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "ui_test_support.h"
@@ -78,6 +79,25 @@ TEST(Slider, ValueSetByCodeFiresOnlyWhenItChanges) {
     s.slider.setValueWithoutNotify(1);
     EXPECT_EQ(s.events, (std::vector<float>{3, 10}));
     EXPECT_FLOAT_EQ(s.slider.value(), 1);
+}
+
+TEST(Slider, AValueOrAPointThatIsNoNumberChangesNothing) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    SliderWorld s;
+    for (const float v : {nan, inf, -inf}) {
+        s.slider.setValue(v);
+        s.slider.setValueWithoutNotify(v);
+    }
+    s.slider.onPointerDown(PointerEvent{.screen = {nan, 480}});
+    s.slider.onPointerDrag(PointerEvent{.screen = {inf, 480}});
+    s.slider.onPointerDrag(PointerEvent{.screen = {SliderWorld::x(0.5f), -inf}});
+    EXPECT_FLOAT_EQ(s.slider.value(), 5);
+    EXPECT_TRUE(s.events.empty());
+    EXPECT_FLOAT_EQ(s.fill.getComponent<RectTransform>()->anchorMax.x, 0.5f);
+    // A real point afterwards still moves it.
+    s.slider.onPointerDown(PointerEvent{.screen = {SliderWorld::x(0.75f), 480}});
+    EXPECT_FLOAT_EQ(s.slider.value(), 7.5f);
 }
 
 TEST(Slider, NonInteractableIgnoresTheFingerButNotCode) {

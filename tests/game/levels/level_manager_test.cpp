@@ -42,21 +42,23 @@ TEST_F(LayoutResourceTest, LoadsTheResourceWithOrWithoutItsExtension) {
     for (const char* name : {"D11AUG2019_CARROM.txt", "D11AUG2019_CARROM"}) {
         SCOPED_TRACE(name);
         std::filesystem::remove_all(dir_.path() / "layouts");
-        writeLayouts(name, "0:3.6:0:1\r\n\r\n1.5:3.6:-2:1,0.5:3.6:1:0\r\n0:3.6:0:2\r\n");
+        writeLayouts(name, "0:3.6:0:1\r\n\r\n1.5:3.6:-1.2:1,0.5:3.6:1:0\r\n0:3.6:0:2\r\n");
         LevelManager::resetForTests();
         LevelManager::loadLayouts();
         ASSERT_EQ(LevelManager::layoutCount(), 3);
         ASSERT_EQ(LevelManager::whiteCoins().size(), 3u);
         ASSERT_EQ(LevelManager::blackCoins()[1].size(), 1u);
         EXPECT_EQ(LevelManager::blackCoins()[1][0].x, 1.5f);
-        EXPECT_EQ(LevelManager::blackCoins()[1][0].y, -2.0f);
+        EXPECT_EQ(LevelManager::blackCoins()[1][0].y, -1.2f);
         EXPECT_EQ(LevelManager::whiteCoins()[1][0].y, 1.0f);
         EXPECT_TRUE(LevelManager::blackCoins()[2].empty());
-        // Levels 1 and 2 have layouts; layout 0 is no level and level 3 has none.
+        // Level 1 has a layout; layout 0 is no level, level 2 (a queen alone) has no puck to pot
+        // and level 3 has no layout.
         EXPECT_FALSE(LevelManager::hasLayoutForLevel(0));
         EXPECT_TRUE(LevelManager::hasLayoutForLevel(1));
-        EXPECT_TRUE(LevelManager::hasLayoutForLevel(2));
+        EXPECT_FALSE(LevelManager::hasLayoutForLevel(2));
         EXPECT_FALSE(LevelManager::hasLayoutForLevel(3));
+        EXPECT_EQ(LevelManager::levelCount(), 2);
     }
 }
 
@@ -95,6 +97,61 @@ TEST_F(LayoutResourceTest, MissingEmptyOrBinaryResourceLeavesNoLevels) {
         EXPECT_EQ(levels_test::countOf(engine::log::recent(), c.warning), 1)
             << engine::log::recent();
     }
+}
+
+// The game lays out only what the level tool would ship: a layout with a puck off the board, in
+// the rim, on a pocket, on a baseline or on another puck keeps its number but has no puck to pot,
+// so its level never starts; the log names the text line.
+TEST_F(LayoutResourceTest, LayoutsWithBadPlacesAreSkippedNamingTheirLine) {
+    struct Case {
+        const char* what;
+        const char* layout;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"off the board", "100.0:3.6:-100.0:1", "too close to a rim"},
+        {"inside the rim", "2.8:3.6:0:0", "too close to a rim"},
+        {"on a pocket", "2.5:3.6:2.5:1", "in a pocket mouth"},
+        {"on a baseline", "0:3.6:-2.17:1", "in a striker's baseline zone"},
+        {"on another puck", "0:3.6:0:1,0.1:3.6:0:0", "overlap"},
+        {"ten of a colour",
+         "-1:3.6:-1:1,-0.5:3.6:-1:1,0:3.6:-1:1,0.5:3.6:-1:1,1:3.6:-1:1,-1:3.6:1:1,-0.5:3.6:1:1,"
+         "0:3.6:1:1,0.5:3.6:1:1,1:3.6:1:1",
+         "10 black pucks"},
+        {"only garbage", "garbage,more garbage", "no black or white puck"},
+        {"a queen alone", "0:3.6:0:2", "no black or white puck"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Line 3 of the file (a blank line before it) is layout 2, between two good layouts.
+        writeLayouts("D11AUG2019_CARROM.txt",
+                     std::string("0:3.6:0:1\n1:3.6:1:1\n\n") + c.layout + "\n-1:3.6:1:0\n");
+        LevelManager::resetForTests();
+        engine::log::clearRecent();
+        LevelManager::loadLayouts();
+        ASSERT_EQ(LevelManager::layoutCount(), 4) << "a skipped layout keeps its number";
+        EXPECT_TRUE(LevelManager::blackCoins()[2].empty());
+        EXPECT_TRUE(LevelManager::whiteCoins()[2].empty());
+        EXPECT_FALSE(LevelManager::hasLayoutForLevel(2));
+        EXPECT_TRUE(LevelManager::hasLayoutForLevel(1));
+        EXPECT_TRUE(LevelManager::hasLayoutForLevel(3));
+        EXPECT_EQ(LevelManager::whiteCoins()[3].size(), 1u);
+        const std::string log = engine::log::recent();
+        EXPECT_EQ(levels_test::countOf(log, "line 4 (layout 2) skipped: "), 1) << log;
+        EXPECT_EQ(levels_test::countOf(log, c.reason), 1) << log;
+    }
+}
+
+// A file that parses but holds nothing playable (garbage text, every layout refused) is as good as
+// no file: no level can start.
+TEST_F(LayoutResourceTest, AFileWithoutAPlayableLayoutHasNoLevels) {
+    writeLayouts("D11AUG2019_CARROM.txt", "garbage\nmore garbage\n100.0:3.6:-100.0:1\n");
+    engine::log::clearRecent();
+    LevelManager::loadLayouts();
+    EXPECT_EQ(LevelManager::levelCount(), 2);
+    for (int level = 0; level <= 3; ++level) EXPECT_FALSE(LevelManager::hasLayoutForLevel(level));
+    EXPECT_EQ(levels_test::countOf(engine::log::recent(), "has no playable layout"), 1)
+        << engine::log::recent();
 }
 
 class LevelProgressTest : public ::testing::Test {
@@ -198,7 +255,7 @@ class LevelLaunchTest : public LayoutResourceTest {
   protected:
     void SetUp() override {
         LayoutResourceTest::SetUp();
-        writeLayouts("D11AUG2019_CARROM.txt", "0:3.6:0:1\n1:3.6:1:1\n2:3.6:2:0\n3:3.6:3:1\n");
+        writeLayouts("D11AUG2019_CARROM.txt", "0:3.6:0:1\n1:3.6:1:1\n2:3.6:2:0\n-1.5:3.6:1.5:1\n");
     }
 };
 

@@ -214,7 +214,15 @@ TEST_F(PlayerRecordTest, ADamagedStoredRecordIsTreatedAsAbsentWithOneLineAndLeft
         R"({"playerName": "Kim", "guestName": "", "playerAvatar": "3", "guestAvatar": "", "playerCo)",
         R"([1, 2, 3])",
         R"({"playerName": "Kim", "guestName": "", "playerAvatar": "3", "guestAvatar": "", "playerCoin": "lots",
-            "playerToken": 0, "playerCurrentExp": 0, "targetExp": 0, "playerLevel": 2})"};
+            "playerToken": 0, "playerCurrentExp": 0, "targetExp": 0, "playerLevel": 2})",
+        // Found by the player record fuzzer: a number no float holds read as an infinite purse,
+        // and a level past the int range wrapped round.
+        R"({"playerName": "Kim", "guestName": "", "playerAvatar": "3", "guestAvatar": "", "playerCoin": 1e300,
+            "playerToken": 0, "playerCurrentExp": 0, "targetExp": 0, "playerLevel": 2})",
+        R"({"playerName": "Kim", "guestName": "", "playerAvatar": "3", "guestAvatar": "", "playerCoin": 10,
+            "playerToken": 0, "playerCurrentExp": 0, "targetExp": -1e39, "playerLevel": 2})",
+        R"({"playerName": "Kim", "guestName": "", "playerAvatar": "3", "guestAvatar": "", "playerCoin": 10,
+            "playerToken": 0, "playerCurrentExp": 0, "targetExp": 0, "playerLevel": 4294967298})"};
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
         makeApp();

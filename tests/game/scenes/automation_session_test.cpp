@@ -108,6 +108,73 @@ TEST_F(AutomationSession, BadCommandsAnswerWithAnErrorAndTheSessionGoesOn) {
     EXPECT_FALSE(driver_->done());
 }
 
+// Numbers that are no number (too big for a float, infinite after a conversion) or beyond what
+// their use can take are refused with an error answer and change nothing: the striker, its slider
+// and the store stay as they were, and the next real shot still flies.
+TEST_F(AutomationSession, NumbersOutOfRangeAreRefusedAndChangeNothing) {
+    send({{"cmd", "wait"}, {"seconds", 1}});
+    ASSERT_TRUE(send({{"cmd", "tap"}, {"object", "SameSideButton"}})["ok"]);
+    // The start banner has gone and the striker waits on its baseline.
+    send({{"cmd", "wait"}, {"seconds", 2}});
+    const json before = send({{"cmd", "state"}})["state"];
+    const int frame = send({{"cmd", "step"}, {"frames", 0}})["frame"];
+    struct Case {
+        std::string line;
+        std::string errorHas;
+    } cases[] = {
+        {R"({"cmd": "drag", "from": [270, 642], "to": [0, 1e39], "frames": 5})", "\"to\""},
+        {R"({"cmd": "drag", "from": [-1e300, 642], "to": [0, 700]})", "\"from\""},
+        {R"({"cmd": "drag", "from": [270, 642], "to": [262, 742], "frames": 1e30})", "\"frames\""},
+        {R"({"cmd": "pointer", "phase": "down", "x": 1e39, "y": 600})", "\"x\""},
+        {R"({"cmd": "pointer", "phase": "move", "x": 270, "y": -1e7})", "\"y\""},
+        {R"({"cmd": "step", "frames": 1e30})", "\"frames\""},
+        {R"({"cmd": "step", "frames": -1})", "\"frames\""},
+        {R"({"cmd": "wait", "seconds": 1e30})", "\"seconds\""},
+        {R"({"cmd": "wait", "seconds": -0.5})", "\"seconds\""},
+        {R"({"cmd": "clock_advance", "seconds": 1e300})", "\"seconds\""},
+        {R"({"cmd": "world_to_screen", "point": [0, 1e39, 0]})", "\"point\""},
+        {R"({"cmd": "prefs_set", "key": "PlayerCoin", "type": "int", "value": 4294967297})",
+         "\"value\""},
+        {R"({"cmd": "prefs_set", "key": "PlayerCoin", "type": "int", "value": 18446744073709551615})",
+         "\"value\""},
+        {R"({"cmd": "prefs_set", "key": "PlayerCoin", "type": "int", "value": -2147483649})",
+         "\"value\""},
+        {R"({"cmd": "prefs_set", "key": "PlayerCoin", "type": "float", "value": 1e300})",
+         "\"value\""},
+    };
+    const auto coins = quorvel::crossScene().prefs().typeOf("PlayerCoin");
+    const int storedCoins = quorvel::crossScene().prefs().getInt("PlayerCoin", -7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const json r = json::parse(driver_->handle(c.line));
+        EXPECT_FALSE(r["ok"]) << r;
+        EXPECT_NE(r.value("error", "").find(c.errorHas), std::string::npos) << r;
+    }
+    EXPECT_EQ(send({{"cmd", "step"}, {"frames", 0}})["frame"], frame) << "no refused command ran";
+    EXPECT_EQ(quorvel::crossScene().prefs().typeOf("PlayerCoin"), coins);
+    EXPECT_EQ(quorvel::crossScene().prefs().getInt("PlayerCoin", -7), storedCoins);
+    const json after = send({{"cmd", "state"}})["state"];
+    EXPECT_EQ(after["strikers"], before["strikers"]) << "the striker and its slider did not move";
+
+    // The edges of each range are taken.
+    EXPECT_TRUE(
+        send({{"cmd", "prefs_set"}, {"key", "k"}, {"type", "int"}, {"value", 2147483647}})["ok"]);
+    EXPECT_EQ(quorvel::crossScene().prefs().getInt("k"), 2147483647);
+    EXPECT_TRUE(send(
+        {{"cmd", "prefs_set"}, {"key", "k"}, {"type", "int"}, {"value", -2147483648LL}})["ok"]);
+    EXPECT_EQ(quorvel::crossScene().prefs().getInt("k"), -2147483647 - 1);
+    EXPECT_TRUE(
+        send({{"cmd", "prefs_set"}, {"key", "f"}, {"type", "float"}, {"value", 3.0e38}})["ok"]);
+    EXPECT_FLOAT_EQ(quorvel::crossScene().prefs().getFloat("f"), 3.0e38f);
+
+    // The README's shot still fires.
+    ASSERT_TRUE(
+        send({{"cmd", "drag"}, {"from", {270, 642}}, {"to", {262, 742}}, {"frames", 20}})["ok"]);
+    send({{"cmd", "wait"}, {"seconds", 6}});
+    const json shot = send({{"cmd", "state"}})["state"];
+    EXPECT_NE(shot["coins"], after["coins"]) << "the break moved the pucks";
+}
+
 TEST_F(AutomationSession, PreferencesRoundTripThroughTheStore) {
     EXPECT_TRUE(send({{"cmd", "prefs_get"}, {"key", "settings_music"}})["missing"]);
     ASSERT_TRUE(send({{"cmd", "prefs_set"}, {"key", "settings_sfx"}, {"type", "string"}, {"value", "0"}})["ok"]);
