@@ -16,6 +16,7 @@
 #include "game/match/game_manager.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
+#include "game/striker/hard_search.h"
 
 namespace {
 
@@ -57,6 +58,14 @@ int main(int argc, char** argv) {
     cli.add_flag("--black-white", launch.blackWhite, "Black-and-white scoring instead of free style");
     cli.add_option("--level", launch.level, "Challenge level to play (with --mode challenge)")->check(CLI::PositiveNumber);
     cli.add_flag("--autoplay", launch.autoplay, "The computer plays player 1 too; headless prints the result");
+    std::string difficulty = "normal", autoplayDifficulty = "normal";
+    const auto levels = CLI::IsMember({"easy", "normal", "hard"});
+    cli.add_option("--difficulty", difficulty,
+                   "The computer opponent's strength: easy, normal or hard")
+        ->check(levels);
+    cli.add_option("--autoplay-difficulty", autoplayDifficulty,
+                   "The strength of the computer playing player 1 under --autoplay")
+        ->check(levels);
     cli.add_option("--platform", platform, "desktop, or android to run the phone-only paths with simulated services")
         ->check(CLI::IsMember({"desktop", "android"}));
     cli.add_option("--network", network, "Pretend the network is local, carrier or offline")
@@ -67,6 +76,9 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel: --size must look like 540x960 (each side 160 to 8192)\n";
         return 2;
     }
+    quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_2, *quorvel::parseDifficulty(difficulty));
+    quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_1,
+                                   *quorvel::parseDifficulty(autoplayDifficulty));
     config.dataDir = dataDir;
     if (seedOpt->count() > 0) config.seed = seed;
     config.phone = platform == "android";

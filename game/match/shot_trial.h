@@ -44,8 +44,9 @@ struct ShotPlan {
 struct TrialOutcome {
     std::vector<int> potted;  // coinList indices, in the order they fell
     bool strikerPotted = false;
-    std::array<glm::vec3, 19> coinPos{};  // where each puck stands at the end (potted: where it fell)
-    std::array<bool, 19> inPlay{};        // still on the board at the end
+    std::array<glm::vec3, 19>
+        coinPos{};                  // where each puck stands at the end (potted: where it fell)
+    std::array<bool, 19> inPlay{};  // still on the board at the end
     glm::vec3 strikerPos{0.0f};
     int frames = 0;  // frames from the release to the end
 };

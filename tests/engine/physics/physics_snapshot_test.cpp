@@ -100,8 +100,8 @@ TEST(PhysicsSnapshotRestore, EveryBodyGoesBackToItsPlaceSpeedSleepAndKind) {
     for (int i = 0; i < 40; ++i) board.world.step();  // the break is under way
     const engine::PhysicsSnapshot mid = engine::captureWorld(board.world);
     for (int i = 0; i < 1200; ++i) board.world.step();  // pucks fall asleep, some in pockets
-    board.world.setEnabled(board.pucks[3], false);   // taken off the board
-    board.world.setTrigger(board.pucks[5], true);    // made a trigger, as a potted puck is
+    board.world.setEnabled(board.pucks[3], false);      // taken off the board
+    board.world.setTrigger(board.pucks[5], true);       // made a trigger, as a potted puck is
     board.world.addForce(board.pucks[7], {900, 0, 0});  // a force waiting
     engine::restoreWorld(board.world, mid);
     EXPECT_TRUE(sameMotion(mid, engine::captureWorld(board.world)));

@@ -56,21 +56,24 @@ class ShotTrialTest : public game_test::GameFixture,
         stepFrames(2);
         const glm::vec2 at = pressStriker(1);
         glm::vec2 last = at;
-        for (int i = 1; i <= 4; ++i) last = pullTo(1, at, shot.pull * i / 4.0f, shot.sideways * i / 4.0f);
+        for (int i = 1; i <= 4; ++i)
+            last = pullTo(1, at, shot.pull * i / 4.0f, shot.sideways * i / 4.0f);
         pointerUp(last);
         ASSERT_TRUE(striker(1).hasShotSinceScored()) << shot.name << ": the release fired nothing";
 
         engine::PhysicsWorld& live = *engine::Runtime::instance().physics;
         const std::uint64_t stepsBefore = live.stepCount();
         const engine::PhysicsSnapshot before = engine::captureWorld(live);
-        const std::optional<quorvel::TrialOutcome> tried = quorvel::tryShotExactly(gm(), striker(1));
+        const std::optional<quorvel::TrialOutcome> tried =
+            quorvel::tryShotExactly(gm(), striker(1));
         ASSERT_TRUE(tried.has_value()) << shot.name << ": no copy of the process could be made";
         EXPECT_EQ(live.stepCount(), stepsBefore) << shot.name;
         EXPECT_TRUE(sameMotion(before, engine::captureWorld(live)))
             << shot.name << ": the trial moved a piece of the visible match";
 
         // The match's own shot: until the pieces are still and the shot is scored.
-        ASSERT_TRUE(stepUntil([&] { return gm().turnPhase() != quorvel::TurnPhase::Shooting; }, 60.0f));
+        ASSERT_TRUE(
+            stepUntil([&] { return gm().turnPhase() != quorvel::TurnPhase::Shooting; }, 60.0f));
         const quorvel::TrialOutcome& o = *tried;
         const auto list = coins();
         int compared = 0;
@@ -79,11 +82,13 @@ class ShotTrialTest : public game_test::GameFixture,
             const bool wasPotted =
                 std::find(o.potted.begin(), o.potted.end(), static_cast<int>(i)) != o.potted.end();
             if (wasPotted) {
-                EXPECT_FALSE(c->isCoinActive) << shot.name << ": puck " << i << " fell only in the trial";
+                EXPECT_FALSE(c->isCoinActive)
+                    << shot.name << ": puck " << i << " fell only in the trial";
                 continue;
             }
             if (!o.inPlay[i]) continue;  // off the board before the shot
-            EXPECT_TRUE(c->isCoinActive) << shot.name << ": puck " << i << " fell only in the match";
+            EXPECT_TRUE(c->isCoinActive)
+                << shot.name << ": puck " << i << " fell only in the match";
             const glm::vec3 real = c->transform().position();
             EXPECT_TRUE(sameBits(real, o.coinPos[i]))
                 << shot.name << ": puck " << i << " at (" << real.x << ", " << real.z
@@ -106,18 +111,18 @@ TEST_P(ShotTrialTest, ATrialOnACopyEndsWhereTheSameShotPlayedEnds) {
     compareShot(shot);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shots, ShotTrialTest,
-    ::testing::Combine(::testing::Values(Shot{"straight hard", 1.5f, 0.0f, 0.0f},
-                                         Shot{"soft", 0.6f, 0.0f, 0.3f},
-                                         Shot{"angled", 1.2f, 0.5f, -0.8f},
-                                         Shot{"steep", 1.0f, -0.9f, 1.0f}),
-                       ::testing::Bool()),
-    [](const auto& info) {
-        std::string n = std::get<0>(info.param).name;
-        for (char& ch : n)
-            if (ch == ' ') ch = '_';
-        return n + (std::get<1>(info.param) ? "_after_a_break" : "_first");
-    });
+INSTANTIATE_TEST_SUITE_P(Shots, ShotTrialTest,
+                         ::testing::Combine(::testing::Values(Shot{"straight hard", 1.5f, 0.0f,
+                                                                   0.0f},
+                                                              Shot{"soft", 0.6f, 0.0f, 0.3f},
+                                                              Shot{"angled", 1.2f, 0.5f, -0.8f},
+                                                              Shot{"steep", 1.0f, -0.9f, 1.0f}),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             std::string n = std::get<0>(info.param).name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n + (std::get<1>(info.param) ? "_after_a_break" : "_first");
+                         });
 
 }  // namespace
