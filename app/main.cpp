@@ -14,6 +14,7 @@
 #include "engine/core/runtime.h"
 #include "game/common/physics_tuning.h"
 #include "game/match/game_manager.h"
+#include "game/match/shot_replay.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
 #include "game/striker/hard_search.h"
@@ -103,6 +104,11 @@ int main(int argc, char** argv) {
     if (!script.empty()) {
         engine::AutomationDriver driver(app);
         driver.setStateProvider([] { return quorvel::matchState(); });
+        driver.setReplayHandler([](float speed) -> nlohmann::json {
+            int frames = 0;
+            if (!quorvel::replayLastShot(speed, &frames)) return nullptr;
+            return frames;
+        });
         if (script == "-") {
             driver.run(std::cin, std::cout);
         } else {

@@ -105,9 +105,9 @@ TEST_F(DifficultyTest, TheHardSearchPlaysTheCandidateWhoseTrialPots) {
         placePuck(c, puck);
         stepFrames(2);
         const glm::vec3 before = c.transform().position();
-        HardSearch search(gm(), striker(1),
-                          potFirst ? std::vector<ShotPlan>{pot, miss}
-                                   : std::vector<ShotPlan>{miss, pot});
+        HardSearch search(
+            gm(), striker(1),
+            potFirst ? std::vector<ShotPlan>{pot, miss} : std::vector<ShotPlan>{miss, pot});
         int frames = 0;
         while (!search.slice() && ++frames < 1000) {
         }
@@ -149,15 +149,19 @@ TEST_F(DifficultyTest, OutcomesScorePotsFoulsAndWhatIsLeftByThePockets) {
         {"one of theirs", {indexOf(theirs, 0)}, false, 0, -1.0f - 0.0f},
         {"mine and a foul", {indexOf(mine, 0)}, true, 0, -1.0f},
         {"nothing, two left by pockets", {}, false, 2, -0.3f},
-        {"mine, the turn kept: what lies by the pockets is mine", {indexOf(mine, 0)}, false, 2, 1.0f},
+        {"mine, the turn kept: what lies by the pockets is mine",
+         {indexOf(mine, 0)},
+         false,
+         2,
+         1.0f},
     };
     for (const Case& c : cases) {
         quorvel::TrialOutcome o;
         o.potted = c.potted;
         o.strikerPotted = c.foul;
         for (std::size_t i = 0; i < o.coinPos.size(); ++i) {
-            o.inPlay[i] = std::find(c.potted.begin(), c.potted.end(), static_cast<int>(i)) ==
-                          c.potted.end();
+            o.inPlay[i] =
+                std::find(c.potted.begin(), c.potted.end(), static_cast<int>(i)) == c.potted.end();
             o.coinPos[i] = glm::vec3(0.0f);
         }
         for (int k = 0, placed = 0; placed < c.nearPocket; ++k) {
