@@ -119,8 +119,8 @@ void ShotReplay::begin(std::vector<float> passes) {
         auto& gr = g.addComponent<engine::SpriteRenderer>();
         if (r) {
             gr.sprite = r->sprite;
-            gr.size = r->size * glm::vec2(pic->transform().localScale().x,
-                                          pic->transform().localScale().z);
+            gr.size = r->size *
+                      glm::vec2(pic->transform().localScale().x, pic->transform().localScale().z);
             gr.color = r->color;
             gr.sortingOrder = r->sortingOrder;
         }
