@@ -61,7 +61,9 @@ void ShotReplay::lateUpdate() {
         recordingShot_ = true;
     }
     if (!recordingShot_) return;
-    recording_.push_back(capture());
+    // A frame in which the match's time stood still (the pause) shows nothing new.
+    if (engine::Runtime::instance().time().deltaTime > 0.0f || recording_.empty())
+        recording_.push_back(capture());
     const TurnPhase phase = gameManager->turnPhase();
     if (phase == TurnPhase::Aiming || phase == TurnPhase::Over) {
         recordingShot_ = false;
