@@ -42,8 +42,8 @@ Run play(const SolveOptions& o, int level, int seed, const std::filesystem::path
         scratch / ("l" + std::to_string(level) + "s" + std::to_string(seed));
     std::filesystem::create_directories(dir);
     std::string cmd = quoted(o.game) + " --headless --mode challenge --autoplay" +
-                      " --autoplay-difficulty hard --level " + std::to_string(level) +
-                      " --seed " + std::to_string(seed) + " --data-dir " + quoted(dir.string());
+                      " --autoplay-difficulty hard --level " + std::to_string(level) + " --seed " +
+                      std::to_string(seed) + " --data-dir " + quoted(dir.string());
     cmd += " </dev/null 2>/dev/null";
     Run r;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -162,7 +162,8 @@ int runSolve(const SolveOptions& o) {
             return 1;
         }
     }
-    std::cerr << "levelgen: proved " << proven << " of " << levels << " levels winnable within their "
+    std::cerr << "levelgen: proved " << proven << " of " << levels
+              << " levels winnable within their "
               << "lives (won on at least one of " << o.seeds << " seeds)\n";
     return 0;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // quorvel-levelgen solve: proves challenge levels by playing them. Each level is played headless by
-// the game itself with the hard computer on player 1 (--autoplay --autoplay-difficulty hard): before
-// every shot it tries its candidate shots (baseline places × aims at the pucks, two powers each)
-// on copies of the board with the real physics and plays the best, so a level is searched best
-// first, one shot ahead. Each level is played on a few seeds, the levels in parallel over the
+// the game itself with the hard computer on player 1 (--autoplay --autoplay-difficulty hard):
+// before every shot it tries its candidate shots (baseline places × aims at the pucks, two powers
+// each) on copies of the board with the real physics and plays the best, so a level is searched
+// best first, one shot ahead. Each level is played on a few seeds, the levels in parallel over the
 // cores; a won run proves the level winnable within its lives and records the shots it needed and
 // the lives it had left (its margin).
 #include <string>
@@ -17,7 +17,7 @@ struct SolveOptions {
     int firstLevel = 1;
     int lastLevel = 0;  // 0: every level of the file
     int seeds = 3;
-    int jobs = 0;  // 0: one per core
+    int jobs = 0;        // 0: one per core
     std::string report;  // TSV written here; standard output when empty
 };
 
