@@ -17,6 +17,7 @@
 #include "game/match/shot_replay.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
+#include "game/shop/shop_manager.h"
 #include "game/striker/hard_search.h"
 
 namespace {
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"practice", "local", "cpu", "challenge"}));
     cli.add_flag("--black-white", launch.blackWhite, "Black-and-white scoring instead of free style");
     cli.add_option("--level", launch.level, "Challenge level to play (with --mode challenge)")->check(CLI::PositiveNumber);
+    cli.add_flag(
+        "--developer-shop", quorvel::ShopManager::developerEntry,
+        "The home screen's shop entry opens the shop screen (otherwise \"Shop Unavailable\")");
     cli.add_flag("--autoplay", launch.autoplay, "The computer plays player 1 too; headless prints the result");
     std::string difficulty = "normal", autoplayDifficulty = "normal";
     const auto levels = CLI::IsMember({"easy", "normal", "hard"});

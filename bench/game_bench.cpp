@@ -1,5 +1,6 @@
 // The game's own costs on the real board scene, headless:
 //   BM_HeadlessFrameDuringBreak  one frame (App::step(1)) while the break rolls; arg 1 also draws
+//                                (second arg 0: every layer redrawn, the renderer's old path)
 //   BM_CpuSearch                 one decision of the computer (isAIWorkingPhase1: all 14 baseline
 //                                positions, then the choice), on the break board or a late board
 //   BM_CpuSearchGeneric          the same through the physics library's generic casts
@@ -11,8 +12,9 @@
 //   BM_BreakToRest               the break from the release until every piece rests, no drawing
 //   BM_IdleFrame                 one frame of a board where nothing moves, no drawing
 //   BM_DrawnBoardFrame           one frame of the board at rest drawn in software at 540x960
-// Where the last argument is 0 the bodies never sleep (the engine's old path), for comparison
-// on the same machine in the same run.
+// Where the sleep argument is 0 the bodies never sleep, and where the layers argument is 0 the
+// renderer keeps no static layer (the engine's old paths), for comparison on the same machine in
+// the same run.
 // Compare within one run: BM_CpuSearch against BM_CpuSearchGeneric on the same board.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>  // mkdtemp
@@ -32,6 +34,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/renderer.h"
 #include "engine/tween/tween.h"
 #include "game/common/board_geometry.h"
 #include "game/common/cross_scene.h"
@@ -120,6 +123,7 @@ class Match {
 
 void BM_HeadlessFrameDuringBreak(benchmark::State& state) {
     const bool draw = state.range(0) != 0;
+    const bool layers = state.range(1) != 0;
     std::unique_ptr<Match> m;
     std::uint64_t seed = 1;
     int breaks = 0;
@@ -128,6 +132,7 @@ void BM_HeadlessFrameDuringBreak(benchmark::State& state) {
         m = std::make_unique<Match>(quorvel::GAME_MODE::PRACTICE, seed++);
         m->settleOpening();
         m->app().setDrawEveryFrame(draw);
+        m->app().renderer().setStaticLayers(layers);
         m->fireBreak();
         ++breaks;
     };
@@ -141,9 +146,15 @@ void BM_HeadlessFrameDuringBreak(benchmark::State& state) {
         }
     }
     state.counters["breaks"] = breaks;
-    state.SetLabel(draw ? "drawing" : "no drawing");
+    state.SetLabel(!draw    ? "no drawing"
+                   : layers ? "drawing, static layers kept"
+                            : "drawing every layer");
 }
-BENCHMARK(BM_HeadlessFrameDuringBreak)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessFrameDuringBreak)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 // Late in a match: six pucks spread over the board, the rest gone.
 void lateBoard(quorvel::GameManager& gm) {
@@ -328,7 +339,7 @@ BENCHMARK(BM_BreakToRest)->Arg(1)->Arg(0)->Iterations(20)->Unit(benchmark::kMill
 
 // A settled practice board: the striker home, every puck at rest, no tween running. The match is
 // made anew every 20 s of game time so nothing the turn does later creeps in.
-void idleFrames(benchmark::State& state, bool sleep, bool draw) {
+void idleFrames(benchmark::State& state, bool sleep, bool draw, bool layers = true) {
     std::unique_ptr<Match> m;
     std::uint64_t seed = 1;
     int frames = 0;
@@ -341,6 +352,7 @@ void idleFrames(benchmark::State& state, bool sleep, bool draw) {
         m->settleOpening();
         m->app().step(60);  // the pieces fall asleep
         m->app().setDrawEveryFrame(draw);
+        m->app().renderer().setStaticLayers(layers);
         m->app().step(1);  // warm the picture caches
         mark = m->app().physics().world().simulatedStepCount();
         frames = 0;
@@ -357,17 +369,24 @@ void idleFrames(benchmark::State& state, bool sleep, bool draw) {
     simulated += m->app().physics().world().simulatedStepCount() - mark;
     state.counters["solver_steps_per_frame"] =
         static_cast<double>(simulated) / static_cast<double>(state.iterations());
-    state.SetLabel(sleepLabel(sleep));
+    state.SetLabel(std::string(sleepLabel(sleep)) + (!draw    ? ""
+                                                     : layers ? ", static layers kept"
+                                                              : ", every layer drawn"));
 }
 void BM_IdleFrame(benchmark::State& state) {
     idleFrames(state, state.range(0) != 0, false);
 }
 BENCHMARK(BM_IdleFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// args: sleep, static layers
 void BM_DrawnBoardFrame(benchmark::State& state) {
-    idleFrames(state, state.range(0) != 0, true);
+    idleFrames(state, state.range(0) != 0, true, state.range(1) != 0);
 }
-BENCHMARK(BM_DrawnBoardFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawnBoardFrame)
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "engine/storage/pref_store.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/render_frame.h"
 
 namespace engine {
 
@@ -146,15 +147,13 @@ void App::drawNow() {
     if (!renderer_->isHeadless()) {
         // The window keeps showing the last frame while a dry run says nothing would change.
         renderer_->beginProbe(backgroundColor());
-        drawWorld(*runtime_, *renderer_);
-        canvas_->draw();
+        drawFrameContent(*runtime_, *renderer_, canvas_.get());
         const std::uint64_t signature = renderer_->endProbe();
         if (signature == shownSignature_ && !renderer_->invalidated()) return;
         shownSignature_ = signature;
     }
     renderer_->beginFrame(backgroundColor());
-    drawWorld(*runtime_, *renderer_);
-    canvas_->draw();
+    drawFrameContent(*runtime_, *renderer_, canvas_.get());
     renderer_->present();
 }
 

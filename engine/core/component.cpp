@@ -24,6 +24,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    if (Runtime::exists()) Runtime::instance().noteActivation();
     if (!object_ || !object_->scene() || !object_->scene()->isLive()) return;
     if (!object_->activeInHierarchy()) return;
     if (e) {

@@ -11,6 +11,7 @@
 //   onDestroy   once, when its object is destroyed at the end of a frame
 // Event hooks: trigger enter/stay/exit and collision enter (after each physics step), pointer
 // down/up on the object's touch area, application focus and pause.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 
@@ -72,11 +73,13 @@ public:
     void stopAllRoutines();
 
     // ---- lifecycle hooks ----
+    // The empty update and lateUpdate below note that the component has none, and the frame
+    // loop stops calling them: an override must not call them (there is nothing in them).
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    virtual void update() { noUpdate_ = true; }
+    virtual void lateUpdate() { noLateUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
@@ -103,6 +106,9 @@ private:
     bool started_ = false;
     bool enabledNotified_ = false;  // onEnable delivered and onDisable not yet
     bool destroyed_ = false;
+    bool noUpdate_ = false;      // update() is the empty default
+    bool noLateUpdate_ = false;  // lateUpdate() is the empty default
+    std::uint32_t slot_ = 0;     // place in the runtime's creation-order list
 };
 
 }  // namespace engine

@@ -26,6 +26,7 @@ void Object::refreshHierarchy() {
     const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // the subtree already agrees
     activeInHierarchy_ = now;
+    if (now && Runtime::exists()) Runtime::instance().noteActivation();
     for (Object* c : children_) c->refreshHierarchy();
 }
 

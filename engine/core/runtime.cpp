@@ -107,6 +107,7 @@ void Runtime::switchTo(std::unique_ptr<Scene> next) {
     for (Object* r : roots) destroyNow(r);
     active_ = std::move(next);
     active_->live_ = true;
+    noteActivation();
     std::vector<Object*> order;
     for (auto& o : active_->objects_) order.push_back(o.get());
     for (Object* o : order) {
@@ -130,8 +131,10 @@ void Runtime::dontDestroyOnLoad(Object& object) {
         auto owned = from->take(o);
         if (owned) persistent_->adopt(std::move(owned));
     }
-    if (!from->isLive())
+    if (!from->isLive()) {
+        noteActivation();
         for (Object* o : subtree) activateLifecycle(*o);
+    }
 }
 
 // ---------------------------------------------------------------- objects
@@ -211,11 +214,18 @@ void Runtime::destroyNow(Object* o) {
 
 // ---------------------------------------------------------------- components and routines
 
-void Runtime::registerComponent(Component* c) { components_.push_back(c); }
+void Runtime::registerComponent(Component* c) {
+    c->slot_ = static_cast<std::uint32_t>(components_.size());
+    components_.push_back(c);
+    unstarted_.push_back(c->slot_);
+    noteActivation();
+}
 
 void Runtime::unregisterComponent(Component* c) {
-    for (auto& p : components_)
-        if (p == c) p = nullptr;
+    if (c->slot_ < components_.size() && components_[c->slot_] == c) {
+        components_[c->slot_] = nullptr;
+        componentsGone_ = true;
+    }
 }
 
 RoutineHandle Runtime::startRoutine(Component* owner, Routine routine) {
@@ -296,29 +306,86 @@ void Runtime::beginFrame(float unscaledDelta) {
 
 void Runtime::runDelayedCalls() { scheduler_.runDue(time_.time); }
 
-void Runtime::runUpdate() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && c->isActiveAndEnabled() && c->object().scene()->isLive()) {
-            c->started_ = true;
-            c->start();
-        }
+namespace {
+// Keeps `slots` in creation order; a component starting late (it was inactive) goes in its place.
+void enlist(std::vector<std::uint32_t>& slots, std::uint32_t slot) {
+    if (slots.empty() || slots.back() < slot) {
+        slots.push_back(slot);
+    } else {
+        slots.insert(std::lower_bound(slots.begin(), slots.end(), slot), slot);
     }
-    for (std::size_t i = 0; i < n; ++i) {
+}
+}  // namespace
+
+void Runtime::compactComponents() {
+    if (!componentsGone_) return;
+    componentsGone_ = false;
+    constexpr std::uint32_t kGone = ~std::uint32_t(0);
+    std::vector<std::uint32_t> moved(components_.size(), kGone);
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled() && c->object().scene()->isLive())
-            c->update();
+        if (!c) continue;
+        moved[i] = static_cast<std::uint32_t>(out);
+        c->slot_ = static_cast<std::uint32_t>(out);
+        components_[out++] = c;
+    }
+    components_.resize(out);
+    for (auto* slots : {&unstarted_, &updaters_, &lateUpdaters_}) {
+        std::size_t kept = 0;
+        for (std::uint32_t slot : *slots)
+            if (moved[slot] != kGone) (*slots)[kept++] = moved[slot];
+        slots->resize(kept);
     }
 }
 
-void Runtime::runLateUpdate() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled() && c->object().scene()->isLive())
-            c->lateUpdate();
+void Runtime::runUpdate() {
+    // Components made during a start() wait for the next frame, as do their updates.
+    if (activations_ != startPassMark_) {
+        startPassMark_ = activations_;
+        const std::size_t n = unstarted_.size();
+        std::size_t waiting = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t slot = unstarted_[i];
+            Component* c = components_[slot];
+            if (!c) continue;
+            if (c->isActiveAndEnabled() && c->object().scene()->isLive()) {
+                c->started_ = true;
+                enlist(updaters_, slot);
+                enlist(lateUpdaters_, slot);
+                c->start();
+                continue;
+            }
+            unstarted_[waiting++] = slot;
+        }
+        unstarted_.erase(unstarted_.begin() + static_cast<std::ptrdiff_t>(waiting),
+                         unstarted_.begin() + static_cast<std::ptrdiff_t>(n));
     }
+    const std::size_t n = updaters_.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t slot = updaters_[i];
+        Component* c = components_[slot];
+        if (!c || c->noUpdate_) continue;
+        if (c->isActiveAndEnabled() && c->object().scene()->isLive()) c->update();
+        updaters_[kept++] = slot;
+    }
+    updaters_.erase(updaters_.begin() + static_cast<std::ptrdiff_t>(kept),
+                    updaters_.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void Runtime::runLateUpdate() {
+    const std::size_t n = lateUpdaters_.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t slot = lateUpdaters_[i];
+        Component* c = components_[slot];
+        if (!c || c->noLateUpdate_) continue;
+        if (c->isActiveAndEnabled() && c->object().scene()->isLive()) c->lateUpdate();
+        lateUpdaters_[kept++] = slot;
+    }
+    lateUpdaters_.erase(lateUpdaters_.begin() + static_cast<std::ptrdiff_t>(kept),
+                        lateUpdaters_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Runtime::broadcastFocus(bool focused) {
@@ -348,7 +415,7 @@ void Runtime::endFrame() {
         for (auto& ref : list)
             if (Object* o = ref.get()) destroyNow(o);
     }
-    std::erase(components_, nullptr);
+    compactComponents();
 
     // Background loads: built on the frame after the request, held at 0.9 until allowed.
     for (std::size_t i = 0; i < loads_.size(); ++i) {

@@ -98,8 +98,12 @@ public:
     void stopRoutines(const Component* owner);
     std::size_t runningRoutines() const { return routines_.size(); }
     void activateLifecycle(Object& o);
+    // Something that decides whether a component may start changed (an object's activity, a
+    // component's enabled flag, a scene going live, a new component): the next frame looks for
+    // components to start again.
+    void noteActivation() { ++activations_; }
 
-private:
+  private:
     struct RunningRoutine {
         Component* owner;
         Routine::Handle handle;
@@ -116,6 +120,8 @@ private:
     bool waitSatisfied(const RoutineWait& w) const;
     void finishRoutine(RunningRoutine& r, RoutineStatus status);
     void destroyNow(Object* o);
+    // Drops destroyed components from the lists, keeping every list in creation order.
+    void compactComponents();
     std::unique_ptr<Scene> build(const std::string& name);
     void switchTo(std::unique_ptr<Scene> next);
 
@@ -126,7 +132,16 @@ private:
     std::unordered_map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
-    std::vector<Component*> components_;  // creation order; null where destroyed
+    std::vector<Component*> components_;  // creation order; null where destroyed this frame
+    // Places in components_, in creation order: not started yet; started with an update; started
+    // with a lateUpdate. Entries of destroyed components (and of components whose hook is the
+    // empty default) are dropped as the loops pass them.
+    std::vector<std::uint32_t> unstarted_;
+    std::vector<std::uint32_t> updaters_;
+    std::vector<std::uint32_t> lateUpdaters_;
+    bool componentsGone_ = false;  // some entries of components_ are null
+    std::uint64_t activations_ = 0;
+    std::uint64_t startPassMark_ = ~std::uint64_t(0);  // activations_ at the last start pass
     std::vector<RunningRoutine> routines_;
     std::vector<ObjectRef> pendingDestroys_;
     std::vector<TimedDestroy> timedDestroys_;

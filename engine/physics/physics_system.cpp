@@ -84,10 +84,12 @@ void PhysicsSystem::syncTransforms() {
         colliders_.size() == syncedColliders_) {
         return;
     }
+    const bool tagsChanged = Object::tagChanges() != syncedTags_;
     for (Collider* c : colliders_) {
         const BodyId id = c->body_;
         if (!world_.isValid(id) || !world_.isEnabled(id)) continue;
-        if (world_.tag(id) != c->object().tag()) world_.setTag(id, c->object().tag());
+        if (tagsChanged && world_.tag(id) != c->object().tag())
+            world_.setTag(id, c->object().tag());
         if (c->chainUnchanged()) continue;
         c->snapshotChain();
         const Transform& t = c->transform();

@@ -68,17 +68,42 @@ std::uint32_t keyHi(std::uint64_t key) {
 
 const std::string kNoTag;
 
+// A fast piece's step is cut short where its swept sphere first meets a solid it approaches by
+// more than this much in the step; glancing hits are left to the contact solver.
+constexpr float kAllowedSweepPenetration = 0.04f;
+
 // The library integrates every non-static body before solving, asleep or not; a sleeping body has
-// no speed, so its prediction is where it stands and skipping it changes nothing.
+// no speed, so its prediction is where it stands and skipping it changes nothing. Moving the
+// bodies after the solve is ours (`integrate`): on the board plane the sweeps that keep fast
+// pieces from passing through rims and pieces are exact and far cheaper than the library's
+// generic ones.
 struct SleepAwareWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    std::function<void(btScalar)> integrate;
+    // The library's own prediction before the solve only feeds its continuous collision (bounds
+    // stretched over the step and its sweeps); with ours in its place only the damping remains.
     void predictUnconstraintMotion(btScalar timeStep) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
             body->applyDamping(timeStep);
-            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+            if (!integrate)
+                body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
         }
+    }
+    // The library's predictive contacts come from its own sweeps, which ours replace.
+    void createPredictiveContacts(btScalar timeStep) override {
+        if (!integrate) btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    }
+    void integrateTransforms(btScalar timeStep) override {
+        if (integrate) {
+            integrate(timeStep);
+        } else {
+            btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        }
+    }
+    const btAlignedObjectArray<btRigidBody*>& movingBodies() const {
+        return m_nonStaticRigidBodies;
     }
 };
 
@@ -142,6 +167,8 @@ struct PhysicsWorld::Impl {
 
     std::function<void()> beforeCast;
     mutable std::vector<shape_cast::Collider> castColliders;
+    std::vector<shape_cast::Collider> solids;  // during integrate: every solid, as it stands
+    std::vector<std::int32_t> solidOf;         // body slot -> place in `solids`, or -1
     mutable bool castDirty = true;
     mutable bool castLayoutDirty = true;  // bodies made, destroyed, enabled or disabled
 
@@ -156,7 +183,9 @@ struct PhysicsWorld::Impl {
         // with exactly the speed its bounciness gives it.
         info.m_splitImpulse = 1;
         info.m_splitImpulsePenetrationThreshold = 0;
-        world.getDispatchInfo().m_useContinuous = true;
+        // Continuous collision is ours (integrate), not the library's.
+        world.getDispatchInfo().m_useContinuous = false;
+        world.integrate = [this](btScalar dt) { integrate(dt); };
         if (settings.sleep) {
             // The library's own deactivation runs our rest test; the delay is a process-wide
             // setting of the library, the same for every world of ours.
@@ -476,6 +505,96 @@ struct PhysicsWorld::Impl {
             e.normal = toGlm(loIsBody0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
         }
         contacts.push_back(e);
+    }
+
+    shape_cast::Collider colliderOf(std::uint32_t index) const {
+        const Body& b = bodies[index];
+        const btTransform& t = b.rb->getWorldTransform();
+        shape_cast::Collider c;
+        c.body = index;
+        c.x = float(t.getOrigin().x());
+        c.y = float(t.getOrigin().y());
+        c.z = float(t.getOrigin().z());
+        if (b.desc.kind == ShapeKind::Box) {
+            c.box = true;
+            c.cosYaw = float(t.getBasis()[0][0]);
+            c.sinYaw = float(t.getBasis()[0][2]);
+            c.hx = b.desc.halfExtents.x;
+            c.hy = b.desc.halfExtents.y;
+            c.hz = b.desc.halfExtents.z;
+            c.reach = std::sqrt(c.hx * c.hx + c.hz * c.hz);
+        } else {
+            c.radius = b.desc.radius;
+            c.halfSegment = std::max(0.0f, 0.5f * b.desc.height - b.desc.radius);
+            c.reach = c.radius;
+        }
+        return c;
+    }
+
+    // Moves every awake body by its solved velocity. A body that would move further in the step
+    // than its motion threshold sweeps a sphere slightly smaller than itself along the way and
+    // stops where it first meets a solid it approaches head-on (the others stand where they are
+    // at that moment): it then overlaps that solid a little, so the next step's contact bounces
+    // it off.
+    void integrate(btScalar dt) {
+        // Gathered when the first fast piece needs them; most steps of a shot have none.
+        bool gathered = false;
+        auto gather = [&] {
+            gathered = true;
+            solids.clear();
+            solidOf.assign(bodies.size(), -1);
+            for (std::uint32_t i = 0; i < bodies.size(); ++i) {
+                const Body& b = bodies[i];
+                if (!b.alive || !b.enabled || b.trigger) continue;
+                solidOf[i] = std::int32_t(solids.size());
+                solids.push_back(colliderOf(i));
+            }
+        };
+        const auto& moving = world.movingBodies();
+        btTransform predicted;
+        for (int k = 0; k < moving.size(); ++k) {
+            btRigidBody* rb = moving[k];
+            rb->setHitFraction(1);
+            if (!rb->isActive() || rb->isStaticOrKinematicObject()) continue;
+            rb->predictIntegratedTransform(dt, predicted);
+            const int index = rb->getUserIndex();
+            const btVector3 from = rb->getWorldTransform().getOrigin();
+            const btVector3 motion = predicted.getOrigin() - from;
+            const btScalar threshold = rb->getCcdSquareMotionThreshold();
+            const float length = float(motion.length());
+            const bool fast = threshold > 0 && motion.length2() > threshold && length > 0.0f;
+            if (fast && !gathered) gather();
+            if (fast && index >= 0 && solidOf[std::size_t(index)] >= 0) {
+                shape_cast::Sweep sweep;
+                sweep.ox = float(from.x());
+                sweep.oy = float(from.y());
+                sweep.oz = float(from.z());
+                sweep.dx = float(motion.x()) / length;
+                sweep.dz = float(motion.z()) / length;
+                sweep.radius = float(rb->getCcdSweptSphereRadius());
+                sweep.maxDistance = length;
+                shape_cast::Contact hit;
+                bool found = false;
+                for (const shape_cast::Collider& other : solids) {
+                    if (other.body == std::uint32_t(index)) continue;
+                    shape_cast::Contact c;
+                    if (shape_cast::cast(sweep, other, c) != shape_cast::Result::Hit) continue;
+                    const float approach = -(c.nx * float(motion.x()) + c.nz * float(motion.z()));
+                    if (approach <= kAllowedSweepPenetration) continue;
+                    if (!found || c.distance < hit.distance) hit = c;
+                    found = true;
+                }
+                if (found) {
+                    const btScalar fraction = btScalar(hit.distance / length);
+                    rb->setHitFraction(fraction);
+                    rb->predictIntegratedTransform(dt * fraction, predicted);
+                    rb->setHitFraction(0);
+                }
+            }
+            rb->proceedToTransform(predicted);
+            if (gathered && index >= 0 && solidOf[std::size_t(index)] >= 0)
+                solids[std::size_t(solidOf[std::size_t(index)])] = colliderOf(std::uint32_t(index));
+        }
     }
 
     void rebuildCastColliders() const {

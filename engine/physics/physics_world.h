@@ -6,8 +6,11 @@
 // - `step()` advances exactly one fixed step (`fixedStep()`, default 1/240 s). The frame loop calls
 //   it as many times as the frame needs; nothing moves between calls except what code teleports.
 // - Per step, in this order: forces added since the last step act (Δv = F·Δt/m, once), board
-//   friction and damping act, then the solver resolves contacts and bodies move. Continuous
-//   collision keeps a body at the top shot speed from passing through a rim or another piece.
+//   friction and damping act, then the solver resolves contacts and bodies move. A body that
+//   would move further in the step than a quarter of its radius sweeps a sphere of 0.9 of its
+//   radius along the way (exactly, in the board plane) and stops at the first solid it meets
+//   head-on; it then overlaps it slightly and the next step's contact bounces it off. So a body
+//   at the top shot speed never passes through a rim or another piece.
 // - Events are gathered after the step, never from inside the solver. `contactEvents()` and
 //   `triggerEvents()` hold the events of the last `step()` until the next one, preceded by the
 //   exits caused by code since the step before (a collider switched between solid and trigger,

@@ -223,6 +223,10 @@ bool Input::pumpSdlEvents(Renderer* renderer) {
                 if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER)
                     keySubmit();
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                if (renderer) renderer->targetsLost();
+                break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer)
                     renderer->resize(ev.window.data1, ev.window.data2);

@@ -53,6 +53,9 @@ void Renderer::close() {
     textures_->clear();
     text_->clear();
     discs_.clear();
+    dropLayer();
+    lastItems_.clear();
+    clearPending_ = false;
     if (target_) SDL_DestroyTexture(target_);
     target_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -152,6 +155,7 @@ void Renderer::resize(int width, int height) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     size_ = {w, h};
     makeTarget();
+    dropLayer();
     invalidated_ = true;
     // Pictures were rasterized for the old size.
     textures_->clear();
@@ -171,16 +175,32 @@ void Renderer::beginFrame(Color clear) {
     }
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+    clear_ = clear.withAlpha(1.0f);
+    clearPending_ = true;
+}
+
+void Renderer::resolveClear() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    fillTarget(clear_);
+}
+
+void Renderer::fillTarget(Color clear) {
+    if (clipped_) SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Color c = sdlColor(clear.withAlpha(1.0f));
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    clipped_ = false;
 }
 
 void Renderer::present() {
     if (!renderer_) return;
+    resolveClear();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
     if (headless_) {
         SDL_RenderFlush(renderer_);
         return;
@@ -194,6 +214,7 @@ void Renderer::present() {
 
 bool Renderer::screenshot(const std::filesystem::path& path) {
     if (!renderer_) return false;
+    resolveClear();
     SDL_RenderFlush(renderer_);
     SDL_Surface* frame = headless_ ? surface_ : readFrame(renderer_, size_.x, size_.y);
     if (!frame) {
@@ -210,6 +231,7 @@ bool Renderer::screenshot(const std::filesystem::path& path) {
 
 Color Renderer::readPixel(int x, int y) {
     if (!renderer_ || x < 0 || y < 0 || x >= size_.x || y >= size_.y) return Color::clear();
+    resolveClear();
     SDL_RenderFlush(renderer_);
     Uint32 px = 0;
     SDL_Rect r{x, y, 1, 1};
@@ -263,6 +285,7 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
         fold(indices.data(), indices.size_bytes());
         return;
     }
+    resolveClear();
     thread_local std::vector<SDL_Vertex> v;
     v.resize(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -288,6 +311,7 @@ void Renderer::drawQuad(const Texture* texture, const glm::vec2 corners[4], Colo
         fold(uv1);
         return;
     }
+    resolveClear();
     // An upright rectangle is a plain copy or fill, far cheaper than triangles in software.
     const bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
                          corners[2].y == corners[3].y && corners[3].x == corners[0].x &&
@@ -339,6 +363,7 @@ void Renderer::fillRect(const PixelRect& r, Color color) {
         fold(color);
         return;
     }
+    resolveClear();
     SDL_Color c = sdlColor(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_FRect fr{r.x, r.y, r.w, r.h};
@@ -430,6 +455,7 @@ void Renderer::setClip(std::optional<PixelRect> clip) {
         fold(r);
         return;
     }
+    clipped_ = clip.has_value();
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -437,6 +463,125 @@ void Renderer::setClip(std::optional<PixelRect> clip) {
     SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
                static_cast<int>(std::ceil(clip->w)), static_cast<int>(std::ceil(clip->h))};
     SDL_RenderSetClipRect(renderer_, &r);
+}
+
+// --- Static layers ----------------------------------------------------------------------------
+
+void Renderer::setStaticLayers(bool on) {
+    staticLayers_ = on;
+    if (!on) {
+        dropLayer();
+        lastItems_.clear();
+    }
+}
+
+void Renderer::targetsLost() {
+    dropLayer();
+    lastItems_.clear();
+    invalidated_ = true;
+}
+
+void Renderer::dropLayer() {
+    if (layer_.texture) SDL_DestroyTexture(layer_.texture);
+    layer_ = Layer{};
+}
+
+std::uint64_t Renderer::signatureOf(const std::function<void(std::size_t)>& drawItem,
+                                    std::size_t i) {
+    const bool wasProbing = probing_;
+    const std::uint64_t saved = probe_;
+    probing_ = true;
+    probe_ = 0xcbf29ce484222325ull;
+    drawItem(i);
+    const std::uint64_t signature = probe_;
+    probing_ = wasProbing;
+    probe_ = saved;
+    return signature;
+}
+
+void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t)>& drawItem) {
+    if (!renderer_) return;
+    // Every item starts unclipped, however it is drawn, so none depends on the one before.
+    auto draw = [&](std::size_t i) {
+        if (clipped_) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipped_ = false;
+        }
+        drawItem(i);
+    };
+    if (probing_ || !staticLayers_ || !clearPending_) {
+        // Not a fresh frame: what is already on it is not in the picture.
+        if (!probing_) lastItems_.clear();
+        for (std::size_t i = 0; i < count; ++i) draw(i);
+        if (clipped_) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipped_ = false;
+        }
+        return;
+    }
+    items_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) items_[i] = signatureOf(drawItem, i);
+    auto leading = [this](const std::vector<std::uint64_t>& other) {
+        const std::size_t n = std::min(items_.size(), other.size());
+        return static_cast<std::size_t>(
+            std::mismatch(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(n),
+                          other.begin())
+                .first -
+            items_.begin());
+    };
+    std::size_t kept = layer_.signatures.size();
+    const bool layerHolds = layer_.texture && kept > 0 && layer_.size == size_ &&
+                            layer_.clear == clear_ && leading(layer_.signatures) == kept;
+    if (!layerHolds) {
+        kept = 0;
+        layer_.signatures.clear();
+    }
+    // Items that drew the same last frame are worth keeping; one that changes every frame
+    // (a moving piece) ends the run, so the picture is not redrawn on every frame.
+    const std::size_t stable = lastClear_ == clear_ ? leading(lastItems_) : 0;
+    clearPending_ = false;
+    if (stable > kept) {
+        if (!layer_.texture || layer_.size != size_) {
+            dropLayer();
+            layer_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_TARGET, size_.x, size_.y);
+            if (layer_.texture) SDL_SetTextureBlendMode(layer_.texture, SDL_BLENDMODE_NONE);
+            layer_.size = size_;
+            kept = 0;
+        }
+        if (layer_.texture && SDL_SetRenderTarget(renderer_, layer_.texture) == 0) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipped_ = false;
+            if (kept == 0) fillTarget(clear_);
+            for (std::size_t i = kept; i < stable; ++i) draw(i);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipped_ = false;
+            SDL_SetRenderTarget(renderer_, frameTarget());
+            layer_.signatures.assign(items_.begin(),
+                                     items_.begin() + static_cast<std::ptrdiff_t>(stable));
+            layer_.clear = clear_;
+            kept = stable;
+            ++layerRedraws_;
+        } else {
+            log::warn("render: no picture for the static layer: ", SDL_GetError());
+            dropLayer();
+            kept = 0;
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+    if (kept > 0) {
+        SDL_RenderCopy(renderer_, layer_.texture, nullptr, nullptr);
+    } else {
+        fillTarget(clear_);
+    }
+    for (std::size_t i = kept; i < count; ++i) draw(i);
+    if (clipped_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        clipped_ = false;
+    }
+    lastItems_.swap(items_);
+    lastClear_ = clear_;
 }
 
 TexturePtr Renderer::createTexture(int width, int height, const std::uint8_t* rgba) {

@@ -3,9 +3,14 @@
 // the sprites and the interface are drawn with. Coordinates are window pixels, origin top left.
 //
 // Frame: beginFrame(clear) → draw… → present(). Every frame is drawn into an off-screen target
-// first, so screenshot() can save the last presented frame at any time.
+// first, so screenshot() can save the last presented frame at any time. The clear itself waits
+// for the first thing drawn, so a frame that starts with its kept static layer (drawItems) does
+// not fill the screen twice.
 // Headless mode needs no display: it draws with the software rasterizer into a memory surface.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
@@ -97,6 +102,27 @@ class Renderer {
     // Clipping: an empty optional draws everywhere again.
     void setClip(std::optional<PixelRect> clip);
 
+    // ---- static layers ----
+    // A frame's content as `count` items in draw order; `drawItem(i)` draws item i with the
+    // primitives above. What an item draws (its dry-run signature) is its identity. The leading
+    // items that drew exactly the same in the frame before are kept, with the frame's clear, in
+    // a picture of their own; while they keep drawing the same, the frame starts from a copy of
+    // that picture and only the items after them are drawn (the board, its lines and pockets,
+    // pieces at rest, panels that did not change). The pixels are the ones drawing every item
+    // would give. Each item starts unclipped and may set its own clip. The picture is used only
+    // when drawItems is the first drawing of a frame begun with beginFrame; otherwise (and while
+    // probing, or with static layers off) every item is simply drawn.
+    void drawItems(std::size_t count, const std::function<void(std::size_t)>& drawItem);
+    // The device dropped what render targets held (SDL's target or device reset, as a phone can
+    // do in the background): the kept picture is forgotten and the next frame is presented.
+    void targetsLost();
+    // On by default; off draws every item every frame (the old path, for comparison).
+    void setStaticLayers(bool on);
+    bool staticLayers() const { return staticLayers_; }
+    // Items the kept picture holds, and how often it was (re)drawn: for tests and benchmarks.
+    std::size_t keptItems() const { return layer_.signatures.size(); }
+    std::uint64_t layerRedraws() const { return layerRedraws_; }
+
     // Uploads RGBA8 pixels (row-major, top row first).
     TexturePtr createTexture(int width, int height, const std::uint8_t* rgba);
 
@@ -107,6 +133,13 @@ class Renderer {
   private:
     void close();
     bool makeTarget();
+    // The frame's pending clear, done now (before the first thing drawn on it).
+    void resolveClear();
+    void fillTarget(Color clear);
+    // Where a frame is drawn: the window's off-screen target, or the headless surface (null).
+    SDL_Texture* frameTarget() const { return target_; }
+    std::uint64_t signatureOf(const std::function<void(std::size_t)>& drawItem, std::size_t i);
+    void dropLayer();
     // White anti-aliased disc (or ring, inner > 0) textures, by whole-pixel radii.
     const Texture* disc(int radius, int inner = 0);
 
@@ -122,6 +155,23 @@ class Renderer {
     std::unique_ptr<TextCache> text_;
     std::map<std::pair<int, int>, TexturePtr> discs_;
     bool probing_ = false;
+    bool clearPending_ = false;
+    bool clipped_ = false;  // a clip rectangle is set on the current target
+    Color clear_ = Color::black();
+    bool staticLayers_ = true;
+    // The kept picture: the frame's clear and the first `signatures.size()` items.
+    struct Layer {
+        SDL_Texture* texture = nullptr;
+        glm::ivec2 size{0, 0};
+        Color clear = Color::black();
+        std::vector<std::uint64_t> signatures;
+    };
+    Layer layer_;
+    // The items of the last frame drawn with drawItems on a fresh frame (empty when none).
+    std::vector<std::uint64_t> lastItems_;
+    Color lastClear_ = Color::black();
+    std::vector<std::uint64_t> items_;  // this frame's, reused
+    std::uint64_t layerRedraws_ = 0;
     bool invalidated_ = true;
     std::uint64_t probe_ = 0;
     void fold(const void* data, std::size_t bytes);

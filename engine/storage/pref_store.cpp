@@ -204,6 +204,7 @@ struct PrefStore::Impl {
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     bool warnedUnopened = false;
+    int batchDepth = 0;  // writeTogether calls running; only the outermost one commits
     // Failed writes since the last one that worked; only the first of a run is logged in full,
     // because some values are written every frame.
     long failedWrites = 0;
@@ -546,6 +547,42 @@ void PrefStore::setString(const std::string& key, const std::string& value) {
     Value stored = value;
     impl_->write(key, Kind::String, stored);
     impl_->values[key] = std::move(stored);
+}
+
+void PrefStore::writeTogether(const std::function<void()>& writes) {
+    Impl& d = *impl_;
+    if (d.batchDepth > 0 || !d.db) {
+        ++d.batchDepth;
+        try {
+            writes();
+        } catch (...) {
+            --d.batchDepth;
+            throw;
+        }
+        --d.batchDepth;
+        return;
+    }
+    if (int rc = sqlite3_exec(d.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        rc != SQLITE_OK) {
+        log::error("prefs: cannot start a transaction in ", d.path.string(), ": ",
+                   dbError(d.db, rc), "; writing the values one by one");
+        writes();
+        return;
+    }
+    d.batchDepth = 1;
+    try {
+        writes();
+    } catch (...) {
+        d.batchDepth = 0;
+        sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    d.batchDepth = 0;
+    if (int rc = sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        log::error("prefs: a transaction in ", d.path.string(), " failed: ", dbError(d.db, rc),
+                   "; its values are kept in memory until the game ends");
+        sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 bool PrefStore::hasKey(const std::string& key) const {

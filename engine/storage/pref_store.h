@@ -25,6 +25,7 @@
 //
 // Threading: use from the main thread only (the game's rule for this store); there is no locking.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,12 @@ class PrefStore {
     void setInt(const std::string& key, int value);
     void setFloat(const std::string& key, float value);
     void setString(const std::string& key, const std::string& value);
+
+    // Runs `writes` (any sets and deletes) as one transaction: whenever the process is killed, the
+    // file holds all of them or none. Memory changes at each set as usual. A call inside another
+    // joins the outer transaction. If the transaction cannot start, the sets are written one by one
+    // (logged).
+    void writeTogether(const std::function<void()>& writes);
 
     // True when the key holds a value of any type.
     bool hasKey(const std::string& key) const;

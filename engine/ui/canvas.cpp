@@ -116,51 +116,62 @@ void Canvas::walkObject(Object* o, const Node& parent,
     for (Object* c : o->children()) walkObject(c, inner, visit);
 }
 
-void Canvas::draw() {
+Renderer* Canvas::drawingRenderer() const {
     Renderer* renderer = renderer_           ? renderer_
                          : Runtime::exists() ? Runtime::instance().renderer
                                              : nullptr;
-    if (!renderer || !renderer->isOpen()) return;
-    const float scale = ownFrame().scale;
-    std::optional<PixelRect> clip;
-    auto sameClip = [](const std::optional<PixelRect>& a, const std::optional<PixelRect>& b) {
-        return a.has_value() == b.has_value() &&
-               (!a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h));
-    };
-    walk([&](const Node& n) {
-        if (!sameClip(clip, n.clip)) {
-            clip = n.clip;
-            renderer->setClip(clip);
+    return renderer && renderer->isOpen() ? renderer : nullptr;
+}
+
+Canvas::Layer Canvas::layer() const {
+    Layer out;
+    out.renderer_ = drawingRenderer();
+    if (!out.renderer_) return out;
+    out.scale_ = ownFrame().scale;
+    walk([&](const Node& n) { out.nodes_.push_back(n); });
+    return out;
+}
+
+void Canvas::Layer::draw(std::size_t item) const {
+    if (!renderer_ || item >= nodes_.size()) return;
+    Renderer& renderer = *renderer_;
+    const Node& n = nodes_[item];
+    renderer.setClip(n.clip);
+    const Selectable* sel = n.object->getComponent<Selectable>();
+    const Shadow* shadow = n.object->getComponent<Shadow>();
+    const Outline* outline = n.object->getComponent<Outline>();
+    for (auto& c : n.object->components()) {
+        auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (!g || !g->enabled()) continue;
+        Color tint = g->color;
+        if (sel && sel->enabled()) tint = tint * sel->currentTint();
+        tint.a *= n.alpha;
+        if (tint.a <= 0.0f) continue;
+        const UiDrawContext ctx{renderer, n.toScreen, n.size, scale_};
+        if (shadow && shadow->enabled()) {
+            Color sc = shadow->effectColor;
+            sc.a *= tint.a;
+            // The offset turns and scales with the element, so a turned panel's shadow stays
+            // on its lower side as seen by its reader.
+            g->render(ctx, sc, glm::vec2(n.toScreen * glm::vec3(shadow->effectDistance, 0.0f)));
         }
-        const Selectable* sel = n.object->getComponent<Selectable>();
-        const Shadow* shadow = n.object->getComponent<Shadow>();
-        const Outline* outline = n.object->getComponent<Outline>();
-        for (auto& c : n.object->components()) {
-            auto* g = dynamic_cast<const Graphic*>(c.get());
-            if (!g || !g->enabled()) continue;
-            Color tint = g->color;
-            if (sel && sel->enabled()) tint = tint * sel->currentTint();
-            tint.a *= n.alpha;
-            if (tint.a <= 0.0f) continue;
-            const UiDrawContext ctx{*renderer, n.toScreen, n.size, scale};
-            if (shadow && shadow->enabled()) {
-                Color sc = shadow->effectColor;
-                sc.a *= tint.a;
-                // The offset turns and scales with the element, so a turned panel's shadow stays
-                // on its lower side as seen by its reader.
-                g->render(ctx, sc, glm::vec2(n.toScreen * glm::vec3(shadow->effectDistance, 0.0f)));
-            }
-            if (outline && outline->enabled()) {
-                Color oc = outline->effectColor;
-                oc.a *= tint.a;
-                for (glm::vec2 s :
-                     {glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(-1, -1)})
-                    g->render(ctx, oc, glm::vec2(n.toScreen * glm::vec3(outline->effectDistance * s, 0.0f)));
-            }
-            g->render(ctx, tint, {0, 0});
+        if (outline && outline->enabled()) {
+            Color oc = outline->effectColor;
+            oc.a *= tint.a;
+            for (glm::vec2 s :
+                 {glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(-1, -1)})
+                g->render(ctx, oc,
+                          glm::vec2(n.toScreen * glm::vec3(outline->effectDistance * s, 0.0f)));
         }
-    });
-    if (clip) renderer->setClip(std::nullopt);
+        g->render(ctx, tint, {0, 0});
+    }
+}
+
+void Canvas::draw() {
+    const Layer items = layer();
+    if (!items.renderer_) return;
+    for (std::size_t i = 0; i < items.size(); ++i) items.draw(i);
+    if (items.size() > 0) items.renderer_->setClip(std::nullopt);
 }
 
 UiHit Canvas::pick(glm::vec2 screen) const {

@@ -78,9 +78,26 @@ class Canvas {
     };
     void walk(const std::function<void(const Node&)>& visit) const;
 
+    // What draw() draws, as a list of items (one element each, with its shadow and outline) in
+    // draw order, for Renderer::drawItems. Each item sets its own clip, so any run of them can be
+    // drawn alone. Gathered once; valid until the interface changes.
+    class Layer {
+      public:
+        std::size_t size() const { return nodes_.size(); }
+        void draw(std::size_t item) const;
+
+      private:
+        friend class Canvas;
+        Renderer* renderer_ = nullptr;
+        float scale_ = 1.0f;
+        std::vector<Node> nodes_;
+    };
+    Layer layer() const;
+
   private:
     void walkObject(Object* o, const Node& parent,
                     const std::function<void(const Node&)>& visit) const;
+    Renderer* drawingRenderer() const;
     Renderer* renderer_;
     std::optional<glm::ivec2> screenOverride_;
 };

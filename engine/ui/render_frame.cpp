@@ -7,12 +7,24 @@
 
 namespace engine {
 
+void drawFrameContent(Runtime& runtime, Renderer& renderer, const Canvas* canvas) {
+    const WorldLayer world(runtime);
+    const Canvas::Layer ui = canvas ? canvas->layer() : Canvas::Layer{};
+    const std::size_t board = world.size();
+    renderer.drawItems(board + ui.size(), [&](std::size_t i) {
+        if (i < board) {
+            world.draw(i, renderer);
+        } else {
+            ui.draw(i - board);
+        }
+    });
+}
+
 void renderFrame(Runtime& runtime) {
     Renderer* r = runtime.renderer;
     if (!r || !r->isOpen()) return;
     r->beginFrame(backgroundColor());
-    drawWorld(runtime, *r);
-    if (runtime.canvas) runtime.canvas->draw();
+    drawFrameContent(runtime, *r, runtime.canvas);
     r->present();
 }
 

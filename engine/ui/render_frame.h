@@ -6,7 +6,13 @@
 namespace engine {
 
 class Runtime;
+class Renderer;
+class Canvas;
 
 void renderFrame(Runtime& runtime);
+// The board layer then the canvas (may be null) as one run of items (Renderer::drawItems), so
+// the unchanged part of a frame is copied from the renderer's kept picture. The caller begins
+// and presents the frame (or probes it).
+void drawFrameContent(Runtime& runtime, Renderer& renderer, const Canvas* canvas);
 
 }  // namespace engine

@@ -20,6 +20,8 @@
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/player/reward_ledger.h"
+#include "game/rewards/reward_manager.h"
+#include "game/shop/shop_manager.h"
 
 namespace quorvel {
 
@@ -177,6 +179,7 @@ void DataManager::showProfileView() {
 }
 
 void DataManager::showShopView() {
+    if (ShopManager::developerEntry) return switchTo(SCREEN_TYPE::SHOP, shopManager, "Shop");
     if (alertBanner) alertBanner->showInfoBannerWithText("Shop Unavailable");
 }
 
@@ -227,9 +230,7 @@ void DataManager::showMultiplayerView() {
 
 void DataManager::showRewardsView() {
     playClick();
-    if (popupManager)
-        popupManager->showMessagePopup("Rewards", "Daily rewards are coming soon",
-                                       "Check back in a later update", "OK");
+    if (rewardManager) rewardManager->showRewardsView();
 }
 
 void DataManager::showAboutUsView() {

@@ -26,6 +26,10 @@ class PopupManager;
 class UI_Manager;
 class SettingsManager;
 class ExitManager;
+class RewardManager;
+namespace tutorial {
+class TutorialManager;
+}
 
 // The home screen's top bar.
 struct Global_Topbar {
@@ -74,6 +78,8 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     engine::Object* aboutUs = nullptr;
     engine::Object* findingOpponent = nullptr;
     ExitManager* exitManager = nullptr;
+    RewardManager* rewardManager = nullptr;
+    tutorial::TutorialManager* tutorialManager = nullptr;
     // Roots that hold the menus and the popups; the hub keeps them with itself across loads.
     std::vector<engine::Object*> persistentRoots;
 

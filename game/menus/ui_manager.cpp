@@ -14,6 +14,7 @@
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/scene_names.h"
+#include "game/tutorial/tutorial_manager.h"
 
 namespace quorvel {
 namespace {
@@ -148,10 +149,10 @@ void UI_Manager::checkShowTutorial() {
     if (prefs.getString(Constants::KEY_TUTORIAL_SHOWN, Constants::FALSE_INT) !=
         Constants::FALSE_INT)
         return;
-    // The how-to-play board is not in this build; the first run is still marked as offered so the
-    // next launches show the welcome-back view.
+    if (DataManager* dm = hub(); dm && dm->tutorialManager) dm->tutorialManager->startTutorial();
     prefs.setString(Constants::KEY_TUTORIAL_SHOWN, Constants::TRUE_INT);
     prefs.setString(Constants::KEY_SHOW_LOGIN, Constants::TRUE_INT);
+    crossScene().localStorage().isFirstGame = true;
 }
 
 void UI_Manager::rateUsCheck() {

@@ -15,6 +15,7 @@
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/scenes/feature_views.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
@@ -457,15 +458,21 @@ void buildHubMenus(Scene& s, DataManager& dm) {
     buildSettingsPanel(s, menus, dm);
     buildProfilePanel(s, menus, dm);
     buildAboutPanel(s, menus, dm);
+    buildShopScreen(s, menus, dm);
     buildTopBar(s, menus, dm);
     buildBottomBar(s, menus, dm);
     dm.levelManager->popupManager = dm.popupManager;
+    // Under every other popup: the back key's question stands over the how-to-play pages.
+    buildTutorialPages(s, popups, dm);
     buildTargetPopup(s, popups, dm);
     buildProfilePopup(s, popups, dm);
     buildRateUsPopup(s, popups, *dm.popupManager, *dm.uiManager);
     buildExitPopup(s, popups, dm);
+    buildRewardsPopup(s, popups, dm);
+    buildLinkViews(s, popups, dm);
     buildMessagePopup(s, popups, *dm.popupManager);
     buildLoadingPopup(s, popups, *dm.popupManager);
+    attachMenuMotions(s, menus, popups);
     dm.HideTopBottom();
     dm.keepWithHub(menus);
     dm.keepWithHub(popups);

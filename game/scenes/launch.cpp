@@ -9,6 +9,7 @@
 #include "game/menus/data_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/local_storage.h"
+#include "game/scenes/feature_views.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/menu_scenes.h"
@@ -30,6 +31,7 @@ void registerAllScenes() {
     rt.registerScene(kSplashScene, buildSplashScene);
     rt.registerScene(scenes::kHome, buildHomeScene);
     rt.registerScene(scenes::kGameOver, buildSceneOverScene);
+    rt.registerScene(kTutorialBoardScene, buildTutorialBoardScene);
 }
 
 bool launchMatch(const LaunchOptions& options) {

@@ -69,6 +69,57 @@ TEST(Object, ComponentsRunInCreationOrderAndLateAdditionsStartNextFrame) {
                                              "q:lateUpdate", "late:lateUpdate"}));
 }
 
+// The frame loop keeps lists of who starts, updates and late-updates; whatever joins them late
+// (activated, enabled, or left after others were destroyed) still runs in creation order.
+TEST(Object, LateStartersKeepTheirCreationPlaceThroughDestroysAndReenabling) {
+    std::vector<std::string> log;  // outlives the fixture: teardown still reports onDestroy
+    CoreFixture f;
+    // Only a lateUpdate: it gets no update call, and its lateUpdate keeps coming.
+    struct LateOnly : Component {
+        std::vector<std::string>* log;
+        explicit LateOnly(std::vector<std::string>* l) : log(l) {}
+        void lateUpdate() override { log->push_back("late:lateUpdate"); }
+    };
+    Object& a = f.scene().create("A");
+    a.addComponent<Recorder>(&log, "a");
+    Object& b = f.scene().create("B");
+    b.setActive(false);
+    b.addComponent<Recorder>(&log, "b");
+    f.scene().create("L").addComponent<LateOnly>(&log);
+    auto& d = f.scene().create("D").addComponent<Recorder>(&log, "d");
+    auto& c = f.scene().create("C").addComponent<Recorder>(&log, "c");
+    c.setEnabled(false);
+    f.step(2);
+    log.clear();
+    f.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:update", "d:update", "a:lateUpdate",
+                                             "late:lateUpdate", "d:lateUpdate"}));
+
+    // b starts after d but runs before it, as it was made before it.
+    log.clear();
+    b.setActive(true);
+    c.setEnabled(true);
+    f.runtime.destroy(a);
+    f.step();
+    EXPECT_EQ(
+        log, (std::vector<std::string>{
+                 "b:awake", "b:onEnable", "c:onEnable", "b:start", "c:start", "a:update",
+                 "b:update", "d:update", "c:update", "a:lateUpdate", "b:lateUpdate",
+                 "late:lateUpdate", "d:lateUpdate", "c:lateUpdate", "a:onDisable", "a:onDestroy"}));
+
+    log.clear();
+    d.setEnabled(false);
+    f.step();
+    d.setEnabled(true);
+    f.scene().create("E").addComponent<Recorder>(&log, "e");
+    f.step();
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "d:onDisable", "b:update", "c:update", "b:lateUpdate", "late:lateUpdate",
+                       "c:lateUpdate", "d:onEnable", "e:awake", "e:onEnable", "e:start", "b:update",
+                       "d:update", "c:update", "e:update", "b:lateUpdate", "late:lateUpdate",
+                       "d:lateUpdate", "c:lateUpdate", "e:lateUpdate"}));
+}
+
 TEST(Object, FindByNameTagAndPathInCreationOrder) {
     CoreFixture f;
     Object& a = f.scene().create("Coin");

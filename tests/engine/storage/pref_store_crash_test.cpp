@@ -51,11 +51,23 @@ std::string itemKey(int j) {
 
 // The writer: for each number, one string and then the counter, and only after both returned
 // is the number reported to the parent.
-[[noreturn]] void runWriter(const char* dir, int round) {
+[[noreturn]] void runWriter(const char* dir, int round, bool together) {
     engine::log::setStderrLevel(engine::LogLevel::Warning);
     PrefStore& store = PrefStore::instance();
     if (!store.open(dir)) _exit(3);
     for (int j = 1; j < kPerRound; ++j) {
+        if (together) {
+            // A reward collection: coins, the claimed mark and the claim time in one go.
+            store.writeTogether([&] {
+                store.setFloat("coins", static_cast<float>(j) * 500.0f);
+                store.setString("claimed", std::to_string(j));
+                store.setString("time", payload(round, j));
+            });
+            char line[16];
+            int len = std::snprintf(line, sizeof line, "%d\n", j);
+            if (::write(kAckFd, line, static_cast<std::size_t>(len)) != len) _exit(4);
+            continue;
+        }
         store.setString(itemKey(j), payload(round, j));
         store.setInt("n", round * kPerRound + j);
         char line[16];
@@ -68,7 +80,8 @@ std::string itemKey(int j) {
 const bool kIsWriter = [] {
     const char* dir = std::getenv("QUORVEL_PREFS_CHILD_DIR");
     const char* round = std::getenv("QUORVEL_PREFS_CHILD_ROUND");
-    if (dir && round) runWriter(dir, std::atoi(round));
+    if (dir && round)
+        runWriter(dir, std::atoi(round), std::getenv("QUORVEL_PREFS_CHILD_TOGETHER") != nullptr);
     return false;
 }();
 
@@ -77,9 +90,10 @@ struct Writer {
     int acks = -1;  // read end of the acknowledgement pipe
 };
 
-Writer startWriter(const std::string& dir, int round) {
+Writer startWriter(const std::string& dir, int round, bool together = false) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    if (together) env.push_back("QUORVEL_PREFS_CHILD_TOGETHER=1");
     env.push_back("QUORVEL_PREFS_CHILD_DIR=" + dir);
     env.push_back("QUORVEL_PREFS_CHILD_ROUND=" + std::to_string(round));
     std::vector<char*> envp;
@@ -175,6 +189,57 @@ TEST(PrefStoreCrash, EverySetThatReturnedSurvivesSigkill) {
         ASSERT_EQ(queryOne(dir.db(), "PRAGMA integrity_check"), "ok");
     }
     EXPECT_TRUE(entriesStartingWith(dir.path(), "prefs.db.damaged-").empty());
+}
+
+TEST(PrefStoreCrash, ValuesWrittenTogetherSurviveSigkillAllOrNone) {
+    TempDir dir;
+    {
+        PrefStore s;
+        ASSERT_TRUE(s.open(dir.path()));
+    }
+    const unsigned seed = std::random_device{}();
+    std::mt19937 rng(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::uniform_int_distribution<int> acksBeforeKill(0, kMaxAcksBeforeKill);
+    std::uniform_int_distribution<int> extraDelayMicros(0, 400);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Writer w = startWriter(dir.path().string(), round, true);
+        ASSERT_GT(w.pid, 0);
+        std::vector<int> acks;
+        std::string pending;
+        bool inTime =
+            readAcks(w.acks, pending, acks, static_cast<std::size_t>(acksBeforeKill(rng)));
+        std::this_thread::sleep_for(std::chrono::microseconds(extraDelayMicros(rng)));
+        ::kill(w.pid, SIGKILL);
+        readAcks(w.acks, pending, acks, SIZE_MAX);
+        ::close(w.acks);
+        int status = 0;
+        ::waitpid(w.pid, &status, 0);
+        ASSERT_TRUE(inTime) << "the writer stopped reporting";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        PrefStore s;
+        ASSERT_TRUE(s.open(dir.path()));
+        const int last = static_cast<int>(acks.size());
+        if (!s.hasKey("claimed")) {
+            // Only a round killed before its first collection may leave nothing (round 0).
+            EXPECT_EQ(last, 0);
+            EXPECT_FALSE(s.hasKey("coins"));
+            EXPECT_FALSE(s.hasKey("time"));
+            continue;
+        }
+        const int claimed = std::atoi(s.getString("claimed").c_str());
+        EXPECT_EQ(s.getFloat("coins", -1.0f), static_cast<float>(claimed) * 500.0f)
+            << "coins and the claimed mark come from different collections";
+        if (last > 0) {
+            EXPECT_GE(claimed, last) << "an acknowledged collection was lost";
+            EXPECT_LE(claimed, last + 1);
+            EXPECT_EQ(s.getString("time"), payload(round, claimed));
+        }
+        s.close();
+        ASSERT_EQ(queryOne(dir.db(), "PRAGMA integrity_check"), "ok");
+    }
 }
 
 }  // namespace

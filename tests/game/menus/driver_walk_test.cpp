@@ -69,6 +69,10 @@ TEST_F(DriverWalk, EveryHomeScreenAndEveryModeByTapsThenHomeAgain) {
     start(true);
     wait(5.0f);
     ASSERT_EQ(scene(), "Home2");
+    // A fresh install is offered the tutorial first; the walk skips it.
+    ASSERT_TRUE(visible("TutorialStartPage"));
+    tap("TutorialStartPage/Bg/SkipButton");
+    ASSERT_FALSE(visible("TutorialStartPage"));
     const char* screens[][2] = {{"LevelsCard", "Levels"},     {"LocalCard", "Local"},
                                 {"ComputerCard", "CPU"},      {"SettingsButton", "Settings"},
                                 {"ProfileButton", "Profile"}, {"AboutButton", "About Us"}};

@@ -181,7 +181,7 @@ TEST_F(HomeNavigation, QuickLevelWithNoProgressPlaysLevelOne) {
     EXPECT_EQ(quorvel::crossScene().localStorage().selectedLevel, 1);
 }
 
-TEST_F(HomeNavigation, ShopOnlineAndRewardsSayWhatIsNotThereYet) {
+TEST_F(HomeNavigation, ShopAndOnlineSayWhatIsNotThereYet) {
     openHome();
     tapOn("ShopButton");
     EXPECT_TRUE(textVisible("Shop Unavailable"));
@@ -189,7 +189,7 @@ TEST_F(HomeNavigation, ShopOnlineAndRewardsSayWhatIsNotThereYet) {
     struct Case {
         const char* button;
         const char* title;
-    } cases[] = {{"OnlineCard", "Online"}, {"RewardsButton", "Rewards"}};
+    } cases[] = {{"OnlineCard", "Online"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         tapOn(c.button);

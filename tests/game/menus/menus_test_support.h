@@ -21,6 +21,8 @@ class MenusFixture : public game_test::GameFixture {
     void openHome(const game_test::AppOptions& o = {},
                   const std::function<void()>& beforeLaunch = {}) {
         makeApp(o);
+        // A returning player has seen the first-run tutorial; tests of the first run say so.
+        if (!firstRun) prefs().setString("tutorialShown", "1");
         if (beforeLaunch) beforeLaunch();
         quorvel::launchApp();
         ASSERT_TRUE(stepUntil([&] { return scene() == "Home2" && shown("HomePanel"); }, 8.0f))
@@ -40,6 +42,8 @@ class MenusFixture : public game_test::GameFixture {
         if (shown("GuestButton")) tapOn("GuestButton");
         ASSERT_TRUE(stepUntil([&] { return scene() == "Home2" && shown("HomePanel"); }, 8.0f));
     }
+    // openHome as a fresh install does, with the first-run tutorial.
+    bool firstRun = false;
     std::string scene() { return app().runtime().activeScene().name(); }
     bool shown(const std::string& name) {
         engine::Object* o = app().runtime().find(name);

@@ -61,6 +61,24 @@ class StrikerTurnTest : public game_test::GameFixture {
             last = pullTo(player, press, pull * static_cast<float>(i) / 4.0f);
         pointerUp(last);
     }
+    // The place along the player's baseline farthest from every puck in play.
+    float freeBaselineSpot(int player) {
+        const float z = strikerBody(player).transform().position().z;
+        float best = 0.0f, bestGap = -1.0f;
+        for (float x = -1.2f; x <= 1.2f; x += 0.05f) {
+            float gap = 1e9f;
+            for (quorvel::CoinController* c : coins()) {
+                if (!c->object().activeInHierarchy()) continue;
+                const glm::vec3 p = c->transform().position();
+                gap = std::min(gap, glm::length(glm::vec2(p.x - x, p.z - z)));
+            }
+            if (gap > bestGap) {
+                bestGap = gap;
+                best = x;
+            }
+        }
+        return best;
+    }
     // Steps frame by frame; fails when a striker fires while its player does not hold the turn
     // (another player's turn, or the turn is over and its hand-over pending, or the match over).
     void stepWatching(float seconds) {
@@ -154,10 +172,15 @@ TEST_F(StrikerTurnTest, AfterAClockSkipEachStrikerShootsOnlyInItsOwnTurn) {
     // The computer takes its shot, the turn comes back, and nothing more of the computer fires.
     stepWatching(4.0f);
     EXPECT_EQ(shots(2), 1);
+    // (A shot that pots keeps the turn, so the computer may have shot again by then.)
     ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_1; }, 20.0f));
     ASSERT_TRUE(waitStrikerReady(1));
+    const int computerShots = shots(2);
     stepWatching(4.0f);
-    EXPECT_EQ(shots(2), 1);
+    EXPECT_EQ(shots(2), computerShots);
+    // A puck left on the baseline may stand where the striker waits: it slides to a free spot.
+    dragSlider(1, freeBaselineSpot(1));
+    stepFrames(2);
     shoot(1, 1.0f);
     EXPECT_EQ(shots(1), 1);
 }

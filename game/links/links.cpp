@@ -1,0 +1,92 @@
+#include "game/links/links.h"
+
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/platform/platform.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/links/short_toast.h"
+
+namespace quorvel {
+namespace {
+engine::Platform* platform() {
+    return engine::Runtime::instance().platform;
+}
+void open(const std::string& url) {
+    if (auto* p = platform()) p->browser().openUrl(url);
+}
+}  // namespace
+
+std::string links::shareMessage() {
+    return std::string(
+               "I challenge you to beat my high score in Quorvel.Get the game from the link "
+               "below. \nCheers\n\n") +
+           kStorePage;
+}
+
+void ShareDialogAndroid::ShareText() {
+    if (isProcessing) return;
+    isProcessing = true;
+    if (auto* p = platform()) {
+        const std::string said = p->share().shareText(links::shareMessage(), links::kShareSubject,
+                                                      links::kShareChooserTitle);
+        if (toast) toast->show(said == engine::ShareService::kCopiedMessage ? kCopiedToast : said);
+    }
+    startRoutine(waitForFocus());
+}
+
+engine::Routine ShareDialogAndroid::waitForFocus() {
+    // At least one frame: a second press in the same frame finds the share still in progress.
+    do {
+        co_await engine::nextFrame();
+    } while (!isFocus);
+    isProcessing = false;
+}
+
+void OpenUrl::openUrl() {
+    open(url.empty() ? links::DEFAULT_URL : url);
+}
+
+void Btn_PrivacyAction::openPrivacyPolicy() {
+    open(links::kPrivacyUrl);
+}
+
+void Ad_Popup::Show() {
+    if (popup) popup->setActive(true);
+}
+
+void Ad_Popup::Hide() {
+    if (popup) popup->setActive(false);
+}
+
+void Ad_Popup::Click_Install() {
+    Hide();
+    open(url);
+}
+
+void MarqueController::linkButtonAction() {
+    auto& t = engine::Runtime::instance().time();
+    t.timeScale = t.timeScale == 0.0f ? 1.0f : 0.0f;
+}
+
+void MarqueController::start() {
+    if (!text) return;
+    if (auto* rect = text->object().getComponent<engine::RectTransform>())
+        startY_ = rect->anchoredPosition.y;
+    if (cloneText)
+        if (auto* clone = cloneText->getComponent<engine::RectTransform>()) {
+            clone->anchoredPosition = {textWidth, 0.0f};
+            if (auto* t = cloneText->getComponent<engine::Text>()) t->text = text->text;
+        }
+}
+
+void MarqueController::update() {
+    if (!text || textWidth <= 0.0f) return;
+    if (auto* rect = text->object().getComponent<engine::RectTransform>())
+        rect->anchoredPosition = {-std::fmod(scrollPosition_, textWidth), startY_};
+    scrollPosition_ += scrollSpeed * 20.0f * engine::Runtime::instance().time().deltaTime;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,116 @@
+#include "game/shop/shop_items.h"
+
+#include "engine/core/object.h"
+#include "engine/storage/pref_store.h"
+#include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
+#include "game/player/constants.h"
+
+namespace quorvel {
+namespace {
+engine::PrefStore& prefs() {
+    return crossScene().prefs();
+}
+void show(engine::Object* o, bool on) {
+    if (o) o->setActive(on);
+}
+std::string itemKey(const ShopItem& item) {
+    return shopKindInfo(item.kind).itemKeyPrefix + std::to_string(item.index);
+}
+}  // namespace
+
+const ShopKindInfo& shopKindInfo(ShopKind kind) {
+    static const ShopKindInfo striker{Constants::KEY_ITEM_STRIKER_PREFIX,
+                                      Constants::ITEM_STRIKER_EQUIPED_KEY,
+                                      Constants::KEY_STRIKER_TIER_PREFIX,
+                                      "STRIKER TIER - ",
+                                      Constants::ITEM_UNLOCKED,
+                                      true,
+                                      100};
+    static const ShopKindInfo board{Constants::KEY_ITEM_BOARD_PREFIX,
+                                    Constants::ITEM_BOARD_EQUIPED_KEY,
+                                    Constants::KEY_BOARD_TIER_PREFIX,
+                                    "BOARD TIER - ",
+                                    Constants::ITEM_UNLOCKED,
+                                    false,
+                                    3000};
+    static const ShopKindInfo puck{Constants::KEY_ITEM_PUCK_PREFIX,
+                                   Constants::ITEM_PUCK_EQUIPED_KEY,
+                                   Constants::KEY_PUCK_TIER_PREFIX,
+                                   "PUCK TIER - ",
+                                   Constants::ITEM_LOCKED,
+                                   true,
+                                   1500};
+    switch (kind) {
+        case ShopKind::STRIKER:
+            return striker;
+        case ShopKind::BOARD:
+            return board;
+        case ShopKind::PUCK:
+            break;
+    }
+    return puck;
+}
+
+bool ShopItem::isBought() const {
+    return prefs().getInt(itemKey(*this), Constants::ITEM_LOCKED) != Constants::ITEM_LOCKED;
+}
+
+void ShopItem::checkAndUnlock() {
+    const bool bought = isBought();
+    show(buy, !bought);
+    show(priceTag, !bought);
+    updateEquipStatus();
+    if (txt_Price) txt_Price->text = std::to_string(price);
+}
+
+void ShopItem::updateEquipStatus() {
+    show(equipped, prefs().getInt(shopKindInfo(kind).equippedKey, 0) == index);
+}
+
+void ShopItem::equip() {
+    if (!isBought()) {
+        show(buy, true);
+        show(priceTag, true);
+        return;
+    }
+    prefs().setInt(shopKindInfo(kind).equippedKey, index);
+    show(buy, false);
+    show(priceTag, false);
+    updateEquipStatus();
+}
+
+void ShopItem::buyLockedItem() {
+    if (isBought()) {
+        equip();
+        return;
+    }
+    const float coins =
+        prefs().getFloat(Constants::KEY_PLAYER_COIN, static_cast<float>(Constants::DEFAULT_COINS));
+    if (coins < static_cast<float>(price)) return;
+    prefs().writeTogether([&] {
+        prefs().setFloat(Constants::KEY_PLAYER_COIN, coins - static_cast<float>(price));
+        prefs().setInt(itemKey(*this), Constants::ITEM_UNLOCKED);
+    });
+    checkAndUnlock();
+}
+
+template <typename Item>
+bool ShopTierCard<Item>::locked() const {
+    const ShopKindInfo& info = shopKindInfo(kind());
+    if (info.firstTierOpen && tier == 1) return false;
+    return prefs().getInt(info.tierKeyPrefix + std::to_string(tier), info.tierDefault) !=
+           Constants::ITEM_UNLOCKED;
+}
+
+template <typename Item>
+void ShopTierCard<Item>::checkTierLocked() {
+    if (tierHeader) tierHeader->text = shopKindInfo(kind()).tierHeader + std::to_string(tier);
+    show(lockedButton, locked());
+}
+
+template struct ShopTierCard<StrikerItem>;
+template struct ShopTierCard<BoardItem>;
+template struct ShopTierCard<PuckItem>;
+
+}  // namespace quorvel

@@ -1,0 +1,195 @@
+// The renderer's kept static layer on the real board: a frame that starts from the kept picture
+// must be, pixel for pixel, the frame that drawing every layer anew gives.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/renderer.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+Picture loadRgba(const std::filesystem::path& png) {
+    Picture raw(IMG_Load(png.string().c_str()));
+    if (!raw) return nullptr;
+    return Picture(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ABGR8888, 0));
+}
+
+class StaticLayer : public game_test::GameFixture {
+  protected:
+    scratch::TempDir shots{"static-layer"};
+
+    // The frame on screen (drawn from the kept picture where it holds) against the same moment
+    // drawn again with every layer, both written as PNG files and compared pixel by pixel.
+    void expectSameAsEveryLayerDrawn(const std::string& moment) {
+        SCOPED_TRACE(moment);
+        engine::Renderer& r = app().renderer();
+        ASSERT_TRUE(r.staticLayers());
+        const auto kept = shots.path() / (moment + "-kept.png");
+        const auto full = shots.path() / (moment + "-full.png");
+        ASSERT_TRUE(app().screenshot(kept));
+        r.setStaticLayers(false);
+        app().setDrawEveryFrame(false);  // the screenshot then draws the moment again
+        ASSERT_TRUE(app().screenshot(full));
+        app().setDrawEveryFrame(true);
+        r.setStaticLayers(true);
+
+        const Picture a = loadRgba(kept);
+        const Picture b = loadRgba(full);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->w, b->w);
+        ASSERT_EQ(a->h, b->h);
+        int differing = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < a->h; ++y) {
+            const auto* pa = static_cast<const Uint32*>(a->pixels) + y * (a->pitch / 4);
+            const auto* pb = static_cast<const Uint32*>(b->pixels) + y * (b->pitch / 4);
+            for (int x = 0; x < a->w; ++x) {
+                if (pa[x] == pb[x]) continue;
+                if (differing++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
+    }
+
+    // Frames drawn from here on reuse the picture without drawing it again.
+    void expectPictureReused(int frames) {
+        engine::Renderer& r = app().renderer();
+        const std::uint64_t redraws = r.layerRedraws();
+        stepFrames(frames);
+        EXPECT_GT(r.keptItems(), 0u);
+        EXPECT_EQ(r.layerRedraws(), redraws);
+    }
+};
+
+TEST_F(StaticLayer, PracticeShotLooksTheSameAsDrawingEveryLayer) {
+    launch({.mode = quorvel::GAME_MODE::PRACTICE}, {.draw = true});
+    ASSERT_TRUE(waitStrikerReady(1));
+    stepFrames(30);
+    expectPictureReused(20);
+    expectSameAsEveryLayerDrawn("at-rest");
+
+    const glm::vec2 press = pressStriker(1);
+    const glm::vec2 pulled = pullTo(1, press, 1.2f, 0.2f);
+    stepFrames(3);
+    expectSameAsEveryLayerDrawn("pulling");
+
+    pointerUp(pulled);
+    stepFrames(6);
+    // The board under the rolling pieces still comes from the picture.
+    EXPECT_GT(app().renderer().keptItems(), 0u);
+    expectSameAsEveryLayerDrawn("rolling");
+
+    ASSERT_TRUE(waitShotOver(1));
+    stepFrames(30);
+    expectPictureReused(10);
+    expectSameAsEveryLayerDrawn("after-the-shot");
+}
+
+// Two players on one phone, opposite sides: the view turns for the second shooter, so the whole
+// board moves under the kept picture.
+TEST_F(StaticLayer, TurnedViewLooksTheSameAsDrawingEveryLayer) {
+    launchLocal("OppositeSideButton", false, {.draw = true});
+    ASSERT_TRUE(waitStrikerReady(1));
+    shoot(1, 0.6f);
+    ASSERT_TRUE(waitShotOver(1));
+    ASSERT_TRUE(waitStrikerReady(2));
+    stepFrames(30);
+    expectPictureReused(10);
+    expectSameAsEveryLayerDrawn("second-shooter");
+
+    shoot(2, 1.0f);
+    stepFrames(4);
+    expectSameAsEveryLayerDrawn("second-shot-rolling");
+}
+
+// A bare renderer drawing a few rectangles as items, frame after frame, against a second one that
+// draws every item anew: every pixel equal through the changes that shorten, end or regrow the
+// kept run.
+TEST(DrawItems, KeptRunFollowsEveryChangeAndLooksLikeDrawingEveryItem) {
+    using engine::Color;
+    using engine::PixelRect;
+    engine::Renderer kept, every;
+    ASSERT_TRUE(kept.openHeadless(96, 64));
+    ASSERT_TRUE(every.openHeadless(96, 64));
+    every.setStaticLayers(false);
+    struct Item {
+        PixelRect rect;
+        Color color;
+        bool clipped = false;  // draws through a clip of its own; the next item must not inherit it
+    };
+    std::vector<Item> items = {{{4, 4, 60, 40}, Color::rgb(0x884422)},
+                               {{10, 8, 20, 20}, Color::rgb(0x2255AA).withAlpha(0.6f)},
+                               {{0, 0, 96, 64}, Color::rgb(0xFFFFFF).withAlpha(0.3f), true},
+                               {{30, 30, 50, 30}, Color::rgb(0x22AA55).withAlpha(0.8f)},
+                               {{70, 2, 20, 20}, Color::rgb(0xAA2222)}};
+    Color backdrop = Color::rgb(0x0F3B3A);
+    auto frame = [&](engine::Renderer& r, bool drawnBefore) {
+        r.beginFrame(backdrop);
+        if (drawnBefore) r.fillRect({0, 50, 96, 14}, Color::white());
+        r.drawItems(items.size(), [&](std::size_t i) {
+            if (items[i].clipped) r.setClip(PixelRect{20, 10, 30, 30});
+            r.fillRect(items[i].rect, items[i].color);
+        });
+        r.present();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool drawnBefore;
+        std::size_t keptAfter;
+    };
+    const Step steps[] = {
+        {"the first frame has nothing to compare with", [] {}, false, 0},
+        {"the same frame again is kept whole", [] {}, false, 5},
+        {"the last item changes colour", [&] { items[4].color = Color::rgb(0x22AAAA); }, false, 4},
+        {"the second item moves", [&] { items[1].rect.x += 3; }, false, 1},
+        {"and moves on", [&] { items[1].rect.x += 3; }, false, 1},
+        {"it stops, and the run grows back", [] {}, false, 5},
+        {"something is drawn before the items", [] {}, true, 5},
+        {"the picture still holds after it", [] {}, false, 5},
+        // The item after the clipped one is the first drawn anew: it starts unclipped either way.
+        {"the fourth item changes colour", [&] { items[3].color = Color::rgb(0x5522AA); }, false,
+         3},
+        {"the backdrop changes", [&] { backdrop = Color::rgb(0x202830); }, false, 0},
+        {"and stays", [] {}, false, 5},
+        {"the screen changes size",
+         [&] {
+             kept.resize(80, 64);
+             every.resize(80, 64);
+         },
+         false, 0},
+        {"at the new size", [] {}, false, 5},
+        {"the device drops its targets", [&] { kept.targetsLost(); }, false, 0},
+        {"and the picture is made again", [] {}, false, 5},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        frame(kept, step.drawnBefore);
+        frame(every, step.drawnBefore);
+        EXPECT_EQ(kept.keptItems(), step.keptAfter);
+        EXPECT_EQ(every.keptItems(), 0u);
+        int differing = 0;
+        for (int y = 0; y < kept.size().y; ++y)
+            for (int x = 0; x < kept.size().x; ++x)
+                if (!(kept.readPixel(x, y) == every.readPixel(x, y))) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// The daily reward cards as a player uses them: the rewards button, the collect buttons, the
+// coins in the top bar and the store, and the two bonus clocks on a wall clock the test moves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/platform/platform.h"
+#include "engine/platform/test_platform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/match/game_info_banner.h"
+#include "game/player/constants.h"
+#include "game/rewards/claim_ticks.h"
+#include "game/rewards/timer_master_controller.h"
+#include "tests/game/menus/menus_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using quorvel::TIME_TYPE;
+using quorvel::TimerMasterController;
+namespace claim_ticks = quorvel::claim_ticks;
+
+constexpr double kHour = 3600.0;
+
+class Rewards : public menus_test::MenusFixture {
+  protected:
+    // The home screen on a wall clock that moves only when the test moves it.
+    void openHomeFrozen(const std::function<void()>& beforeLaunch = {}) {
+        openHome({}, [&] {
+            app().runtime().clock().freeze(true);
+            if (beforeLaunch) beforeLaunch();
+        });
+    }
+    void openRewards() {
+        tapOn("RewardsButton");
+        stepSeconds(0.6f);
+        ASSERT_TRUE(shown("RewardsPopup"));
+    }
+    void closeRewards() {
+        tapOn("CloseRewardsButton");
+        stepSeconds(0.6f);
+        ASSERT_FALSE(shown("RewardsPopup"));
+    }
+    void reopenRewards() {
+        closeRewards();
+        openRewards();
+    }
+    std::string card(int n) { return "RewardsPopup/Bg/RewardCard" + std::to_string(n); }
+    engine::Button* collect(int n) {
+        engine::Object* o = find(card(n) + "/CollectButton");
+        return o ? o->getComponent<engine::Button>() : nullptr;
+    }
+    bool open(int n) { return shown(card(n) + "/CollectButton"); }
+    bool clickable(int n) { return open(n) && collect(n)->interactable; }
+    bool collectedShown(int n) { return shown(card(n) + "/Collected"); }
+    std::string collectedText(int n) {
+        return find(card(n) + "/Collected/Text")->getComponent<engine::Text>()->text;
+    }
+    std::string dailyLine() {
+        return find("RewardsPopup/Bg/DailyTimerText")->getComponent<engine::Text>()->text;
+    }
+    void tapCollect(int n) { tapOn(card(n) + "/CollectButton"); }
+    float storedCoins() {
+        return prefs().getFloat(quorvel::Constants::KEY_PLAYER_COIN,
+                                static_cast<float>(quorvel::Constants::DEFAULT_COINS));
+    }
+    std::string topBarCoins() { return hub().global_Topbar.txt_CoinValue->text; }
+    std::string claimed(int n) {
+        return prefs().getString("REWARD_ITEM" + std::to_string(n) + "_CLAIMED", "0");
+    }
+    void advanceClock(double seconds) { app().runtime().clock().advance(seconds); }
+    std::string bannerLine() {
+        auto* b = hub().alertBanner;
+        return b && b->isBannerShown ? b->msgText->text : std::string{};
+    }
+};
+
+TEST(ClaimTicks, AClaimIsStoredAsNegativeLocalTicksSinceYearOne) {
+    using claim_ticks::TimePoint;
+    const TimePoint y2000 = TimePoint(std::chrono::seconds(946'684'800));  // 2000-01-01 00:00 UTC
+    EXPECT_EQ(claim_ticks::encode(y2000), -8'592'549'220'854'775'808LL);
+    for (TimePoint t : {y2000, TimePoint(std::chrono::seconds(1'798'000'000)) + 1234567us,
+                        TimePoint(std::chrono::seconds(-86'400 * 365))}) {
+        const std::int64_t stored = claim_ticks::encode(t);
+        EXPECT_LT(stored, 0);
+        ASSERT_TRUE(claim_ticks::decode(stored).has_value());
+        EXPECT_EQ(*claim_ticks::decode(stored),
+                  std::chrono::time_point_cast<std::chrono::microseconds>(t));
+    }
+}
+
+TEST(ClaimTicks, TextThatIsNoClaimReadsAsNever) {
+    struct Case {
+        const char* text;
+        bool damaged;
+        bool hasDate;
+    } cases[] = {{"0", false, false},
+                 {"", false, false},
+                 {"-8592549220854775808", false, true},
+                 {"630822816000000000", false, true},    // plain ticks, no kind bits
+                 {"4611686018427387904", false, false},  // a kind we never write
+                 {"-1", false, false},                   // both kind bits set
+                 {"abc", true, false},
+                 {"123 ", true, false},
+                 {"99999999999999999999", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        bool damaged = false;
+        const std::int64_t v = claim_ticks::parse(c.text, &damaged);
+        EXPECT_EQ(damaged, c.damaged);
+        EXPECT_EQ(claim_ticks::decode(v).has_value(), c.hasDate);
+    }
+}
+
+TEST(TimerMasterController, CountDownTextIsHoursMinutesSecondsLeftUnclamped) {
+    struct Case {
+        std::chrono::seconds span;
+        TIME_TYPE type;
+        const char* text;
+    } cases[] = {
+        {0s, TIME_TYPE::HOURLY, "03:00:00"},
+        {1s, TIME_TYPE::HOURLY, "02:59:59"},
+        {std::chrono::seconds(3 * 3600 - (2 * 3600 + 5 * 60 + 9)), TIME_TYPE::HOURLY, "02:05:09"},
+        {0s, TIME_TYPE::DAILY, "24:00:00"},
+        {std::chrono::seconds(24 * 3600 - 1), TIME_TYPE::DAILY, "00:00:01"},
+        {std::chrono::seconds(3 * 3600 + 5), TIME_TYPE::HOURLY, "00:00:-05"},
+        {std::chrono::seconds(3 * 3600 + 3725), TIME_TYPE::HOURLY, "-01:-02:-05"},
+        {-3600s, TIME_TYPE::HOURLY, "04:00:00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TimerMasterController::DisplayTime(c.span, c.type), c.text);
+    }
+}
+
+TEST_F(Rewards, OnAFreshInstallAllFiveAreOpenAndOnlyCardsOneAndTwoTakeATap) {
+    openHomeFrozen();
+    openRewards();
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(open(n));
+        EXPECT_FALSE(collectedShown(n));
+        EXPECT_EQ(clickable(n), n <= 2);
+    }
+    EXPECT_TRUE(textVisible("500"));
+    EXPECT_TRUE(textVisible("10000"));
+    EXPECT_EQ(dailyLine(), "");
+    // A tap on a card that is not clickable pays nothing.
+    tap(*find(card(4) + "/CollectButton"));
+    stepFrames(2);
+    EXPECT_EQ(storedCoins(), 2000.0f);
+    EXPECT_EQ(claimed(4), "0");
+}
+
+TEST_F(Rewards, TheFreeCardPaysOnceAndReopensExactlyThreeHoursLater) {
+    openHomeFrozen();
+    openRewards();
+    tapCollect(1);
+    EXPECT_EQ(storedCoins(), 2500.0f);
+    EXPECT_EQ(claimed(1), "1");
+    const std::string stamp = prefs().getString("HOURLY_BONUS_TIME", "0");
+    EXPECT_EQ(stamp.front(), '-') << "a local claim time is a negative number";
+    stepSeconds(1.0f);
+    EXPECT_EQ(topBarCoins(), "2500");
+    EXPECT_FALSE(open(1));
+    EXPECT_TRUE(collectedShown(1));
+    EXPECT_EQ(collectedText(1), "03:00:00");
+    advanceClock(1);
+    stepFrames(1);
+    EXPECT_EQ(collectedText(1), "02:59:59");
+
+    advanceClock(3 * kHour - 2);  // one second before the end of the period
+    reopenRewards();
+    EXPECT_EQ(collectedText(1), "00:00:01");
+    EXPECT_FALSE(open(1)) << "still inside its 3 hours";
+    advanceClock(1);
+    reopenRewards();
+    EXPECT_TRUE(clickable(1)) << "exactly 3 hours after the collection it reopens";
+    EXPECT_EQ(claimed(1), "0");
+
+    // Within one run of the app a second free collection waits out the 250 s guard.
+    tapCollect(1);
+    EXPECT_EQ(bannerLine(), "Invalid Request Denied!");
+    EXPECT_EQ(storedCoins(), 2500.0f);
+    EXPECT_EQ(claimed(1), "0");
+    stepSeconds(250.0f);
+    tapCollect(1);
+    EXPECT_EQ(storedCoins(), 3000.0f);
+    EXPECT_EQ(claimed(1), "1");
+}
+
+TEST_F(Rewards, AdCardsPayOneAfterTheOtherAndReopenTogetherADayAfterTheFirst) {
+    openHomeFrozen();
+    openRewards();
+    tapCollect(2);  // no ad SDK on the desktop: the reward needs none
+    EXPECT_EQ(storedCoins(), 3000.0f);
+    EXPECT_TRUE(collectedShown(2));
+    EXPECT_TRUE(clickable(3)) << "card 3 takes a tap at once";
+    EXPECT_FALSE(clickable(4));
+    const std::string periodStart = prefs().getString("DAILY_BONUS_TIME", "0");
+    stepFrames(1);
+    EXPECT_EQ(dailyLine(), "Resets in 24:00:00");
+
+    advanceClock(kHour);
+    reopenRewards();
+    tapCollect(3);
+    EXPECT_EQ(storedCoins(), 5000.0f);
+    EXPECT_EQ(prefs().getString("DAILY_BONUS_TIME", "0"), periodStart)
+        << "the daily period is counted from card 2";
+    stepFrames(1);
+    EXPECT_EQ(dailyLine(), "Resets in 23:00:00");
+    tapCollect(4);
+    tapCollect(5);
+    EXPECT_EQ(storedCoins(), 20000.0f);
+    for (int n = 2; n <= 5; ++n) EXPECT_FALSE(clickable(n)) << n;
+
+    advanceClock(23 * kHour - 1);
+    reopenRewards();
+    for (int n = 2; n <= 5; ++n) EXPECT_TRUE(collectedShown(n)) << n;
+    EXPECT_EQ(dailyLine(), "Resets in 00:00:01");
+    advanceClock(1);
+    reopenRewards();
+    for (int n = 2; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(open(n));
+        EXPECT_EQ(claimed(n), "0");
+        EXPECT_EQ(clickable(n), n == 2);
+    }
+}
+
+TEST_F(Rewards, MovingTheClockBackNeverPaysACardTwiceWithinItsPeriod) {
+    openHomeFrozen();
+    openRewards();
+    tapCollect(1);
+    tapCollect(2);
+    struct Step {
+        double move;  // hours
+        const char* countDown;
+    } steps[] = {{-1, "04:00:00"},   // claimed "in the future": the wait grows
+                 {-10, "03:00:00"},  // more than a period back: the period starts again
+                 {2, "01:00:00"}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.move);
+        advanceClock(st.move * kHour);
+        reopenRewards();
+        EXPECT_TRUE(collectedShown(1));
+        EXPECT_TRUE(collectedShown(2));
+        EXPECT_EQ(collectedText(1), st.countDown);
+    }
+    EXPECT_EQ(storedCoins(), 3500.0f) << "nothing was paid twice";
+    // Far forward: everything reopens, and the cards pay again.
+    advanceClock(400 * 24 * kHour);
+    reopenRewards();
+    EXPECT_TRUE(clickable(1));
+    EXPECT_TRUE(clickable(2));
+}
+
+TEST_F(Rewards, AnAdClosedEarlyPaysNothingAndSaysSo) {
+    engine::ScriptedAdService* ads = nullptr;
+    openHomeFrozen([&] {
+        auto scripted = std::make_unique<engine::ScriptedAdService>();
+        ads = scripted.get();
+        app().platform().setAds(std::move(scripted));
+        app().platform().setPhone(true);
+    });
+    ads->finishLoad(engine::AdKind::Rewarded, true);
+    openRewards();
+    tapCollect(2);
+    ads->finishShow(engine::AdKind::Rewarded, false);
+    stepFrames(3);
+    EXPECT_EQ(bannerLine(), "Please Watch Complete Video to Collect Reward");
+    EXPECT_EQ(storedCoins(), 2000.0f);
+    EXPECT_TRUE(clickable(2));
+    EXPECT_EQ(prefs().getString("DAILY_BONUS_TIME", "0"), "0");
+
+    stepSeconds(4.0f);
+    if (ads->isLoading(engine::AdKind::Rewarded)) ads->finishLoad(engine::AdKind::Rewarded, true);
+    tapCollect(2);
+    ads->finishShow(engine::AdKind::Rewarded, true);
+    stepSeconds(3.0f);
+    EXPECT_EQ(storedCoins(), 3000.0f);
+    EXPECT_TRUE(collectedShown(2));
+}
+
+TEST_F(Rewards, ACollectionIsKeptAfterARestartAndADamagedClaimTimeReopensItsCard) {
+    openHomeFrozen();
+    openRewards();
+    tapCollect(1);
+    restartToHome();
+    EXPECT_EQ(storedCoins(), 2500.0f);
+    EXPECT_EQ(claimed(1), "1");
+    openRewards();
+    EXPECT_TRUE(collectedShown(1)) << "the claim survives the restart";
+
+    closeRewards();
+    prefs().setString("HOURLY_BONUS_TIME", "not a time");
+    openRewards();
+    EXPECT_TRUE(clickable(1));
+    tapCollect(1);
+    EXPECT_EQ(storedCoins(), 3000.0f);
+    EXPECT_EQ(prefs().getString("HOURLY_BONUS_TIME", "0").front(), '-');
+}
+
+}  // namespace
