@@ -6,8 +6,10 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/text.h"
 #include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
+#include "game/match/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
@@ -52,7 +54,12 @@ ShotReplay::Frame ShotReplay::capture() const {
 }
 
 void ShotReplay::lateUpdate() {
-    if (!gameManager || isReplaying()) return;
+    if (isReplaying()) {
+        // A waiting striker shows its glow again every frame: it stays hidden until the end.
+        for (auto& [c, active] : hidden_) c->setActive(false);
+        return;
+    }
+    if (!gameManager) return;
     const int shots = gameManager->shotsPlayed();
     if (shots != shotsSeen_) {
         // A shot was released this frame: the board as it stood is the record's first frame.
@@ -127,13 +134,31 @@ void ShotReplay::begin(std::vector<float> passes) {
             gr.sortingOrder = r->sortingOrder;
         }
         ghosts_.push_back(&g);
-        if (pic) {
-            hidden_.emplace_back(pic, pic->activeSelf());
-            pic->setActive(false);
+        // The real piece shows nothing meanwhile: its picture, and a waiting striker's glow.
+        if (real) {
+            for (engine::Object* c : real->children()) {
+                hidden_.emplace_back(c, c->activeSelf());
+                c->setActive(false);
+            }
         }
     }
     if (button) button->setActive(false);
+    caption(passes_.front() < 1.0f ? "Replay at half speed" : "Replay");
     show(0.0f);
+}
+
+void ShotReplay::caption(const std::string& text) {
+    // The board's banner says what is shown; what it held before comes back at the end.
+    GameInfoBanner* b = gameManager->gameInfoBanner;
+    if (!b) return;
+    engine::Object* o = b->banner ? b->banner : &b->object();
+    if (!bannerSaved_) {
+        bannerSaved_ = true;
+        bannerShown_ = o->activeSelf();
+        bannerText_ = b->msgText ? b->msgText->text : std::string();
+    }
+    if (b->msgText) b->msgText->text = text;
+    o->setActive(true);
 }
 
 void ShotReplay::show(float at) {
@@ -164,6 +189,7 @@ void ShotReplay::update() {
             return;
         }
         at_ = 0.0f;
+        caption(passes_.front() < 1.0f ? "Replay at half speed" : "Replay");
     }
     show(at_);
 }
@@ -173,6 +199,11 @@ void ShotReplay::finish() {
     ghosts_.clear();
     for (auto& [pic, active] : hidden_) pic->setActive(active);
     hidden_.clear();
+    if (GameInfoBanner* b = gameManager->gameInfoBanner) {
+        if (b->msgText) b->msgText->text = bannerText_;
+        (b->banner ? b->banner : &b->object())->setActive(bannerShown_);
+    }
+    bannerSaved_ = false;
     engine::Runtime::instance().time().timeScale = timeScale_;
     gameManager->isGamePaused = wasPaused_;
     if (button) button->setActive(canReplay());

@@ -3,11 +3,13 @@
 // places, turns, sizes and visibility of the 19 pucks and both strikers, frame by frame) until
 // the turn is given again. A replay shows that record on stand-ins of the pieces, first at normal
 // speed, then at half speed, while the match's time stands still (its clock, its pieces, the
-// computer), and then takes the stand-ins away: the real pieces, their bodies, the tallies, the
+// computer) and the board's banner says "Replay", then "Replay at half speed"; then it takes the
+// stand-ins away: the real pieces, their bodies, the tallies, the
 // turn, the clock and the stored data are never touched, so the board is exactly as it was.
 // Allowed while a person's shot waits on the baseline, never in an online match.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -51,6 +53,7 @@ class ShotReplay : public engine::Component {
     std::vector<engine::Object*> pieces() const;
     void begin(std::vector<float> passes);
     void show(float at);
+    void caption(const std::string& text);
     void finish();
 
     std::vector<Frame> recording_;
@@ -62,6 +65,9 @@ class ShotReplay : public engine::Component {
     float at_ = 0.0f;
     std::vector<engine::Object*> ghosts_;
     std::vector<std::pair<engine::Object*, bool>> hidden_;  // real pictures and their activity
+    bool bannerSaved_ = false;
+    bool bannerShown_ = false;
+    std::string bannerText_;
     float timeScale_ = 1.0f;
     bool wasPaused_ = false;
 };

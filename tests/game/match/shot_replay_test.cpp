@@ -153,9 +153,13 @@ TEST_P(ShotReplayModes, TheReplayStartsFromTheReleaseAndLeavesTheMatchExactlyAsI
     const int n = static_cast<int>(record.size()) - 1;
     stepFrames(n / 2 - 1);  // the tap's frame played the first
     EXPECT_EQ(stand->transform().position(), record[static_cast<std::size_t>(n / 2)][0].position);
+    EXPECT_TRUE(textVisible("Replay"));
+    EXPECT_FALSE(striker(shooter).glowCircleObject->activeInHierarchy())
+        << "the waiting striker's glow shows through the replay";
     expectSame(before, picture(), "during the replay");
     stepFrames(n - n / 2 + 2 * 10);
     EXPECT_EQ(stand->transform().position(), record[10][0].position) << "half speed";
+    EXPECT_TRUE(textVisible("Replay at half speed"));
     int left = 0;
     while (replay().isReplaying() && left < frames) {
         stepFrames(1);
@@ -164,6 +168,9 @@ TEST_P(ShotReplayModes, TheReplayStartsFromTheReleaseAndLeavesTheMatchExactlyAsI
     EXPECT_EQ(left, frames - (n + 20)) << "the replay lasts the frames it announced";
     EXPECT_FALSE(replay().isReplaying());
     EXPECT_EQ(find("ReplayPiece1"), nullptr) << "a stand-in stayed";
+    EXPECT_FALSE(textVisible("Replay at half speed"));
+    EXPECT_FALSE(textVisible("Replay"));
+    EXPECT_TRUE(striker(shooter).glowCircleObject->activeInHierarchy()) << "the glow came back";
     expectSame(before, picture(), "after the replay");
     EXPECT_TRUE(button->activeInHierarchy()) << "it can be replayed again";
 
