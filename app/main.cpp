@@ -19,9 +19,11 @@
 #include "game/common/physics_tuning.h"
 #include "game/levels/level_manager.h"
 #include "game/match/game_manager.h"
+#include "game/match/shot_replay.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
 #include "game/shop/shop_manager.h"
+#include "game/striker/hard_search.h"
 
 namespace {
 
@@ -108,6 +110,14 @@ int main(int argc, char** argv) {
         "--developer-shop", quorvel::ShopManager::developerEntry,
         "The home screen's shop entry opens the shop screen (otherwise \"Shop Unavailable\")");
     cli.add_flag("--autoplay", launch.autoplay, "The computer plays player 1 too; headless prints the result");
+    std::string difficulty = "normal", autoplayDifficulty = "normal";
+    const auto levels = CLI::IsMember({"easy", "normal", "hard"});
+    cli.add_option("--difficulty", difficulty,
+                   "The computer opponent's strength: easy, normal or hard")
+        ->check(levels);
+    cli.add_option("--autoplay-difficulty", autoplayDifficulty,
+                   "The strength of the computer playing player 1 under --autoplay")
+        ->check(levels);
     cli.add_option("--platform", platform, "desktop, or android to run the phone-only paths with simulated services")
         ->check(CLI::IsMember({"desktop", "android"}));
     cli.add_option("--network", network, "Pretend the network is local, carrier or offline")
@@ -130,6 +140,9 @@ int main(int argc, char** argv) {
     }
     if (!script.empty() && script != "-" && !readableScript(script))
         return refuse("cannot read the script " + script + " (it must be a file or a pipe)");
+    quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_2, *quorvel::parseDifficulty(difficulty));
+    quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_1,
+                                   *quorvel::parseDifficulty(autoplayDifficulty));
     config.dataDir = dataDir;
     if (seedOpt->count() > 0) config.seed = seed;
     config.phone = platform == "android";
@@ -155,6 +168,11 @@ int main(int argc, char** argv) {
     if (!script.empty()) {
         engine::AutomationDriver driver(app);
         driver.setStateProvider([] { return quorvel::matchState(); });
+        driver.setReplayHandler([](float speed) -> nlohmann::json {
+            int frames = 0;
+            if (!quorvel::replayLastShot(speed, &frames)) return nullptr;
+            return frames;
+        });
         if (script == "-") {
             driver.run(std::cin, std::cout);
         } else {

@@ -4,6 +4,9 @@
 //   BM_CpuSearch                 one decision of the computer (isAIWorkingPhase1: all 14 baseline
 //                                positions, then the choice), on the break board or a late board
 //   BM_CpuSearchGeneric          the same through the physics library's generic casts
+//   BM_HardDecisionSlice         one frame's slice of the hard computer's trials of its candidate
+//                                shots on copies of the board; counter max_slice_us is the
+//                                largest slice met (the budget is 5 % of 1/60 s: 833 us)
 //   BM_AutoplayMatch             a whole computer-against-computer match; counter x_realtime =
 //                                game seconds / wall seconds (x_realtime_cpu: / CPU seconds)
 //   BM_BreakToRest               the break from the release until every piece rests, no drawing
@@ -16,12 +19,14 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>  // mkdtemp
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/core/log.h"
@@ -39,6 +44,7 @@
 #include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
+#include "game/striker/hard_search.h"
 #include "game/striker/striker_controller.h"
 
 namespace {
@@ -212,6 +218,57 @@ void BM_CpuSearchGeneric(benchmark::State& state) {
 }
 BENCHMARK(BM_CpuSearch)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CpuSearchGeneric)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// arg: 0 the break board, 1 the late board
+void BM_HardDecisionSlice(benchmark::State& state) {
+    const bool late = state.range(0) != 0;
+    quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_2, quorvel::Difficulty::Hard);
+    Match m(quorvel::GAME_MODE::CPU, 7);
+    m.settleOpening();
+    if (late) {
+        lateBoard(m.gm());
+        m.app().step(1);
+    }
+    m.gm().currentPlayerTurn = quorvel::TURN::PLAYER_2;
+    quorvel::StrikerController* s = m.gm().striker(2);
+    s->isControllerAI = true;
+    auto decide = [&] {
+        // The search up to its choice, which starts the trials; the delayed fire is dropped.
+        s->isAIWorking();
+        s->cancelInvoke(&quorvel::StrikerController::isAIWorkingPhase1);
+        s->isAIWorkingPhase1();
+        s->cancelInvoke(&quorvel::StrikerController::isAIWorkingPhase4);
+    };
+    decide();
+    double worst = 0.0;
+    std::vector<double> slices;
+    std::int64_t decisions = 1;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        s->searchSlice();
+        const auto t1 = std::chrono::steady_clock::now();
+        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        worst = std::max(worst, us);
+        slices.push_back(us);
+        if (!s->isTryingShots()) {
+            state.PauseTiming();
+            engine::killTweens(s->visualObject->ref());
+            s->enterSearchPhase(quorvel::SearchPhase::Idle);
+            decide();
+            ++decisions;
+            state.ResumeTiming();
+        }
+    }
+    quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_2, quorvel::Difficulty::Normal);
+    state.counters["max_slice_us"] = worst;
+    if (!slices.empty()) {
+        std::sort(slices.begin(), slices.end());
+        state.counters["p999_slice_us"] = slices[slices.size() * 999 / 1000];
+    }
+    state.counters["decisions"] = static_cast<double>(decisions);
+    state.SetLabel(late ? "late board" : "break board");
+}
+BENCHMARK(BM_HardDecisionSlice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A whole match, the computer on both sides, as fast as the frame loop goes without drawing.
 void BM_AutoplayMatch(benchmark::State& state) {

@@ -171,6 +171,9 @@ std::span<const DriverCommand> AutomationDriver::commands() {
         {"network", &AutomationDriver::networkCommand, "value (local, carrier, offline)"},
         {"screenshot", &AutomationDriver::screenshotCommand, "path -> writes a PNG"},
         {"state", &AutomationDriver::stateCommand, "-> state: the match, its pucks and strikers"},
+        {"replay", &AutomationDriver::replayCommand,
+         "speed (1 or 0.5; none: 1 then 0.5) -> frames: how long the replay of the last shot "
+         "lasts"},
         {"quit", &AutomationDriver::quitCommand, "-> ends the run"},
     };
     return kCommands;
@@ -380,6 +383,16 @@ json AutomationDriver::screenshotCommand(const json& c) {
     const std::string path = need(c, "path").get<std::string>();
     if (!app_.screenshot(path)) throw CommandError("could not write " + path);
     return {{"path", path}};
+}
+
+json AutomationDriver::replayCommand(const json& c) {
+    const float speed = c.contains("speed") ? needNumber(c, "speed") : 0.0f;
+    if (c.contains("speed") && speed != 1.0f && speed != 0.5f)
+        throw CommandError("\"speed\" must be 1 or 0.5");
+    if (!replay_) throw CommandError("no replay in this run");
+    json frames = replay_(speed);
+    if (frames.is_null()) throw CommandError("no shot to replay now");
+    return {{"frames", frames}};
 }
 
 json AutomationDriver::stateCommand(const json&) {

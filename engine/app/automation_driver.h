@@ -34,6 +34,9 @@ struct DriverCommand {
 class AutomationDriver {
 public:
     using StateProvider = std::function<nlohmann::json()>;
+    // Starts the game's replay of its last shot at `speed` (0: normal then half speed) and
+    // answers how many frames it lasts; null when there is no shot to replay now.
+    using ReplayHandler = std::function<nlohmann::json(float speed)>;
 
     // Every command, in the README's order.
     static std::span<const DriverCommand> commands();
@@ -41,6 +44,7 @@ public:
     explicit AutomationDriver(App& app) : app_(app) {}
     // The game's match state for the "state" command.
     void setStateProvider(StateProvider provider) { state_ = std::move(provider); }
+    void setReplayHandler(ReplayHandler handler) { replay_ = std::move(handler); }
 
     // Runs one command line; returns the answer line (no newline). Sets done() after "quit".
     std::string handle(const std::string& line);
@@ -78,6 +82,7 @@ private:
   json networkCommand(const json& c);
   json screenshotCommand(const json& c);
   json stateCommand(const json& c);
+  json replayCommand(const json& c);
   json quitCommand(const json& c);
 
   json frameAnswer() const;
@@ -87,6 +92,7 @@ private:
 
   App& app_;
   StateProvider state_;
+  ReplayHandler replay_;
   bool done_ = false;
 };
 

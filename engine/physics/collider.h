@@ -49,6 +49,8 @@ class Collider : public Component {
     // The body in the running world; invalid while the collider has none.
     BodyId body() const { return body_; }
     Rigidbody* attachedRigidbody() const;
+    // The yaw last exchanged with the body (a copy of the world turns its pieces from it).
+    float syncedYaw() const { return syncedYaw_; }
 
     void onEnable() override;
     void onDisable() override;

@@ -1243,4 +1243,85 @@ std::optional<CastHit> PhysicsWorld::sphereCastGeneric(glm::vec3 origin, float r
     return impl_->genericSphere(origin, radius, *d, maxDistance, how);
 }
 
+// --- Copies -----------------------------------------------------------------------------------
+
+PhysicsWorld::Motion PhysicsWorld::motion(BodyId id) const {
+    Motion m;
+    const auto* b = impl_->need(id, "motion");
+    if (!b) return m;
+    const btTransform& t = b->rb->getWorldTransform();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m.transform[std::size_t(r * 3 + c)] = float(t.getBasis()[r][c]);
+    for (int i = 0; i < 3; ++i) m.transform[std::size_t(9 + i)] = float(t.getOrigin()[i]);
+    m.velocity = toGlm(b->rb->getLinearVelocity());
+    m.angularVelocity = toGlm(b->rb->getAngularVelocity());
+    m.force = b->force;
+    m.activation = b->rb->getActivationState();
+    m.stillFor = float(b->rb->getDeactivationTime());
+    m.trigger = b->trigger;
+    m.enabled = b->enabled;
+    return m;
+}
+
+void PhysicsWorld::setMotion(BodyId id, const Motion& m) {
+    Impl& w = *impl_;
+    Impl::Body* b = w.need(id, "setMotion");
+    if (!b) return;
+    if (b->trigger != m.trigger) setTrigger(id, m.trigger);
+    if (b->enabled != m.enabled) setEnabled(id, m.enabled);
+    btMatrix3x3 basis;
+    for (int r = 0; r < 3; ++r)
+        basis[r] = btVector3(m.transform[std::size_t(r * 3)], m.transform[std::size_t(r * 3 + 1)],
+                             m.transform[std::size_t(r * 3 + 2)]);
+    const btTransform t(basis, btVector3(m.transform[9], m.transform[10], m.transform[11]));
+    const bool teleported = !(b->rb->getWorldTransform() == t);
+    b->rb->setWorldTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
+    b->rb->setLinearVelocity(toBt(m.velocity));
+    b->rb->setAngularVelocity(toBt(m.angularVelocity));
+    b->rb->setInterpolationLinearVelocity(toBt(m.velocity));
+    b->rb->setInterpolationAngularVelocity(toBt(m.angularVelocity));
+    b->force = m.force;
+    if (w.dynamic(*b)) {
+        b->rb->forceActivationState(m.activation);
+        b->rb->setDeactivationTime(m.stillFor);
+    }
+    if (b->enabled && teleported) w.world.updateSingleAabb(b->rb.get());
+    b->moved = true;
+    w.castDirty = true;
+}
+
+const PhysicsSettings& PhysicsWorld::settings() const {
+    return impl_->settings;
+}
+
+MaterialId PhysicsWorld::boardMaterial() const {
+    return impl_->boardMaterial;
+}
+
+std::vector<MaterialId> PhysicsWorld::materialIds() const {
+    std::vector<MaterialId> out;
+    for (std::uint32_t i = 0; i < impl_->materials.size(); ++i)
+        if (impl_->materials[i].alive) out.push_back(MaterialId{i, impl_->materials[i].generation});
+    return out;
+}
+
+std::vector<BodyId> PhysicsWorld::bodyIds() const {
+    const Impl& w = *impl_;
+    std::vector<BodyId> out;
+    const btCollisionObjectArray& objects = w.world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const int index = objects[i]->getUserIndex();
+        if (index >= 0) out.push_back(w.idOf(std::uint32_t(index)));
+    }
+    for (std::uint32_t i = 0; i < w.bodies.size(); ++i)
+        if (w.bodies[i].alive && !w.bodies[i].enabled) out.push_back(w.idOf(i));
+    return out;
+}
+
+float PhysicsWorld::angularDamping(BodyId id) const {
+    const auto* b = impl_->need(id, "angularDamping");
+    return b ? b->angularDamping : 0.0f;
+}
+
 }  // namespace engine

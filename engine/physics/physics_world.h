@@ -38,6 +38,7 @@
 // A piece at rest stays put when a force is no larger than its static friction (μs·m·|g|).
 //
 // Bodies keep their height: y is fixed at creation (or by teleport) and they turn only about y.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -166,6 +167,28 @@ class PhysicsWorld {
     std::optional<CastHit> sphereCastGeneric(glm::vec3 origin, float radius, glm::vec3 direction,
                                              float maxDistance = kInfinity,
                                              GenericCast how = {}) const;
+
+    // --- Copies (physics_snapshot.h) ----------------------------------------------------------
+    // The whole moving state of a body exactly as the library holds it, so that a copy of the
+    // world goes on the same way.
+    struct Motion {
+        std::array<float, 12> transform{};  // the three rows of the turn, then the place
+        glm::vec3 velocity{0.0f};
+        glm::vec3 angularVelocity{0.0f};
+        glm::vec3 force{0.0f};  // waiting for the next step
+        int activation = 1;     // the library's activation state
+        float stillFor = 0.0f;  // the library's clock towards sleep
+        bool trigger = false;
+        bool enabled = true;
+    };
+    Motion motion(BodyId id) const;
+    void setMotion(BodyId id, const Motion& m);
+    const PhysicsSettings& settings() const;
+    MaterialId boardMaterial() const;
+    std::vector<MaterialId> materialIds() const;
+    // Live bodies: the enabled ones in the order the library holds them, then the disabled ones.
+    std::vector<BodyId> bodyIds() const;
+    float angularDamping(BodyId id) const;
 
     // Runs at the start of every cast, so whoever mirrors bodies elsewhere (the scene's
     // transforms) can bring moved bodies up to date first. Empty: nothing runs.

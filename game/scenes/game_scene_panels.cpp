@@ -15,6 +15,7 @@
 #include "game/match/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
+#include "game/match/shot_replay.h"
 #include "game/match/toast_controller.h"
 #include "game/scenes/board_edge_anchor.h"
 #include "game/scenes/game_scene_parts.h"
@@ -219,6 +220,15 @@ void buildBoardControls(Scene& s, Object& mainPanel, const MatchCore& match) {
                                 {-70, 0}, 120);
     undo.onClick.addListener(*match.object, [gm] { gm->undoButtonPressed(); });
     gm->undoButton = &undo.object();
+    // The last shot replayed, above undo (clear of the slider); shown while a replay is possible.
+    Object& replayObj = s.create("ShotReplay");
+    auto& replay = replayObj.addComponent<ShotReplay>();
+    replay.gameManager = gm;
+    auto& button = ui::iconButton(s, &controls, "ReplayButton", "art/ui/icon_play.svg",
+                                  {1.0f, 0.5f}, {-70, -130}, 90);
+    button.onClick.addListener(replayObj, [&replay] { replay.replay(); });
+    replay.button = &button.object();
+    button.object().setActive(false);
 }
 
 void buildSeatChoice(Scene& s, const MatchCore& match) {

@@ -128,6 +128,11 @@ json matchResult() {
         r["p2_hasQueen"] = pm->p2_hasQueen;
     }
     r["shots"] = gm->shotsPlayed();
+    if (ls.game_Mode == GAME_MODE::CHALLENGE) {
+        r["lives"] = gm->totalLivesInLevel;
+        r["livesLeft"] = gm->challengeLivesShown();
+        r["targets"] = gm->totalCoinsInLevel;
+    }
     for (auto [key, player] : {std::pair{"p1Shots", TURN::PLAYER_1}, std::pair{"p2Shots", TURN::PLAYER_2}}) {
         const auto& st = gm->shotStats(player);
         r[key] = {{"shots", st.shots}, {"potted", st.potted}, {"fouls", st.fouls}};

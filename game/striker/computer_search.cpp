@@ -17,6 +17,7 @@
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/player/local_storage.h"
+#include "game/striker/hard_search.h"
 #include "game/striker/striker_base_mover.h"
 #include "game/striker/striker_controller.h"
 
@@ -26,6 +27,19 @@ constexpr float kScanStart = -1.35f;
 constexpr float kScanStep = 0.2f;
 constexpr float kScanEnd = 1.35f;
 constexpr float kRayLength = 100.0f;
+// The easy computer's errors: its aim turned by up to this many degrees either way, its power
+// off by up to this share.
+constexpr float kEasyAimError = 5.0f;
+constexpr float kEasyPowerError = 0.3f;
+// The hard computer tries candidates for this many frames of its 2 s wait, then turns to the best
+// in the time left.
+constexpr int kHardSearchFrames = 90;
+constexpr float kHardTurnSeconds = 0.3f;
+// Candidates tried: the plain choice, then pocket shots by length, each also harder, then plain
+// shots.
+constexpr std::size_t kHardPocketShots = 8;
+constexpr std::size_t kHardPlainShots = 3;
+constexpr float kHardPowerUp = 1.35f;
 
 glm::vec3 flat(glm::vec3 v) {
     return {v.x, 0.0f, v.z};
@@ -102,6 +116,7 @@ void StrikerController::enterSearchPhase(SearchPhase next) {
     searchPhase_ = next;
     switch (next) {
         case SearchPhase::Idle:
+            hardSearch_.reset();
             cancelInvoke(&StrikerController::isAIWorkingPhase1);
             cancelInvoke(&StrikerController::isAIWorkingPhase4);
             break;
@@ -206,7 +221,7 @@ void StrikerController::findCandidates(float scanPos) {
             if (second && second->tag == tags::kPocketTrigger) {
                 addToAI_ShotList(unitFlat(first->point - origin),
                                  glm::distance(flat(origin), flat(target)), scanPos, true, false,
-                                 glm::vec3(0.0f));
+                                 origin);
                 found = true;
             }
         } else {
@@ -222,7 +237,7 @@ void StrikerController::findCandidates(float scanPos) {
             if (second && second->tag == tags::kPocketTrigger) {
                 addToAI_ShotList(unitFlat(first->point - origin),
                                  glm::distance(flat(origin), flat(target)), scanPos, true, false,
-                                 glm::vec3(0.0f));
+                                 origin);
                 found = true;
             }
         }
@@ -232,7 +247,7 @@ void StrikerController::findCandidates(float scanPos) {
         CoinController* p = (*list)[static_cast<std::size_t>(i)];
         const glm::vec3 target = p->transform().position();
         addToAI_ShotList(unitFlat(target - origin), glm::distance(flat(origin), flat(target)),
-                         scanPos, false, false, glm::vec3(0.0f));
+                         scanPos, false, false, origin);
     }
 }
 
@@ -240,10 +255,18 @@ void StrikerController::isAIWorkingPhase3() {
     aiDist = 0.0f;
     const ComputerChoice choice = chooseComputerShot(pocketList, nonPocketList, maxDist);
     if (auto* body = strikerBody()) body->setAngularVelocityY(0.0f);
+    const Difficulty level = computerDifficulty(thisPlayer);
+    float aimError = 0.0f, powerFactor = 1.0f;
+    if (level == Difficulty::Easy && choice.shot) {
+        engine::Random& random = engine::Runtime::instance().random();
+        aimError = random.range(-kEasyAimError, kEasyAimError);
+        powerFactor = random.range(1.0f - kEasyPowerError, 1.0f + kEasyPowerError);
+    }
     if (const AI_Shot* best = choice.shot) {
         if (strikerBaseMover) strikerBaseMover->setSliderValue(best->sliderPos);
         if (visualObject) {
-            const float heading = glm::degrees(std::atan2(best->direction.x, best->direction.z));
+            float heading = glm::degrees(std::atan2(best->direction.x, best->direction.z));
+            if (level == Difficulty::Easy) heading += aimError;
             engine::tweenRotate(visualObject->transform(), glm::vec3(0.0f, heading, 0.0f), 0.5f);
         }
         aiDist = best->distance;
@@ -251,7 +274,61 @@ void StrikerController::isAIWorkingPhase3() {
     engine::log::debug("DISTANCE : ", aiDist);
     aiDist = choice.power;
     thrust = aiDist * static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
+    if (level == Difficulty::Easy) thrust *= powerFactor;
     enterSearchPhase(SearchPhase::Aiming);
+    if (level == Difficulty::Hard && choice.shot && gameManager) startHardSearch();
+}
+
+void StrikerController::startHardSearch() {
+    // The plain search's choice first, so that nothing better found leaves it in place.
+    const float perUnit =
+        static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
+    auto powerOf = [&](const AI_Shot& s) { return chooseComputerShot({s}, {}, maxDist).power; };
+    std::vector<AI_Shot> pockets = pocketList;
+    std::stable_sort(pockets.begin(), pockets.end(),
+                     [](const AI_Shot& a, const AI_Shot& b) { return a.distance > b.distance; });
+    hardShots_.clear();
+    std::vector<ShotPlan> plans;
+    auto add = [&](const AI_Shot& s, float power) {
+        const float heading = glm::degrees(std::atan2(s.direction.x, s.direction.z));
+        plans.push_back(ShotPlan{s.strikerPos, heading, power * perUnit});
+        hardShots_.push_back(s);
+    };
+    const ComputerChoice plain = chooseComputerShot(pocketList, nonPocketList, maxDist);
+    if (plain.shot) add(*plain.shot, plain.power);
+    const float strongest = 1.5f * maxDist;
+    for (std::size_t i = 0; i < pockets.size() && i < kHardPocketShots; ++i) {
+        const float p = powerOf(pockets[i]);
+        if (!plain.shot || &pockets[i] != plain.shot) add(pockets[i], p);
+        add(pockets[i], std::min(p * kHardPowerUp, strongest));
+    }
+    for (std::size_t i = 0; i < nonPocketList.size() && i < kHardPlainShots; ++i)
+        add(nonPocketList[i], powerOf(nonPocketList[i]));
+    hardFrames_ = 0;
+    hardSearch_ = std::make_shared<HardSearch>(*gameManager, *this, std::move(plans));
+}
+
+void StrikerController::searchSlice() {
+    if (!hardSearch_ || searchPhase_ != SearchPhase::Aiming) return;
+    ++hardFrames_;
+    if (!hardSearch_->slice() && hardFrames_ < kHardSearchFrames) return;
+    const std::size_t best = hardSearch_->best();
+    const ShotPlan plan = hardSearch_->candidates()[best];
+    engine::log::debug("hard computer: ", hardSearch_->tried(), " of ",
+                       hardSearch_->candidates().size(), " shots tried, best ", best, " (",
+                       hardSearch_->bestScore(), ")");
+    hardSearch_.reset();
+    if (best == 0) return;  // the plain choice stands, already aimed
+    if (strikerBaseMover) strikerBaseMover->setSliderValue(hardShots_[best].sliderPos);
+    if (visualObject) {
+        engine::killTweens(visualObject->ref());
+        engine::tweenRotate(visualObject->transform(), glm::vec3(0.0f, plan.headingDegrees, 0.0f),
+                            kHardTurnSeconds);
+    }
+    thrust = plan.thrust;
+    const float perUnit =
+        static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
+    aiDist = perUnit > 0.0f ? thrust / perUnit : aiDist;
 }
 
 void StrikerController::isAIWorkingPhase4() {

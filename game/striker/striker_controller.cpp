@@ -271,6 +271,7 @@ void StrikerController::restCheck() {
 }
 
 void StrikerController::update() {
+    searchSlice();
     if (isMouseDown && !isAiFinalPhase()) aimAndPower();
     indicators();
     // The computer's power circle grows toward the chosen shot's power while it waits to fire.

@@ -23,6 +23,7 @@
 // the aim guide points that way, as long as the gauge says.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -52,6 +53,7 @@ const char* toString(SearchPhase phase);
 
 class AimGuide;
 class CoinController;
+class HardSearch;
 class GameManager;
 class PowerGauge;
 class StrikerBaseMover;
@@ -141,6 +143,9 @@ class StrikerController : public engine::Component {
     void isAIWorkingPhase2();
     void isAIWorkingPhase3();
     void isAIWorkingPhase4();
+    // The hard computer's trials, one slice a frame while it waits to fire (hard_search.h).
+    void searchSlice();
+    bool isTryingShots() const { return hardSearch_ != nullptr; }
     // The search casts through the physics library's generic sweeps instead of the exact ones
     // (the benchmark compares the two; the game never sets it).
     static inline bool useGenericCasts = false;
@@ -177,6 +182,10 @@ class StrikerController : public engine::Component {
     int shotsScored_ = 0;
     bool putAway_ = false;
     SearchPhase searchPhase_ = SearchPhase::Idle;
+    void startHardSearch();
+    std::shared_ptr<HardSearch> hardSearch_;
+    std::vector<AI_Shot> hardShots_;  // the candidates' baseline places, by candidate
+    int hardFrames_ = 0;
 };
 
 }  // namespace quorvel

@@ -8,6 +8,10 @@
 //       kept line becomes layout 0, which no level plays
 //   quorvel-levelgen preview --file FILE --line K --png OUT.png [--size 768] [--generator-colours]
 //       draws layout K (blank lines do not count) on the board
+//   quorvel-levelgen solve [--game build/quorvel] [--from A] [--to B] [--seeds 3] [--jobs N]
+//                          [--report FILE]
+//       plays the game's levels A to B with the hard computer and reports which are proven
+//       winnable within their lives, with the shots needed and the lives left (solve.h)
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +26,7 @@
 #include "game/levels/layout_parser.h"
 #include "game/levels/level_generator.h"
 #include "tools/levelgen/board_preview.h"
+#include "tools/levelgen/solve.h"
 
 namespace {
 
@@ -186,7 +191,21 @@ int main(int argc, char** argv) {
     preview->add_flag("--generator-colours", generatorColours,
                       "show type 1 white, as the generator names it");
 
+    levelgen::SolveOptions solveOptions;
+    solveOptions.game = (std::filesystem::path(argv[0]).parent_path() / "quorvel").string();
+    solveOptions.layouts = (std::filesystem::path(argv[0]).parent_path() / "resources" / "layouts" /
+                            "D11AUG2019_CARROM.txt")
+                               .string();
+    auto* solve = app.add_subcommand("solve", "prove levels winnable by playing them");
+    solve->add_option("--game", solveOptions.game, "the game's program");
+    solve->add_option("--from", solveOptions.firstLevel, "first level")->check(CLI::PositiveNumber);
+    solve->add_option("--to", solveOptions.lastLevel, "last level (default: the last one)");
+    solve->add_option("--seeds", solveOptions.seeds, "seeds per level")->check(CLI::Range(1, 16));
+    solve->add_option("--jobs", solveOptions.jobs, "levels played at once (default: the cores)");
+    solve->add_option("--report", solveOptions.report, "TSV report (default: standard output)");
+
     CLI11_PARSE(app, argc, argv);
+    if (*solve) return levelgen::runSolve(solveOptions);
     if (*gen) return runGenerate(series, seed, folder);
     if (*filter) return runFilter(in, out, minLevels);
     return runPreview(file, line, png, size, generatorColours);

@@ -1,0 +1,112 @@
+// Snapshots and copies of a physics world: a restored snapshot and a copy both go on exactly as
+// the original does, and neither touches the other world.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/physics/physics_snapshot.h"
+#include "tests/engine/physics/test_board.h"
+
+namespace {
+using engine::BodyId;
+using engine::PhysicsWorld;
+using engine::test::Board;
+
+bool sameBits(glm::vec3 a, glm::vec3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Steps both worlds `steps` times and reports the first step at which a body stood elsewhere.
+int firstDifference(PhysicsWorld& a, PhysicsWorld& b, const engine::WorldCopy* map,
+                    const std::vector<BodyId>& bodies, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        a.step();
+        b.step();
+        for (BodyId id : bodies) {
+            const BodyId other = map ? (*map)[id] : id;
+            if (!sameBits(a.position(id), b.position(other))) return i;
+        }
+    }
+    return -1;
+}
+
+std::vector<BodyId> moving(const Board& b) {
+    std::vector<BodyId> out = b.pucks;
+    out.push_back(b.striker);
+    return out;
+}
+
+bool sameMotion(const engine::PhysicsSnapshot& a, const engine::PhysicsSnapshot& b) {
+    if (a.bodies.size() != b.bodies.size()) return false;
+    for (std::size_t i = 0; i < a.bodies.size(); ++i) {
+        const auto& x = a.bodies[i].motion;
+        const auto& y = b.bodies[i].motion;
+        if (!(a.bodies[i].id == b.bodies[i].id) || x.transform != y.transform ||
+            !sameBits(x.velocity, y.velocity) || !sameBits(x.angularVelocity, y.angularVelocity) ||
+            !sameBits(x.force, y.force) || x.activation != y.activation ||
+            x.stillFor != y.stillFor || x.trigger != y.trigger || x.enabled != y.enabled)
+            return false;
+    }
+    return true;
+}
+
+struct Case {
+    const char* name;
+    glm::vec3 shot;
+};
+
+class PhysicsCopyTest : public ::testing::TestWithParam<Case> {};
+
+// A board with no contact history (the library's caches of past contacts are not copied).
+TEST_P(PhysicsCopyTest, ACopyOfAFreshBoardStepsExactlyAsTheOriginal) {
+    Board board;
+    engine::WorldCopy copy(board.world);
+    board.world.addForce(board.striker, GetParam().shot);
+    copy.world().addForce(copy[board.striker], GetParam().shot);
+    EXPECT_EQ(firstDifference(board.world, copy.world(), &copy, moving(board), 2400), -1);
+    EXPECT_EQ(copy.original(copy[board.striker]), board.striker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, PhysicsCopyTest,
+                         ::testing::Values(Case{"straight", {0, 0, 21600}},
+                                           Case{"angled", {3000, 0, 18000}},
+                                           Case{"soft", {-800, 0, 6000}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhysicsCopy, SteppingOneWorldLeavesTheOtherAsItWas) {
+    Board board;
+    board.world.addForce(board.striker, {0, 0, 21600});
+    for (int i = 0; i < 30; ++i) board.world.step();
+    engine::WorldCopy copy(board.world);
+    const engine::PhysicsSnapshot original = engine::captureWorld(board.world);
+    const engine::PhysicsSnapshot copied = engine::captureWorld(copy.world());
+    for (int i = 0; i < 600; ++i) copy.world().step();
+    EXPECT_TRUE(sameMotion(original, engine::captureWorld(board.world)));
+    EXPECT_EQ(board.world.stepCount(), 30u);
+    for (int i = 0; i < 600; ++i) board.world.step();
+    EXPECT_FALSE(sameMotion(copied, engine::captureWorld(copy.world())))
+        << "the copy stood still while it was stepped";
+    // The copy carries every body's tag, owner and shape.
+    for (BodyId id : board.world.bodyIds()) {
+        EXPECT_EQ(copy.world().tag(copy[id]), board.world.tag(id));
+        EXPECT_EQ(copy.world().owner(copy[id]), board.world.owner(id));
+        EXPECT_EQ(copy.world().isTrigger(copy[id]), board.world.isTrigger(id));
+    }
+}
+
+TEST(PhysicsSnapshotRestore, EveryBodyGoesBackToItsPlaceSpeedSleepAndKind) {
+    Board board;
+    board.world.addForce(board.striker, {500, 0, 21600});
+    for (int i = 0; i < 40; ++i) board.world.step();  // the break is under way
+    const engine::PhysicsSnapshot mid = engine::captureWorld(board.world);
+    for (int i = 0; i < 1200; ++i) board.world.step();  // pucks fall asleep, some in pockets
+    board.world.setEnabled(board.pucks[3], false);      // taken off the board
+    board.world.setTrigger(board.pucks[5], true);       // made a trigger, as a potted puck is
+    board.world.addForce(board.pucks[7], {900, 0, 0});  // a force waiting
+    engine::restoreWorld(board.world, mid);
+    EXPECT_TRUE(sameMotion(mid, engine::captureWorld(board.world)));
+    EXPECT_TRUE(board.world.isEnabled(board.pucks[3]));
+    EXPECT_FALSE(board.world.isTrigger(board.pucks[5]));
+}
+
+}  // namespace
