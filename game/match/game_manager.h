@@ -21,6 +21,8 @@ class Image;
 
 namespace quorvel {
 
+class ShotReplay;
+
 // One snapshot for undo, taken as a turn is given: the whole position the next shooter faces.
 struct MovesOutput {
     int moveIndex = 0;
@@ -128,6 +130,7 @@ public:
     ChallengeTopBar* challengeTopBar = nullptr;
     engine::Object* whichSidePopup = nullptr;
     engine::Object* undoButton = nullptr;
+    ShotReplay* shotReplay = nullptr;  // the last shot's replay, forgotten by an undo
     engine::Text* p1NameText = nullptr;
     engine::Text* p2NameText = nullptr;
     engine::Image* p1Avatar = nullptr;

@@ -21,6 +21,7 @@
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
+#include "game/match/shot_replay.h"
 #include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
@@ -62,6 +63,8 @@ void GameManager::updateMovesOutput() {
 }
 
 void GameManager::restoreMove(const MovesOutput& m) {
+    // The shot taken back is not there to be replayed.
+    if (shotReplay) shotReplay->forgetLastShot();
     for (std::size_t i = 0; i < m.pos.size() && i < coinList.size(); ++i) {
         CoinController* c = coinList[i];
         if (m.inPlay[i]) {

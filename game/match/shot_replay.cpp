@@ -80,6 +80,13 @@ void ShotReplay::lateUpdate() {
     if (button) button->setActive(canReplay() || isReplaying());
 }
 
+void ShotReplay::forgetLastShot() {
+    last_.clear();
+    recording_.clear();
+    recordingShot_ = false;
+    if (button) button->setActive(false);
+}
+
 bool ShotReplay::canReplay() const {
     if (!gameManager || last_.size() < 2 || isReplaying()) return false;
     if (crossScene().localStorage().isOnlineMatch) return false;

@@ -44,6 +44,8 @@ class ShotReplay : public engine::Component {
     int recordedFrames() const { return static_cast<int>(last_.size()); }
     int replayFrames(bool bothSpeeds) const;
     const std::vector<Frame>& lastShot() const { return last_; }
+    // An undo took the last shot back: there is nothing left to replay until the next one.
+    void forgetLastShot();
 
     void update() override;
     void lateUpdate() override;

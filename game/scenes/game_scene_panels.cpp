@@ -224,6 +224,7 @@ void buildBoardControls(Scene& s, Object& mainPanel, const MatchCore& match) {
     Object& replayObj = s.create("ShotReplay");
     auto& replay = replayObj.addComponent<ShotReplay>();
     replay.gameManager = gm;
+    gm->shotReplay = &replay;
     auto& button = ui::iconButton(s, &controls, "ReplayButton", "art/ui/icon_play.svg",
                                   {1.0f, 0.5f}, {-70, -130}, 90);
     button.onClick.addListener(replayObj, [&replay] { replay.replay(); });

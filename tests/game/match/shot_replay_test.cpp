@@ -184,6 +184,26 @@ INSTANTIATE_TEST_SUITE_P(Modes, ShotReplayModes,
                                            ModeCase{"local", GAME_MODE::LOCAL, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ShotReplayTest, AShotTakenBackByUndoIsNotReplayed) {
+    launchLocal("SameSideButton");
+    ASSERT_TRUE(waitStrikerReady(1));
+    shoot(1, 1.2f);
+    ASSERT_TRUE(waitStrikerReady(2, 20.0f));
+    stepFrames(2);
+    ASSERT_TRUE(replay().canReplay()) << "player 1's shot can be replayed";
+    tap(*gm().undoButton);
+    ASSERT_TRUE(waitStrikerReady(1, 5.0f)) << "the undo gives player 1 the shot again";
+    stepFrames(2);
+    EXPECT_FALSE(replay().canReplay()) << "the shot taken back is gone";
+    EXPECT_FALSE(replay().button->activeInHierarchy());
+    EXPECT_FALSE(replay().replay());
+    // The next shot is recorded and replayed as before.
+    shoot(1, 1.2f);
+    ASSERT_TRUE(waitStrikerReady(2, 20.0f));
+    stepFrames(2);
+    EXPECT_TRUE(replay().canReplay());
+}
+
 TEST_F(ShotReplayTest, OneSpeedAtATimeAndNeverWhileTheComputerOrAnOnlineMatchWaits) {
     launch({.mode = GAME_MODE::CPU});
     ASSERT_TRUE(waitStrikerReady(1));
