@@ -1,4 +1,5 @@
 // The hub's menus (top and bottom bars, the home panels) and popups, and the home scene "Home2".
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "game/scenes/hubs.h"
 #include "game/scenes/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
+#include "game/striker/hard_search.h"
 
 namespace quorvel {
 namespace {
@@ -188,6 +190,38 @@ void buildLocalPanel(Scene& s, Object& root, DataManager& dm) {
            [&ui] { ui.startLocalMultiplayer(); });
 }
 
+// The computer's strength: easy, normal or hard, for the rest of the run (as --difficulty).
+void strengthChoice(Scene& s, Object& p, float y) {
+    line(s, p, "StrengthTitle", "Computer strength", {0, y}, {800, 60}, 40, palette::textDark);
+    struct Choice {
+        const char* name;
+        const char* caption;
+        Difficulty level;
+    };
+    static constexpr Choice kChoices[] = {{"EasyButton", "Easy", Difficulty::Easy},
+                                          {"NormalButton", "Normal", Difficulty::Normal},
+                                          {"HardButton", "Hard", Difficulty::Hard}};
+    auto marks = std::make_shared<std::vector<std::pair<Object*, Difficulty>>>();
+    auto refresh = [marks] {
+        const Difficulty now = computerDifficulty(TURN::PLAYER_2);
+        for (auto& [mark, level] : *marks) mark->setActive(level == now);
+    };
+    float x = -300.0f;
+    for (const Choice& c : kChoices) {
+        const Difficulty level = c.level;
+        auto& b = action(s, p, c.name, c.caption, {x, y + 80}, {270, 120}, "art/ui/button_blue.svg",
+                         [refresh, level] {
+                             setComputerDifficulty(TURN::PLAYER_2, level);
+                             refresh();
+                         });
+        Object& m = element(s, &b.object(), "Chosen", {0.5f, 1.0f}, {0, 18}, {200, 14});
+        rounded(m, palette::gold, 7).raycastTarget = false;
+        marks->emplace_back(&m, level);
+        x += 300.0f;
+    }
+    refresh();
+}
+
 void buildCpuPanel(Scene& s, Object& root, DataManager& dm) {
     Object& p = panel(s, root, "CpuPanel");
     dm.cpuScript = &p;
@@ -203,7 +237,8 @@ void buildCpuPanel(Scene& s, Object& root, DataManager& dm) {
     ui.cpu_p1 = &nameField(s, p, "InputCpuP1", {-250, 470}, {440, 110}, "Your name");
     line(s, p, "CpuName", "CPU", {250, 480}, {400, 90}, 56, palette::textDark);
     styleChoice(s, p, 680, ui, "Cpu");
-    action(s, p, "PlayCpuButton", "Play", {0, 1200}, {600, 150}, "art/ui/button_green.svg",
+    strengthChoice(s, p, 990);
+    action(s, p, "PlayCpuButton", "Play", {0, 1250}, {600, 150}, "art/ui/button_green.svg",
            [&ui] { ui.startAiMatch(); });
 }
 

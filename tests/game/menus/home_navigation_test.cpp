@@ -17,11 +17,13 @@
 #include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
+#include "game/striker/hard_search.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {
 using quorvel::GAME_MODE;
 using quorvel::LocalStorage;
+using quorvel::TURN;
 
 class HomeNavigation : public menus_test::MenusFixture {
   protected:
@@ -147,6 +149,32 @@ TEST_F(HomeNavigation, ScoringChoiceOfTheLocalPanelReachesTheMatch) {
         EXPECT_EQ(gm().isFreeStyleMode, !blackWhite);
         leaveMatch();
     }
+}
+
+TEST_F(HomeNavigation, TheComputerPanelsStrengthChoiceReachesTheMatchAndShowsItsMark) {
+    using quorvel::Difficulty;
+    openHome();
+    const struct {
+        const char* button;
+        Difficulty level;
+    } cases[] = {{"HardButton", Difficulty::Hard},
+                 {"EasyButton", Difficulty::Easy},
+                 {"NormalButton", Difficulty::Normal}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        tapOn("ComputerCard");
+        tapOn(c.button);
+        for (const char* other : {"EasyButton", "NormalButton", "HardButton"})
+            EXPECT_EQ(find(std::string("CpuPanel/") + other + "/Chosen")->activeInHierarchy(),
+                      std::string(other) == c.button)
+                << other;
+        tapOn("PlayCpuButton");
+        ASSERT_TRUE(waitScene("Game2"));
+        stepFrames(2);
+        EXPECT_EQ(quorvel::computerDifficulty(TURN::PLAYER_2), c.level);
+        leaveMatch();
+    }
+    // The last case left the normal computer for the tests that follow.
 }
 
 TEST_F(HomeNavigation, RateUsShowsAfterTheFifthMatchOnly) {
