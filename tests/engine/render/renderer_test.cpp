@@ -90,6 +90,81 @@ TEST(Renderer, TranslucentPillsAreEvenAcrossTheirCaps) {
     }
 }
 
+// A white disc with an anti-aliased edge, `side` pixels square.
+TexturePtr discPicture(Renderer& r, int side) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(side) * side * 4, 255);
+    const float radius = side * 0.5f;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float d = glm::length(glm::vec2(x + 0.5f - radius, y + 0.5f - radius));
+            px[(static_cast<std::size_t>(y) * side + x) * 4 + 3] = static_cast<std::uint8_t>(
+                std::lround(std::clamp(radius - d + 0.5f, 0.0f, 1.0f) * 255.0f));
+        }
+    return r.createTexture(side, side, px.data());
+}
+
+TEST(Renderer, TurnedPicturesKeepSmoothRims) {
+    // A large picture shown small and turned (a puck after a break) once came out with ragged
+    // rims: each pixel took one texel of the big picture, all or nothing. Every pixel must be
+    // close to how much of it the disc covers; filtering softens the edge a little, so within
+    // about a quarter.
+    Renderer r;
+    ASSERT_TRUE(r.openHeadless(120, 120));
+    struct Case {
+        int side;  // of the picture
+        float shown, degrees;
+        Color tint;
+    };
+    const Case cases[] = {
+        {256, 22.0f, 17.0f, Color::white()},
+        {256, 22.0f, 45.0f, Color::white()},
+        {32, 25.0f, 71.0f, Color::white()},  // a picture barely larger than drawn
+        {512, 30.0f, 128.0f, Color::white()},
+        {64, 40.0f, 33.0f, Color::rgb(0xFF0000).withAlpha(0.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.side << " px at " << c.shown << " px, " << c.degrees << " degrees");
+        const TexturePtr t = discPicture(r, c.side);
+        ASSERT_NE(t, nullptr);
+        const glm::vec2 centre(60.3f, 59.6f);
+        r.beginFrame(Color::black());
+        r.drawTexture(t.get(), centre, glm::vec2(c.shown), c.degrees, c.tint);
+        r.present();
+        const float radius = c.shown * 0.5f;
+        float worst = 0.0f;
+        glm::ivec2 worstAt{-1, -1};
+        for (int y = 30; y < 90; ++y)
+            for (int x = 30; x < 90; ++x) {
+                const float d = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - centre);
+                const float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f) * c.tint.a;
+                const Color got = r.readPixel(x, y);
+                const float err = std::max({std::abs(got.r - cover * c.tint.r),
+                                            std::abs(got.g - cover * c.tint.g),
+                                            std::abs(got.b - cover * c.tint.b)});
+                if (err > worst) {
+                    worst = err;
+                    worstAt = {x, y};
+                }
+            }
+        EXPECT_LT(worst, 0.3f) << "at " << worstAt.x << "," << worstAt.y;
+    }
+}
+
+TEST(Renderer, TurnedPicturesStayInsideTheClip) {
+    Renderer r;
+    ASSERT_TRUE(r.openHeadless(100, 100));
+    const TexturePtr t = discPicture(r, 128);
+    r.beginFrame(Color::black());
+    r.fillRect({0, 0, 100, 100}, Color::black());
+    r.setClip(PixelRect{0, 0, 50, 100});
+    r.drawTexture(t.get(), {50, 50}, {40, 40}, 30.0f, Color::white());
+    r.setClip(std::nullopt);
+    r.present();
+    EXPECT_TRUE(near(r.readPixel(45, 50), Color::white()));
+    EXPECT_TRUE(near(r.readPixel(55, 50), Color::black()));
+}
+
 TEST(Renderer, ScreenshotWritesAValidPng) {
     Renderer r;
     ASSERT_TRUE(r.openHeadless(120, 80));
