@@ -334,6 +334,48 @@ TEST(DrawWorld, SpriteFollowsItsTurnAndTheCamera) {
     EXPECT_TRUE(near(b.renderer.readPixel(350, 480), Color::white()));
 }
 
+TEST(DrawWorld, TurnedPieceSpritesHaveSmoothRims) {
+    // What a puck at rest after a break is: a disc picture on a sprite turned about the board's
+    // up axis, seen by the board camera, straight and in the other player's turned view.
+    const auto dir = std::filesystem::temp_directory_path() / "quorvel_render_disc";
+    std::filesystem::create_directories(dir / "art");
+    std::ofstream(dir / "art" / "disc.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
+           "viewBox=\"0 0 100 100\"><circle cx=\"50\" cy=\"50\" r=\"50\" fill=\"#fff\"/></svg>";
+    auto roots = resources::roots();
+    resources::setRoots({dir});
+    Board b;
+    b.renderer.setStaticLayers(false);
+    Object& piece = b.rt.createObject("Piece");
+    piece.transform().setPosition({0.31f, 0, -0.17f});
+    auto& s = piece.addComponent<SpriteRenderer>("art/disc.svg", glm::vec2(0.26f));
+    const Camera& cam = *b.camObj.getComponent<Camera>();
+    for (float view : {0.0f, 180.0f})
+        for (float turn : {23.0f, 61.0f, 142.0f}) {
+            SCOPED_TRACE(::testing::Message() << "view " << view << ", piece turned " << turn);
+            b.camObj.transform().setEulerAngles({90, view, 0});
+            piece.transform().setEulerAngles({0, turn, 0});
+            b.frame();
+            const glm::vec2 centre = cam.worldToScreen(piece.transform().position());
+            const float radius = glm::length(
+                cam.worldToScreen(piece.transform().position() + glm::vec3(s.size.x * 0.5f, 0, 0)) -
+                centre);
+            ASSERT_GT(radius, 8.0f);
+            const Color back = backgroundColor();
+            float worst = 0.0f;
+            for (int y = static_cast<int>(centre.y - radius) - 3; y < centre.y + radius + 3; ++y)
+                for (int x = static_cast<int>(centre.x - radius) - 3; x < centre.x + radius + 3;
+                     ++x) {
+                    const float d = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - centre);
+                    const float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+                    const Color got = b.renderer.readPixel(x, y);
+                    worst = std::max(worst, std::abs(got.g - (back.g + (1.0f - back.g) * cover)));
+                }
+            EXPECT_LT(worst, 0.3f);
+        }
+    resources::setRoots(roots);
+}
+
 TEST(ParticleBurst, PlaysFadesAndEnds) {
     Board b;
     Object& o = b.rt.createObject("Pocket");
