@@ -449,6 +449,8 @@ bool Renderer::drawFiltered(const Texture* texture, const glm::vec2 corners[4], 
     const float maxX = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
     const float minY = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
     const float maxY = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    // Far off (or not a number): the backend clips that on its own.
+    if (!(minX > -1e6f && maxX < 1e6f && minY > -1e6f && maxY < 1e6f)) return false;
     // One pixel more on each side for the soft edge.
     const int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
