@@ -56,6 +56,9 @@ void Renderer::close() {
     dropLayer();
     lastItems_.clear();
     clearPending_ = false;
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
+    scratchSize_ = {0, 0};
     if (target_) SDL_DestroyTexture(target_);
     target_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -86,6 +89,7 @@ bool Renderer::openHeadless(int width, int height) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    software_ = true;
     size_ = {width, height};
     return true;
 }
@@ -120,6 +124,8 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     int w = width, h = height;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     size_ = {w, h};
@@ -344,12 +350,178 @@ void Renderer::drawQuad(const Texture* texture, const glm::vec2 corners[4], Colo
             return;
         }
     }
+    if (texture && software_ && drawFiltered(texture, corners, tint, uv0, uv1)) return;
     const Vertex v[4] = {{corners[0], {uv0.x, uv0.y}, tint},
                          {corners[1], {uv1.x, uv0.y}, tint},
                          {corners[2], {uv1.x, uv1.y}, tint},
                          {corners[3], {uv0.x, uv1.y}, tint}};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
     drawTriangles(texture, v, idx);
+}
+
+namespace {
+
+struct Texels {
+    int width, height;
+    const std::uint8_t* rgba;
+};
+
+// Bilinear sample at texel coordinates (texel centres at .5), weighting colours by their alpha
+// so transparent texels lend no colour; outside the picture is transparent, which also smooths
+// the picture's own border. Premultiplied RGBA, 0..255.
+glm::vec4 sampleBilinear(const Texels& t, float u, float v) {
+    u -= 0.5f;
+    v -= 0.5f;
+    const float fu = std::floor(u), fv = std::floor(v);
+    const int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
+    const float ax = u - fu, ay = v - fv;
+    if (x0 >= 0 && y0 >= 0 && x0 + 1 < t.width && y0 + 1 < t.height) {
+        // Inside: the four taps without bounds checks (nearly every pixel).
+        const std::uint8_t* p = t.rgba + (static_cast<std::size_t>(y0) * t.width + x0) * 4;
+        const std::size_t down = static_cast<std::size_t>(t.width) * 4;
+        const float w00 = (1.0f - ax) * (1.0f - ay) * p[3], w10 = ax * (1.0f - ay) * p[7],
+                    w01 = (1.0f - ax) * ay * p[down + 3], w11 = ax * ay * p[down + 7];
+        return {p[0] * w00 + p[4] * w10 + p[down] * w01 + p[down + 4] * w11,
+                p[1] * w00 + p[5] * w10 + p[down + 1] * w01 + p[down + 5] * w11,
+                p[2] * w00 + p[6] * w10 + p[down + 2] * w01 + p[down + 6] * w11,
+                w00 + w10 + w01 + w11};
+    }
+    glm::vec4 sum(0.0f);
+    const float wx[2] = {1.0f - ax, ax}, wy[2] = {1.0f - ay, ay};
+    for (int j = 0; j < 2; ++j) {
+        const int y = y0 + j;
+        if (y < 0 || y >= t.height || wy[j] == 0.0f) continue;
+        for (int i = 0; i < 2; ++i) {
+            const int x = x0 + i;
+            if (x < 0 || x >= t.width || wx[i] == 0.0f) continue;
+            const std::uint8_t* p = t.rgba + (static_cast<std::size_t>(y) * t.width + x) * 4;
+            const float w = wx[i] * wy[j] * p[3];
+            sum += glm::vec4(p[0] * w, p[1] * w, p[2] * w, w);
+        }
+    }
+    return sum;  // rgb premultiplied by alpha (both 0..255 scaled: rgb * a)
+}
+
+// Half the size, each texel the alpha-weighted mean of four.
+void halve(int w, int h, const std::vector<std::uint8_t>& src, int& hw, int& hh,
+           std::vector<std::uint8_t>& dst) {
+    hw = std::max(1, w / 2);
+    hh = std::max(1, h / 2);
+    dst.assign(static_cast<std::size_t>(hw) * hh * 4, 0);
+    for (int y = 0; y < hh; ++y)
+        for (int x = 0; x < hw; ++x) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 2; ++i) {
+                    const int sx = std::min(2 * x + i, w - 1), sy = std::min(2 * y + j, h - 1);
+                    const std::uint8_t* p =
+                        src.data() + (static_cast<std::size_t>(sy) * w + sx) * 4;
+                    r += p[0] * p[3];
+                    g += p[1] * p[3];
+                    b += p[2] * p[3];
+                    a += p[3];
+                }
+            std::uint8_t* q = dst.data() + (static_cast<std::size_t>(y) * hw + x) * 4;
+            if (a > 0.0f) {
+                q[0] = static_cast<std::uint8_t>(std::lround(r / a));
+                q[1] = static_cast<std::uint8_t>(std::lround(g / a));
+                q[2] = static_cast<std::uint8_t>(std::lround(b / a));
+            }
+            q[3] = static_cast<std::uint8_t>(std::lround(a / 4.0f));
+        }
+}
+
+}  // namespace
+
+bool Renderer::drawFiltered(const Texture* texture, const glm::vec2 corners[4], Color tint,
+                            glm::vec2 uv0, glm::vec2 uv1) {
+    const auto& base = texture->pixels();
+    if (base.size() != static_cast<std::size_t>(texture->width()) * texture->height() * 4)
+        return false;
+    const glm::vec2 o = corners[0], e1 = corners[1] - corners[0], e3 = corners[3] - corners[0];
+    // Only a parallelogram maps the picture affinely as a whole (what sprites and turned
+    // pictures draw); anything else keeps the backend's two-triangle mapping.
+    if (glm::length(corners[2] - (corners[1] + e3)) > 0.01f) return false;
+    const float det = e1.x * e3.y - e1.y * e3.x;
+    const float len1 = glm::length(e1), len3 = glm::length(e3);
+    if (std::abs(det) < 1e-4f || len1 < 1e-3f || len3 < 1e-3f) return false;
+    const float minX = std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    const float maxX = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    const float minY = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    const float maxY = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    // Far off (or not a number): the backend clips that on its own.
+    if (!(minX > -1e6f && maxX < 1e6f && minY > -1e6f && maxY < 1e6f)) return false;
+    // One pixel more on each side for the soft edge.
+    const int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
+    const int x1 = std::min(size_.x, static_cast<int>(std::ceil(maxX)) + 1);
+    const int y1 = std::min(size_.y, static_cast<int>(std::ceil(maxY)) + 1);
+    if (x1 <= x0 || y1 <= y0) return true;  // off screen
+    const int w = x1 - x0, h = y1 - y0;
+    // Pieces and small pictures only: a picture that fills much of the screen (the board in a
+    // turned view) is shown near its own size, where the backend's sampling costs less and
+    // shows little.
+    if (w > 256 || h > 256) return false;
+
+    // The picture's level: the smallest halved copy still at least the size drawn, so that the
+    // bilinear taps never skip texels.
+    const float texelsPerPixel = std::max(std::abs(uv1.x - uv0.x) * texture->width() / len1,
+                                          std::abs(uv1.y - uv0.y) * texture->height() / len3);
+    Texels tex{texture->width(), texture->height(), base.data()};
+    auto& levels = texture->levels_;
+    for (std::size_t level = 0;
+         texelsPerPixel >= float(2 << level) && tex.width > 1 && tex.height > 1; ++level) {
+        if (levels.size() <= level) {
+            Texture::Level next;
+            const std::vector<std::uint8_t>& src = level == 0 ? base : levels[level - 1].pixels;
+            halve(tex.width, tex.height, src, next.width, next.height, next.pixels);
+            levels.push_back(std::move(next));
+        }
+        tex = {levels[level].width, levels[level].height, levels[level].pixels.data()};
+    }
+
+    const glm::vec2 inv1 = glm::vec2(e3.y, -e3.x) / det;  // s = dot(p, inv1)
+    const glm::vec2 inv3 = glm::vec2(-e1.y, e1.x) / det;  // t = dot(p, inv3)
+    const glm::vec2 du = (uv1 - uv0) * glm::vec2(tex.width, tex.height);
+    const glm::vec2 uvBase = uv0 * glm::vec2(tex.width, tex.height);
+    const glm::vec4 tintv = glm::clamp(glm::vec4(tint.r, tint.g, tint.b, tint.a), 0.0f, 1.0f);
+    scratchPixels_.assign(static_cast<std::size_t>(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = scratchPixels_.data() + static_cast<std::size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            const glm::vec2 p = glm::vec2(x0 + x + 0.5f, y0 + y + 0.5f) - o;
+            const float s = glm::dot(p, inv1), t = glm::dot(p, inv3);
+            // Coverage of the quad's own edges, a one-pixel ramp across each.
+            const float cs = std::clamp(std::min(s, 1.0f - s) * len1 + 0.5f, 0.0f, 1.0f);
+            const float ct = std::clamp(std::min(t, 1.0f - t) * len3 + 0.5f, 0.0f, 1.0f);
+            const float cover = cs * ct;
+            if (cover <= 0.0f) continue;
+            const float sc = std::clamp(s, 0.0f, 1.0f), tc = std::clamp(t, 0.0f, 1.0f);
+            const glm::vec4 c = sampleBilinear(tex, uvBase.x + sc * du.x, uvBase.y + tc * du.y);
+            if (c.a <= 0.0f) continue;
+            // Back to straight alpha, as the blend expects; every factor is within 0..1.
+            const float k = 1.0f / c.a;
+            std::uint8_t* q = row + static_cast<std::size_t>(x) * 4;
+            q[0] = static_cast<std::uint8_t>(c.r * k * tintv.r + 0.5f);
+            q[1] = static_cast<std::uint8_t>(c.g * k * tintv.g + 0.5f);
+            q[2] = static_cast<std::uint8_t>(c.b * k * tintv.b + 0.5f);
+            q[3] = static_cast<std::uint8_t>(c.a * cover * tintv.a + 0.5f);
+        }
+    }
+    if (!scratch_ || scratchSize_.x < w || scratchSize_.y < h) {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        const glm::ivec2 want(std::max({w, scratchSize_.x, 64}), std::max({h, scratchSize_.y, 64}));
+        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                     SDL_TEXTUREACCESS_STREAMING, want.x, want.y);
+        scratchSize_ = scratch_ ? want : glm::ivec2(0);
+        if (!scratch_) return false;
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+    }
+    const SDL_Rect src{0, 0, w, h}, dst{x0, y0, w, h};
+    // Updating the texture first draws whatever still waits to be drawn from it.
+    if (SDL_UpdateTexture(scratch_, &src, scratchPixels_.data(), w * 4) != 0) return false;
+    SDL_RenderCopy(renderer_, scratch_, &src, &dst);
+    return true;
 }
 
 void Renderer::drawTexture(const Texture* texture, glm::vec2 center, glm::vec2 size, float degrees,
@@ -598,7 +770,10 @@ TexturePtr Renderer::createTexture(int width, int height, const std::uint8_t* rg
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, rgba, width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return std::make_shared<Texture>(t, width, height);
+    // The software backend needs the pixels again for turned draws (see drawFiltered).
+    std::vector<std::uint8_t> kept;
+    if (software_) kept.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    return std::make_shared<Texture>(t, width, height, std::move(kept));
 }
 
 }  // namespace engine

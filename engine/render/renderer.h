@@ -140,6 +140,11 @@ class Renderer {
     SDL_Texture* frameTarget() const { return target_; }
     std::uint64_t signatureOf(const std::function<void(std::size_t)>& drawItem, std::size_t i);
     void dropLayer();
+    // A turned textured quad filtered here (bilinear, from a halved copy when shown small) and
+    // copied upright: the software backend samples turned textures nearest-neighbour, which
+    // leaves jagged rims. False when it cannot (no kept pixels, not a parallelogram, huge).
+    bool drawFiltered(const Texture* texture, const glm::vec2 corners[4], Color tint, glm::vec2 uv0,
+                      glm::vec2 uv1);
     // White anti-aliased disc (or ring, inner > 0) textures, by whole-pixel radii.
     const Texture* disc(int radius, int inner = 0);
 
@@ -148,6 +153,10 @@ class Renderer {
     SDL_Surface* surface_ = nullptr;  // headless drawing surface
     SDL_Texture* target_ = nullptr;   // window mode: the frame is drawn here, then copied
     bool headless_ = false;
+    bool software_ = false;  // the backend rasterizes on the CPU (no filtering of turned quads)
+    SDL_Texture* scratch_ = nullptr;  // holds one filtered turned quad at a time
+    glm::ivec2 scratchSize_{0, 0};
+    std::vector<std::uint8_t> scratchPixels_;
     bool videoInit_ = false;
     glm::ivec2 size_{0, 0};
     std::uint64_t frames_ = 0;

@@ -90,6 +90,81 @@ TEST(Renderer, TranslucentPillsAreEvenAcrossTheirCaps) {
     }
 }
 
+// A white disc with an anti-aliased edge, `side` pixels square.
+TexturePtr discPicture(Renderer& r, int side) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(side) * side * 4, 255);
+    const float radius = side * 0.5f;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float d = glm::length(glm::vec2(x + 0.5f - radius, y + 0.5f - radius));
+            px[(static_cast<std::size_t>(y) * side + x) * 4 + 3] = static_cast<std::uint8_t>(
+                std::lround(std::clamp(radius - d + 0.5f, 0.0f, 1.0f) * 255.0f));
+        }
+    return r.createTexture(side, side, px.data());
+}
+
+TEST(Renderer, TurnedPicturesKeepSmoothRims) {
+    // A large picture shown small and turned (a puck after a break) once came out with ragged
+    // rims: each pixel took one texel of the big picture, all or nothing. Every pixel must be
+    // close to how much of it the disc covers; filtering softens the edge a little, so within
+    // about a quarter.
+    Renderer r;
+    ASSERT_TRUE(r.openHeadless(120, 120));
+    struct Case {
+        int side;  // of the picture
+        float shown, degrees;
+        Color tint;
+    };
+    const Case cases[] = {
+        {256, 22.0f, 17.0f, Color::white()},
+        {256, 22.0f, 45.0f, Color::white()},
+        {32, 25.0f, 71.0f, Color::white()},  // a picture barely larger than drawn
+        {512, 30.0f, 128.0f, Color::white()},
+        {64, 40.0f, 33.0f, Color::rgb(0xFF0000).withAlpha(0.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.side << " px at " << c.shown << " px, " << c.degrees << " degrees");
+        const TexturePtr t = discPicture(r, c.side);
+        ASSERT_NE(t, nullptr);
+        const glm::vec2 centre(60.3f, 59.6f);
+        r.beginFrame(Color::black());
+        r.drawTexture(t.get(), centre, glm::vec2(c.shown), c.degrees, c.tint);
+        r.present();
+        const float radius = c.shown * 0.5f;
+        float worst = 0.0f;
+        glm::ivec2 worstAt{-1, -1};
+        for (int y = 30; y < 90; ++y)
+            for (int x = 30; x < 90; ++x) {
+                const float d = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - centre);
+                const float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f) * c.tint.a;
+                const Color got = r.readPixel(x, y);
+                const float err = std::max({std::abs(got.r - cover * c.tint.r),
+                                            std::abs(got.g - cover * c.tint.g),
+                                            std::abs(got.b - cover * c.tint.b)});
+                if (err > worst) {
+                    worst = err;
+                    worstAt = {x, y};
+                }
+            }
+        EXPECT_LT(worst, 0.3f) << "at " << worstAt.x << "," << worstAt.y;
+    }
+}
+
+TEST(Renderer, TurnedPicturesStayInsideTheClip) {
+    Renderer r;
+    ASSERT_TRUE(r.openHeadless(100, 100));
+    const TexturePtr t = discPicture(r, 128);
+    r.beginFrame(Color::black());
+    r.fillRect({0, 0, 100, 100}, Color::black());
+    r.setClip(PixelRect{0, 0, 50, 100});
+    r.drawTexture(t.get(), {50, 50}, {40, 40}, 30.0f, Color::white());
+    r.setClip(std::nullopt);
+    r.present();
+    EXPECT_TRUE(near(r.readPixel(45, 50), Color::white()));
+    EXPECT_TRUE(near(r.readPixel(55, 50), Color::black()));
+}
+
 TEST(Renderer, ScreenshotWritesAValidPng) {
     Renderer r;
     ASSERT_TRUE(r.openHeadless(120, 80));
@@ -257,6 +332,48 @@ TEST(DrawWorld, SpriteFollowsItsTurnAndTheCamera) {
     b.camObj.transform().setEulerAngles({90, 90, 0});  // the view turns with it
     b.frame();
     EXPECT_TRUE(near(b.renderer.readPixel(350, 480), Color::white()));
+}
+
+TEST(DrawWorld, TurnedPieceSpritesHaveSmoothRims) {
+    // What a puck at rest after a break is: a disc picture on a sprite turned about the board's
+    // up axis, seen by the board camera, straight and in the other player's turned view.
+    const auto dir = std::filesystem::temp_directory_path() / "quorvel_render_disc";
+    std::filesystem::create_directories(dir / "art");
+    std::ofstream(dir / "art" / "disc.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
+           "viewBox=\"0 0 100 100\"><circle cx=\"50\" cy=\"50\" r=\"50\" fill=\"#fff\"/></svg>";
+    auto roots = resources::roots();
+    resources::setRoots({dir});
+    Board b;
+    b.renderer.setStaticLayers(false);
+    Object& piece = b.rt.createObject("Piece");
+    piece.transform().setPosition({0.31f, 0, -0.17f});
+    auto& s = piece.addComponent<SpriteRenderer>("art/disc.svg", glm::vec2(0.26f));
+    const Camera& cam = *b.camObj.getComponent<Camera>();
+    for (float view : {0.0f, 180.0f})
+        for (float turn : {23.0f, 61.0f, 142.0f}) {
+            SCOPED_TRACE(::testing::Message() << "view " << view << ", piece turned " << turn);
+            b.camObj.transform().setEulerAngles({90, view, 0});
+            piece.transform().setEulerAngles({0, turn, 0});
+            b.frame();
+            const glm::vec2 centre = cam.worldToScreen(piece.transform().position());
+            const float radius = glm::length(
+                cam.worldToScreen(piece.transform().position() + glm::vec3(s.size.x * 0.5f, 0, 0)) -
+                centre);
+            ASSERT_GT(radius, 8.0f);
+            const Color back = backgroundColor();
+            float worst = 0.0f;
+            for (int y = static_cast<int>(centre.y - radius) - 3; y < centre.y + radius + 3; ++y)
+                for (int x = static_cast<int>(centre.x - radius) - 3; x < centre.x + radius + 3;
+                     ++x) {
+                    const float d = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - centre);
+                    const float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+                    const Color got = b.renderer.readPixel(x, y);
+                    worst = std::max(worst, std::abs(got.g - (back.g + (1.0f - back.g) * cover)));
+                }
+            EXPECT_LT(worst, 0.3f);
+        }
+    resources::setRoots(roots);
 }
 
 TEST(ParticleBurst, PlaysFadesAndEnds) {
