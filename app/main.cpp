@@ -99,8 +99,9 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", framesText, "Stop after this many frames");
     cli.add_option("--data-dir", dataDir, "Folder for saved data (default: the per-user data folder)");
     std::string resourceDir;
-    cli.add_option("--resource-dir", resourceDir,
-                   "Look for resources (such as layouts/D11AUG2019_CARROM.txt) in this folder first");
+    cli.add_option(
+        "--resource-dir", resourceDir,
+        "Look for resources (such as layouts/D11AUG2019_CARROM.txt) in this folder first");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator, for reproducible runs");
     cli.add_option("--size", size, "Window or picture size, WxH (default 540x960)");
     cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this path");

@@ -205,11 +205,13 @@ int main(int argc, char** argv) {
     solve->add_option("--jobs", solveOptions.jobs, "levels played at once (default: the cores)");
     solve->add_option("--report", solveOptions.report, "TSV report (default: standard output)");
     std::string solveLayouts;
-    solve->add_option("--layouts", solveLayouts,
-                      "layout file to play in place of the game's own (default: the shipped one)")
+    solve
+        ->add_option("--layouts", solveLayouts,
+                     "layout file to play in place of the game's own (default: the shipped one)")
         ->check(CLI::ExistingFile);
-    solve->add_option("--difficulty", solveOptions.difficulty,
-                      "the computer playing: easy, normal or hard (default: hard)")
+    solve
+        ->add_option("--difficulty", solveOptions.difficulty,
+                     "the computer playing: easy, normal or hard (default: hard)")
         ->check(CLI::IsMember({"easy", "normal", "hard"}));
 
     CLI11_PARSE(app, argc, argv);

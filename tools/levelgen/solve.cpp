@@ -43,8 +43,9 @@ Run play(const SolveOptions& o, int level, int seed, const std::filesystem::path
         scratch / ("l" + std::to_string(level) + "s" + std::to_string(seed));
     std::filesystem::create_directories(dir);
     std::string cmd = quoted(o.game) + " --headless --mode challenge --autoplay" +
-                      " --autoplay-difficulty " + o.difficulty + " --level " + std::to_string(level) + " --seed " +
-                      std::to_string(seed) + " --data-dir " + quoted(dir.string());
+                      " --autoplay-difficulty " + o.difficulty + " --level " +
+                      std::to_string(level) + " --seed " + std::to_string(seed) + " --data-dir " +
+                      quoted(dir.string());
     if (!resourceDir.empty()) cmd += " --resource-dir " + quoted(resourceDir);
     cmd += " </dev/null 2>/dev/null";
     Run r;

@@ -13,8 +13,8 @@
 namespace quorvel::levelgen {
 
 struct SolveOptions {
-    std::string game;     // the game's program
-    std::string layouts;  // the layout file to play; the game's own unless playOwnLayouts
+    std::string game;            // the game's program
+    std::string layouts;         // the layout file to play; the game's own unless playOwnLayouts
     bool playOwnLayouts = true;  // false: the game reads `layouts` in place of its shipped file
     std::string difficulty = "hard";  // the computer playing the levels: easy, normal or hard
     int firstLevel = 1;
