@@ -10,11 +10,13 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/app/automation_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "game/common/physics_tuning.h"
 #include "game/levels/level_manager.h"
@@ -96,6 +98,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", config.headless, "Run without a window, 1/60 s per frame");
     cli.add_option("--frames", framesText, "Stop after this many frames");
     cli.add_option("--data-dir", dataDir, "Folder for saved data (default: the per-user data folder)");
+    std::string resourceDir;
+    cli.add_option(
+        "--resource-dir", resourceDir,
+        "Look for resources (such as layouts/D11AUG2019_CARROM.txt) in this folder first");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator, for reproducible runs");
     cli.add_option("--size", size, "Window or picture size, WxH (default 540x960)");
     cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this path");
@@ -144,6 +150,8 @@ int main(int argc, char** argv) {
     quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_1,
                                    *quorvel::parseDifficulty(autoplayDifficulty));
     config.dataDir = dataDir;
+    if (!resourceDir.empty() && !std::filesystem::is_directory(resourceDir))
+        return refuse("--resource-dir must be a folder, not '" + resourceDir + "'");
     if (seedOpt->count() > 0) config.seed = seed;
     config.phone = platform == "android";
     config.fixedStep = quorvel::tuning::kFixedStep;
@@ -154,6 +162,12 @@ int main(int argc, char** argv) {
     if (direct) launch.mode = *quorvel::parseMode(mode);
 
     engine::App app(config);
+    if (!resourceDir.empty()) {
+        // Before the app's own folders, which it sets when it starts.
+        std::vector<std::filesystem::path> roots{resourceDir};
+        for (const auto& r : engine::resources::roots()) roots.push_back(r);
+        engine::resources::setRoots(std::move(roots));
+    }
     if (direct) {
         if (launch.mode == quorvel::GAME_MODE::CHALLENGE) {
             const std::string problem = levelProblem(launch.level);

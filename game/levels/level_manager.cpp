@@ -84,7 +84,13 @@ void LevelManager::resetForTests() {
 }
 
 int LevelManager::getCurrentLevelOn() {
-    return crossScene().prefs().getInt(levelOnKey(), 0);
+    // The stored count is read as it is, within 0 and the levels there are: a player who beat
+    // more levels than a newer, shorter level file holds has beaten them all. The store keeps
+    // its own number, so a longer file later gives the progress back.
+    loadLayouts();
+    const int stored = std::max(0, crossScene().prefs().getInt(levelOnKey(), 0));
+    const int count = levelCount();
+    return count > 0 ? std::min(stored, count) : stored;
 }
 
 int LevelManager::getCurrentLevelOnUI() {
@@ -100,7 +106,8 @@ void LevelManager::incrementCurrentLevelOn() {
 }
 
 int LevelManager::getStarsForLevel(int level) {
-    return crossScene().prefs().getInt(Constants::starsKey(level), 0);
+    // A damaged or foreign value never shows more stars than a level can give, or fewer than none.
+    return std::clamp(crossScene().prefs().getInt(Constants::starsKey(level), 0), 0, kMaxStars);
 }
 
 void LevelManager::setStarsForLevel(int level, int starsEarned) {

@@ -5,8 +5,9 @@
 // resource, is never played and the highest playable level is layoutCount() - 1.
 //
 // Progress lives in the preference store and is read on every call, never cached:
-//   "levelOn"  int, default 0: levels beaten in order (the first unbeaten level is this + 1)
-//   "stars_n"  int, default 0: best stars of level n + 1 (0 = never won)
+//   "levelOn"  int, default 0: levels beaten in order (the first unbeaten level is this + 1);
+//              read capped to levelCount(), so it keeps its meaning whatever the level file
+//   "stars_n"  int, default 0: best stars of level n + 1 (0 = never won), read within 0 to 3
 // Main thread only, like the store.
 #include <string>
 
@@ -72,6 +73,8 @@ class LevelManager : public engine::Component {
     static void resetForTests();
 
     // ---- progress ----
+    static constexpr int kMaxStars = 3;
+    // Levels beaten, from 0 to levelCount() (the stored number when no level file was read).
     static int getCurrentLevelOn();
     static int getCurrentLevelOnUI();  // getCurrentLevelOn() + 1: the first unbeaten level
     static void setCurrentLevelOn(int levelOn);

@@ -9,9 +9,10 @@
 //   quorvel-levelgen preview --file FILE --line K --png OUT.png [--size 768] [--generator-colours]
 //       draws layout K (blank lines do not count) on the board
 //   quorvel-levelgen solve [--game build/quorvel] [--from A] [--to B] [--seeds 3] [--jobs N]
-//                          [--report FILE]
-//       plays the game's levels A to B with the hard computer and reports which are proven
-//       winnable within their lives, with the shots needed and the lives left (solve.h)
+//                          [--report FILE] [--layouts FILE] [--difficulty easy|normal|hard]
+//       plays the game's levels A to B (or those of another layout file) with the hard computer
+//       (or the one named) and reports which are proven winnable within their lives, with the
+//       shots needed and the lives left (solve.h)
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <filesystem>
@@ -203,9 +204,24 @@ int main(int argc, char** argv) {
     solve->add_option("--seeds", solveOptions.seeds, "seeds per level")->check(CLI::Range(1, 16));
     solve->add_option("--jobs", solveOptions.jobs, "levels played at once (default: the cores)");
     solve->add_option("--report", solveOptions.report, "TSV report (default: standard output)");
+    std::string solveLayouts;
+    solve
+        ->add_option("--layouts", solveLayouts,
+                     "layout file to play in place of the game's own (default: the shipped one)")
+        ->check(CLI::ExistingFile);
+    solve
+        ->add_option("--difficulty", solveOptions.difficulty,
+                     "the computer playing: easy, normal or hard (default: hard)")
+        ->check(CLI::IsMember({"easy", "normal", "hard"}));
 
     CLI11_PARSE(app, argc, argv);
-    if (*solve) return levelgen::runSolve(solveOptions);
+    if (*solve) {
+        if (!solveLayouts.empty()) {
+            solveOptions.layouts = solveLayouts;
+            solveOptions.playOwnLayouts = false;
+        }
+        return levelgen::runSolve(solveOptions);
+    }
     if (*gen) return runGenerate(series, seed, folder);
     if (*filter) return runFilter(in, out, minLevels);
     return runPreview(file, line, png, size, generatorColours);

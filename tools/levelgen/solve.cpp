@@ -37,13 +37,16 @@ struct Run {
     bool ok = false;
 };
 
-Run play(const SolveOptions& o, int level, int seed, const std::filesystem::path& scratch) {
+Run play(const SolveOptions& o, int level, int seed, const std::filesystem::path& scratch,
+         const std::string& resourceDir) {
     const std::filesystem::path dir =
         scratch / ("l" + std::to_string(level) + "s" + std::to_string(seed));
     std::filesystem::create_directories(dir);
     std::string cmd = quoted(o.game) + " --headless --mode challenge --autoplay" +
-                      " --autoplay-difficulty hard --level " + std::to_string(level) + " --seed " +
-                      std::to_string(seed) + " --data-dir " + quoted(dir.string());
+                      " --autoplay-difficulty " + o.difficulty + " --level " +
+                      std::to_string(level) + " --seed " + std::to_string(seed) + " --data-dir " +
+                      quoted(dir.string());
+    if (!resourceDir.empty()) cmd += " --resource-dir " + quoted(resourceDir);
     cmd += " </dev/null 2>/dev/null";
     Run r;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -99,6 +102,21 @@ int runSolve(const SolveOptions& o) {
     }
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("quorvel-solve-" + std::to_string(::getpid()));
+    // Another layout file is handed to the game as the shipped one, in a resource folder of its own
+    // that the game searches first.
+    std::string resourceDir;
+    if (!o.playOwnLayouts) {
+        const std::filesystem::path res = scratch / "resources";
+        std::error_code ec;
+        std::filesystem::create_directories(res / "layouts", ec);
+        std::filesystem::copy_file(file, res / "layouts" / "D11AUG2019_CARROM.txt",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            std::cerr << "levelgen: cannot copy " << file << ": " << ec.message() << "\n";
+            return 1;
+        }
+        resourceDir = res.string();
+    }
     const int levels = last - o.firstLevel + 1;
     const int total = levels * o.seeds;
     std::vector<LevelProof> proofs(static_cast<std::size_t>(levels));
@@ -111,7 +129,7 @@ int runSolve(const SolveOptions& o) {
             if (k >= total) return;
             const int level = o.firstLevel + k / o.seeds;
             const int seed = 1 + k % o.seeds;
-            const Run r = play(o, level, seed, scratch);
+            const Run r = play(o, level, seed, scratch, resourceDir);
             {
                 std::lock_guard<std::mutex> lock(m);
                 LevelProof& p = proofs[static_cast<std::size_t>(level - o.firstLevel)];
@@ -162,8 +180,8 @@ int runSolve(const SolveOptions& o) {
             return 1;
         }
     }
-    std::cerr << "levelgen: proved " << proven << " of " << levels
-              << " levels winnable within their "
+    std::cerr << "levelgen: the " << o.difficulty << " computer proved " << proven << " of "
+              << levels << " levels winnable within their "
               << "lives (won on at least one of " << o.seeds << " seeds)\n";
     return 0;
 }

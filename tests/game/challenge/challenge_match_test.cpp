@@ -233,17 +233,18 @@ TEST_F(ChallengeMatch, LivesStartAtHalfTheTargetsPlusTheLevelBonus) {
 }
 
 TEST_F(ChallengeMatch, StarsByLivesLeftAndTheReward) {
-    // The shipped layouts come in mirrored pairs and fours, so the late level with two lives has
-    // four targets rather than five.
-    const int late = firstLevelWithTargets(14, 4);
-    ASSERT_NE(late, 0) << "no level from 14 on has four targets";
+    // The shipped layouts come in mirrored pairs and fours, and the few with four targets are
+    // among the first levels; from level 7 on such a level has one extra life, so three.
+    const int late = firstLevelWithTargets(7, 4);
+    ASSERT_NE(late, 0) << "no level from 7 on has four targets";
+    ASSERT_LT(late, 14) << "the extra life ends at level 14";
     struct Case {
         int level;
         int livesLeft;
         int stars;
     };
-    // Level 1 with 2 targets starts with 4 lives (half is 2), and so does level 14 with 8; a
-    // later level with 4 targets starts with 2 (half is 1).
+    // Level 1 with 2 targets starts with 4 lives (half is 2), and so does level 14 with 8; the
+    // later level with 4 targets starts with 3 (half is 1).
     ASSERT_EQ(targetsOf(1), 2);
     ASSERT_EQ(targetsOf(14), 8);
     const std::vector<Case> cases = {{1, 4, 3},  {1, 3, 3},  {1, 2, 2},    {1, 1, 2},

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,7 +95,8 @@ TEST(LayoutFilter, ClearancesFollowTheBoardGeometry) {
 }
 
 // The shipped layouts: loaded through the game's own path, every level passes the filter, and the
-// file is exactly what the generator's full series and the filter make from the shipping seed.
+// file is made from what the generator's full series and the filter make from the shipping seed,
+// in the order of its grades.
 class ShippedLayouts : public ::testing::Test {
   protected:
     void SetUp() override { quorvel::CrossScene::reset(); }
@@ -121,21 +125,54 @@ TEST_F(ShippedLayouts, LoadAndEveryLevelIsPlayable) {
     }
 }
 
-TEST_F(ShippedLayouts, FileIsTheFilteredGeneratorSeries) {
+TEST_F(ShippedLayouts, FileIsTheGradedFilteredGeneratorSeries) {
     levels_test::TempDir dir;
     quorvel::LevelGenerator::setDataFolder(dir.path().string() + "/");
     engine::Random random(quorvel::LevelGenerator::SHIPPED_LAYOUT_SEED);
     quorvel::LevelGenerator generator(random);
     ASSERT_TRUE(generator.generateTamselLevels());
     quorvel::LevelGenerator::setDataFolder("");
-    std::string expected;
+    std::vector<std::string> candidates;
     for (const std::string& line : generator.challengeRowData)
-        if (LayoutFilter::check(line).playable) expected += line + "\n";
+        if (LayoutFilter::check(line).playable) candidates.push_back(line);
+    ASSERT_FALSE(candidates.empty());
 
     const auto shipped = engine::resources::loadText("layouts/D11AUG2019_CARROM");
     ASSERT_TRUE(shipped.has_value());
-    EXPECT_TRUE(*shipped == expected) << "resources/layouts/D11AUG2019_CARROM.txt is out of date: "
-                                         "run scripts/make_levels.sh";
+    const auto lines = LayoutParser::layoutLines(*shipped);
+    ASSERT_FALSE(lines.empty());
+    const char* stale =
+        "resources/layouts/D11AUG2019_CARROM.txt is out of date: "
+        "run scripts/make_levels.sh";
+    EXPECT_EQ(lines[0], candidates[0]) << "layout 0 stays the series' first kept line; " << stale;
+
+    // The grades name, for every shipped level, the candidate level it was made from.
+    std::ifstream report(std::string(QUORVEL_SOURCE_RESOURCES) +
+                         "/../tools/levelgen/levels_report.tsv");
+    ASSERT_TRUE(report) << "tools/levelgen/levels_report.tsv is missing";
+    std::string row;
+    std::getline(report, row);
+    ASSERT_EQ(row.rfind("level\tfrom_level\ttargets\t", 0), 0u) << row;
+    std::set<int> used;
+    std::size_t level = 0;
+    while (std::getline(report, row)) {
+        ++level;
+        SCOPED_TRACE("level " + std::to_string(level) + ": " + row);
+        std::istringstream cells(row);
+        int number = 0, from = 0, targets = 0;
+        cells >> number >> from >> targets;
+        ASSERT_EQ(number, static_cast<int>(level));
+        ASSERT_GT(from, 0);
+        ASSERT_LT(from, static_cast<int>(candidates.size()));
+        EXPECT_TRUE(used.insert(from).second) << "a candidate is shipped once";
+        ASSERT_LT(level, lines.size()) << "more graded levels than shipped ones; " << stale;
+        EXPECT_EQ(lines[level], candidates[static_cast<std::size_t>(from)]) << stale;
+        int pucks = 0;
+        for (const auto& e : LayoutParser::parseLine(lines[level]).entries)
+            pucks += e.type == quorvel::LayoutType::BLACK || e.type == quorvel::LayoutType::WHITE;
+        EXPECT_EQ(pucks, targets);
+    }
+    EXPECT_EQ(level + 1, lines.size()) << "every shipped level is graded; " << stale;
 }
 
 }  // namespace

@@ -137,6 +137,47 @@ TEST_F(LevelSelect, ThirtyLayoutsEndOnAPageOfSixAndTheArrowsStopThere) {
     EXPECT_EQ(text("CurrentSetSelectedTxt"), "Current Page: 01");
 }
 
+// Progress stored against another level file (a longer one before an update, or a damaged value)
+// is read within the levels there are: beyond the last level every level is beaten, below zero
+// none is, and stars stay within none to three. The stored numbers themselves are kept.
+TEST_F(LevelSelect, StoredProgressOutsideTheLevelFileIsReadWithinIt) {
+    struct Case {
+        int progress;
+        const char* page;
+        int currentSlot;  // 0: none, every level beaten
+    } cases[] = {{500, "Current Page: 03", 0}, {-5, "Current Page: 01", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progress);
+        openHome({}, [&] { useLayouts(30); });
+        prefs().setInt(Constants::LEVEL_ON_KEY, c.progress);
+        prefs().setInt(Constants::starsKey(0), 9);    // level 1
+        prefs().setInt(Constants::starsKey(24), -4);  // level 25
+        tapOn("LevelsCard");
+        stepSeconds(0.3f);
+        EXPECT_EQ(text("CurrentSetSelectedTxt"), c.page);
+        EXPECT_EQ(LevelManager::getCurrentLevelOn(),
+                  c.progress > 0 ? LevelManager::levelCount() : 0);
+        if (c.currentSlot == 0) {
+            EXPECT_EQ(cardNumbers().front(), "25");
+            for (int slot = 1; slot <= 5; ++slot) {
+                EXPECT_FALSE(locked(slot)) << "slot " << slot;
+                EXPECT_FALSE(shown("LevelCard" + std::to_string(slot) + "/Current"))
+                    << "no level is left to go on to, slot " << slot;
+            }
+            EXPECT_EQ(stars(1), 1) << "a beaten level with a damaged star count shows one";
+            tapOn("PrevPageButton");
+            tapOn("PrevPageButton");
+        } else {
+            EXPECT_TRUE(shown("LevelCard1/Current"));
+            EXPECT_TRUE(locked(2));
+        }
+        EXPECT_EQ(text("CurrentSetSelectedTxt"), "Current Page: 01");
+        EXPECT_EQ(stars(1), c.currentSlot == 0 ? 3 : 0) << "never more than three stars";
+        EXPECT_EQ(prefs().getInt(Constants::LEVEL_ON_KEY), c.progress) << "the store keeps its own";
+        endRun();
+    }
+}
+
 TEST_F(LevelSelect, ACardOpensItsTargetPreviewAndPlayStartsTheLevel) {
     openLevels(3);
     tapOn("LevelCard3");

@@ -83,6 +83,44 @@ TEST(LevelSolve, TheFirstLevelsAreProvenWithTheirShotsAndLivesLeft) {
     fs::remove(report);
 }
 
+// The n-th layout line of the shipped file.
+std::string layoutLine(int n) {
+    std::ifstream in(kLayouts);
+    std::string line;
+    int index = -1;
+    while (std::getline(in, line))
+        if (line.find_first_not_of(" \t\r") != std::string::npos && ++index == n) return line;
+    return {};
+}
+
+TEST(LevelSolve, AnotherLayoutFileIsPlayedByTheComputerNamed) {
+    // Level 1 of this file is the shipped file's first level with more than two targets, so the
+    // report shows which file the game played.
+    int many = 1;
+    while (targetsOf(many) >= 0 && targetsOf(many) <= 2) ++many;
+    ASSERT_GT(targetsOf(many), 2);
+    const fs::path file = fs::temp_directory_path() / "quorvel-solve-test-layouts.txt";
+    {
+        std::ofstream out(file);
+        out << layoutLine(0) << "\n" << layoutLine(many) << "\n\n" << layoutLine(1) << "\n";
+    }
+    const fs::path report = fs::temp_directory_path() / "quorvel-solve-test-other.tsv";
+    for (const char* strength : {"normal", "easy"}) {
+        SCOPED_TRACE(strength);
+        ASSERT_EQ(run("solve --layouts " + file.string() + " --difficulty " + strength +
+                      " --seeds 1 --jobs 2 --report " + report.string()),
+                  0);
+        const auto r = rows(report);
+        ASSERT_EQ(r.size(), 3u) << "two levels after layout 0, the blank line not counted";
+        EXPECT_EQ(std::stoi(r[1][1]), targetsOf(many));
+        EXPECT_EQ(std::stoi(r[2][1]), targetsOf(1));
+    }
+    EXPECT_EQ(run("solve --layouts " + file.string() + " --difficulty expert --to 1"), 105)
+        << "an unknown strength is refused by the command line";
+    fs::remove(file);
+    fs::remove(report);
+}
+
 TEST(LevelSolve, AMissingGameOrAnEmptyRangeIsRefused) {
     EXPECT_EQ(run("solve --game /nonexistent/quorvel --to 2"), 1);
     EXPECT_EQ(run("solve --from 5 --to 3"), 1);
