@@ -123,6 +123,12 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     void backButtonAction();
     void playLevelStartClip() override;
     void startOnlineMatchF();
+    // ---- online rooms (the room list and the matchmaking screen live in game/online/) ----
+    void showFindingOpponent(int index);
+    void showMultiplayerGameOver();
+    void hideFindingOpponent();
+    // The next home scene opens room `index`'s matchmaking (the command line's --room).
+    void enterRoomOnNextHome(int index);
     void QuickLevelLaunch();
     void initiateFbLogin();
     // Which screen the next home scene opens on, and a message popup to show over it (empty: none).
@@ -164,6 +170,7 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     engine::AudioClip* buttonClickClip2 = nullptr;
     engine::AudioClip* levelStartClip = nullptr;
     SCREEN_TYPE nextHomeScreen_ = SCREEN_TYPE::HOME;
+    int nextRoom_ = 0;
     std::string nextTitle_, nextHeader_, nextFooter_;
     bool avatarPicked_ = false;  // an avatar was tapped in the popup during this run
 };

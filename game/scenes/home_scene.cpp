@@ -15,6 +15,7 @@
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/online/online_views.h"
 #include "game/scenes/feature_views.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/menu_kit.h"
@@ -458,6 +459,7 @@ void buildHubMenus(Scene& s, DataManager& dm) {
     buildSettingsPanel(s, menus, dm);
     buildProfilePanel(s, menus, dm);
     buildAboutPanel(s, menus, dm);
+    buildOnlineViews(s, menus, dm);
     buildShopScreen(s, menus, dm);
     buildTopBar(s, menus, dm);
     buildBottomBar(s, menus, dm);

@@ -1,0 +1,185 @@
+#include "game/online/online_views.h"
+
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/menus/data_manager.h"
+#include "game/online/finding_opponent.h"
+#include "game/online/online_hub.h"
+#include "game/online/rooms.h"
+#include "game/scenes/menu_kit.h"
+
+namespace quorvel {
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Scene;
+using namespace ui;
+
+const Color kMuted = Color::rgb(0x6E6254);
+const Color kRoomFace = Color::rgb(0xFFF3D6);
+const Color kCardFace = Color::rgb(0x14524F);
+
+// Each room's card carries the board emblem on a disc of the room's own colour.
+const Color kRoomColor[] = {Color::rgb(0x2ECC71), Color::rgb(0x3498DB), Color::rgb(0xE67E22),
+                            Color::rgb(0x9B59B6)};
+
+void buildRoomList(Scene& s, Object& menus, DataManager& dm, MultiplayerScript*& out) {
+    Object& p = element(s, &menus, "MultiplayerPanel", {0.5f, 0.5f}, {0, 0}, {1000, 1420});
+    rounded(p, palette::panel, 48);
+    p.setActive(false);
+    dm.multiplayerScript = &p;
+    auto& rooms = p.addComponent<MultiplayerScript>();
+    out = &rooms;
+    line(s, p, "RoomsTitle", "Pick a room", {0, 30}, {900, 80}, 56, palette::textDark);
+    line(s, p, "RoomsHint", "Win the pot against a player from anywhere", {0, 110}, {900, 50}, 32,
+         kMuted, engine::FontStyle::Regular);
+    for (int i = 0; i < static_cast<int>(kRooms.size()); ++i) {
+        const std::string n = std::to_string(i + 1);
+        Object& card = element(s, &p, "RoomCard" + n, {0.5f, 0.0f},
+                               {0, 190 + static_cast<float>(i) * 300.0f}, {920, 270},
+                               {0.5f, 0.0f});
+        rounded(card, kRoomFace, 36).raycastTarget = false;
+        MultiplayerCard c;
+        c.root = &card;
+        c.roomImage = "art/ui/logo.svg";
+        Object& disc =
+            element(s, &card, "RoomDisc", {0.0f, 0.5f}, {30, 0}, {190, 190}, {0.0f, 0.5f});
+        rounded(disc, kRoomColor[i], 95).raycastTarget = false;
+        Object& pic = element(s, &disc, "RoomImage", {0.5f, 0.5f}, {0, 0}, {150, 150});
+        c.imgRoom = &image(pic, c.roomImage);
+        c.imgRoom->raycastTarget = false;
+        Object& badge = element(s, &disc, "Number", {0.0f, 0.0f}, {12, 12}, {64, 64});
+        rounded(badge, palette::textDark, 32).raycastTarget = false;
+        label(s, badge, "Text", n, 36, palette::textLight);
+        auto left = [&](const char* name, float y, float h, float size, Color color,
+                        engine::FontStyle style) {
+            Object& o = element(s, &card, name, {0.0f, 0.0f}, {250, y}, {370, h}, {0.0f, 0.0f});
+            engine::Text& t = text(o, "", size, color, style, engine::TextAlign::Left);
+            t.shrinkToFit = true;
+            t.wrap = false;
+            return &t;
+        };
+        c.txtRoomId = left("RoomName", 22, 70, 54, palette::textDark, engine::FontStyle::Bold);
+        c.txtEntryFee = left("EntryFee", 100, 50, 36, palette::danger, engine::FontStyle::Bold);
+        c.txtRewardAmount =
+            left("Winning", 150, 50, 36, palette::goldEdge, engine::FontStyle::Bold);
+        c.txtPlayerActive =
+            left("PlayersOnline", 205, 44, 30, kMuted, engine::FontStyle::Regular);
+        action(s, card, "PlayRoomButton" + n, "Play", {320, 75}, {220, 120}, "art/ui/button_green.svg",
+               [&dm, i] { dm.showFindingOpponent(i); });
+        Object& lock = fill(s, &card, "Locked");
+        rounded(lock, Color::rgb(0x1B1B1B).withAlpha(0.45f), 36).raycastTarget = false;
+        label(s, lock, "Text", "Locked", 48, palette::textLight);
+        c.locked = &lock;
+        lock.setActive(false);
+        rooms.multiplayerCardList.push_back(c);
+    }
+}
+
+// A player card of the matchmaking screen: the picture, the name, the fee tag under them and the
+// winner's crown over them.
+Object& playerCard(Scene& s, Object& screen, const char* name, float x, engine::Image*& img,
+                   engine::Text*& nameText, Object*& fee, engine::Text*& feeText, Object*& crown) {
+    Object& card = element(s, &screen, name, {0.0f, 0.5f}, {x, -40}, {420, 560});
+    rounded(card, kCardFace, 40).raycastTarget = false;
+    Object& pic = element(s, &card, "Picture", {0.5f, 0.0f}, {0, 60}, {280, 280}, {0.5f, 0.0f});
+    img = &image(pic, "art/ui/avatar_1.svg");
+    img->raycastTarget = false;
+    nameText = &line(s, card, "Name", "", {0, 370}, {380, 80}, 48, palette::textLight);
+    Object& tag = element(s, &card, "Fee", {0.5f, 1.0f}, {0, -30}, {240, 80}, {0.5f, 1.0f});
+    rounded(tag, Color::rgb(0x000000).withAlpha(0.35f), 40).raycastTarget = false;
+    Object& coin = element(s, &tag, "Coin", {0.0f, 0.5f}, {45, 0}, {60, 60});
+    image(coin, "art/ui/coin.svg").raycastTarget = false;
+    Object& v = element(s, &tag, "Value", {0.0f, 0.5f}, {150, 0}, {140, 70});
+    feeText = &text(v, "0", 40, palette::gold);
+    feeText->shrinkToFit = true;
+    fee = &tag;
+    Object& c = element(s, &card, "Crown", {0.5f, 0.0f}, {0, -70}, {140, 140}, {0.5f, 0.0f});
+    image(c, "art/ui/star_full.svg").raycastTarget = false;
+    crown = &c;
+    return card;
+}
+
+void buildMatchmaking(Scene& s, DataManager& dm, FindingOpponent& fo) {
+    // Its own root, over the board's interface and under the popups.
+    Object& screen = fill(s, nullptr, "FindingOpponentPanel");
+    screen.getComponent<engine::RectTransform>()->sortingOrder = 20;
+    rounded(screen, palette::teal, 0).raycastTarget = true;
+    dm.findingOpponent = &screen;
+    fo.panel = &screen;
+    fo.dataManager = &dm;
+
+    Object& rays = element(s, &screen, "CenterRays", {0.5f, 0.5f}, {0, -40}, {1000, 1000});
+    rounded(rays, palette::gold.withAlpha(0.12f), 500).raycastTarget = false;
+    fo.centerRays = &rays;
+
+    Object& title = element(s, &screen, "Title", {0.5f, 0.0f}, {0, 230}, {1000, 120}, {0.5f, 0.5f});
+    fo.titleText = &text(title, "FINDING OPPONENT", 80, palette::gold);
+    fo.titleText->shrinkToFit = true;
+    fo.titleText->wrap = false;
+    fo.title = &title;
+    fo.statusText = &line(s, screen, "StatusText", "MATCHING", {0, 320}, {900, 80}, 52,
+                          palette::textLight);
+
+    fo.player1Card = &playerCard(s, screen, "Player1Card", 270, fo.p1Image, fo.p1Name, fo.feeP1,
+                                 fo.feeP1Text, fo.crown1);
+    fo.player2Card = &playerCard(s, screen, "Player2Card", 810, fo.p2Image, fo.p2Name, fo.feeP2,
+                                 fo.feeP2Text, fo.crown2);
+    // The opponent card's searching pulse: a ring that breathes while names flash.
+    Object& pulse = element(s, fo.player2Card, "Searching", {0.5f, 0.0f}, {0, 40}, {320, 320},
+                            {0.5f, 0.0f});
+    rounded(pulse, palette::gold.withAlpha(0.25f), 160).raycastTarget = false;
+    engine::tweenScale(pulse.transform(), glm::vec3(1.12f), 0.5f)
+        .setLoops(-1, engine::LoopMode::Yoyo)
+        .setEase(engine::Ease::InOutSine);
+    fo.searching = &pulse;
+
+    Object& vs = element(s, &screen, "VersusImage", {0.5f, 0.5f}, {0, -40}, {150, 150});
+    rounded(vs, palette::danger, 75).raycastTarget = false;
+    label(s, vs, "Text", "VS", 64, palette::textLight);
+    fo.vsImage = &vs;
+
+    Object& pile = element(s, &screen, "CoinPile", {0.5f, 0.5f}, {0, 380}, {420, 200});
+    rounded(pile, Color::rgb(0x000000).withAlpha(0.35f), 50).raycastTarget = false;
+    Object& pileCoin = element(s, &pile, "Coins", {0.0f, 0.5f}, {90, 0}, {130, 130});
+    image(pileCoin, "art/ui/coin.svg").raycastTarget = false;
+    Object& pileValue = element(s, &pile, "Value", {0.0f, 0.5f}, {280, 0}, {230, 100});
+    fo.coinPileValue = &text(pileValue, "0", 64, palette::gold);
+    fo.coinPileValue->shrinkToFit = true;
+    fo.coinPileValue->wrap = false;
+    fo.coinPile = &pile;
+    Object& pileButton = element(s, &pile, "ButtonCoinPile", {0.5f, 1.0f}, {0, 30}, {260, 70},
+                                 {0.5f, 0.0f});
+    rounded(pileButton, palette::primary, 35).raycastTarget = false;
+    label(s, pileButton, "Text", "Prize pot", 34, palette::textLight);
+    fo.buttonCoinPile = &pileButton;
+
+    action(s, screen, "FindingHomeButton", "Home", {0, 1640}, {440, 140},
+           "art/ui/button_red.svg", [&fo] { fo.homeButtonAction(); });
+
+    Object& coins = fill(s, &screen, "FlyingCoins");
+    fo.coinLayer = &coins;
+    screen.setActive(false);
+    dm.keepWithHub(screen);
+}
+
+}  // namespace
+
+void buildOnlineViews(Scene& s, Object& menus, DataManager& dm) {
+    Object& hubObject = s.create("OnlineHub", &menus);
+    auto& hub = hubObject.addComponent<OnlineHub>();
+    auto& fo = hubObject.addComponent<FindingOpponent>();
+    hub.findingOpponent = &fo;
+    buildRoomList(s, menus, dm, hub.rooms);
+    buildMatchmaking(s, dm, fo);
+}
+
+}  // namespace quorvel
