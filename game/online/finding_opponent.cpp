@@ -74,11 +74,14 @@ void FindingOpponent::slideCard(engine::Object* card, float x, float delay) {
     if (!card) return;
     auto* rect = card->getComponent<engine::RectTransform>();
     if (!rect) return;
-    engine::tweenValue(0.0f, 1.0f, 0.2f, [rect, x, from = std::make_shared<float>(0.0f),
-                                          started = std::make_shared<bool>(false)](float t) {
-        if (!*started) *from = rect->anchoredPosition.x, *started = true;
-        rect->anchoredPosition.x = *from + (x - *from) * t;
-    }, card->ref())
+    engine::tweenValue(
+        0.0f, 1.0f, 0.2f,
+        [rect, x, from = std::make_shared<float>(0.0f),
+         started = std::make_shared<bool>(false)](float t) {
+            if (!*started) *from = rect->anchoredPosition.x, *started = true;
+            rect->anchoredPosition.x = *from + (x - *from) * t;
+        },
+        card->ref())
         .setDelay(delay)
         .setEase(engine::Ease::OutCubic);
 }
@@ -128,7 +131,8 @@ void FindingOpponent::findOpponent() {
 void FindingOpponent::animateCardsInView() {
     if (statusText) statusText->text = "MATCHING";
     if (titleText) titleText->text = "FINDING OPPONENT";
-    for (engine::Object* o : {buttonCoinPile, crown1, crown2, title, centerRays, vsImage}) shrink(o);
+    for (engine::Object* o : {buttonCoinPile, crown1, crown2, title, centerRays, vsImage})
+        shrink(o);
     cardsOffScreen();
     if (searching) searching->setActive(true);
     if (matchMakingStart) invoke(&FindingOpponent::playStartSound, 0.2f);
@@ -242,8 +246,9 @@ void FindingOpponent::coinPileJump() {
     const auto& ls = crossScene().localStorage();
     if (coinPileValue && ls.roomSelected) {
         engine::Text* t = coinPileValue;
-        engine::tweenText(coinPileValue->object().ref(), 0, ls.roomSelected->roomPrize, 1.0f,
-                          [t](const std::string& s) { t->text = s; }, true);
+        engine::tweenText(
+            coinPileValue->object().ref(), 0, ls.roomSelected->roomPrize, 1.0f,
+            [t](const std::string& s) { t->text = s; }, true);
     }
 }
 

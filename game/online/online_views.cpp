@@ -44,8 +44,7 @@ void buildRoomList(Scene& s, Object& menus, DataManager& dm, MultiplayerScript*&
     for (int i = 0; i < static_cast<int>(kRooms.size()); ++i) {
         const std::string n = std::to_string(i + 1);
         Object& card = element(s, &p, "RoomCard" + n, {0.5f, 0.0f},
-                               {0, 190 + static_cast<float>(i) * 300.0f}, {920, 270},
-                               {0.5f, 0.0f});
+                               {0, 190 + static_cast<float>(i) * 300.0f}, {920, 270}, {0.5f, 0.0f});
         rounded(card, kRoomFace, 36).raycastTarget = false;
         MultiplayerCard c;
         c.root = &card;
@@ -71,10 +70,9 @@ void buildRoomList(Scene& s, Object& menus, DataManager& dm, MultiplayerScript*&
         c.txtEntryFee = left("EntryFee", 100, 50, 36, palette::danger, engine::FontStyle::Bold);
         c.txtRewardAmount =
             left("Winning", 150, 50, 36, palette::goldEdge, engine::FontStyle::Bold);
-        c.txtPlayerActive =
-            left("PlayersOnline", 205, 44, 30, kMuted, engine::FontStyle::Regular);
-        action(s, card, "PlayRoomButton" + n, "Play", {320, 75}, {220, 120}, "art/ui/button_green.svg",
-               [&dm, i] { dm.showFindingOpponent(i); });
+        c.txtPlayerActive = left("PlayersOnline", 205, 44, 30, kMuted, engine::FontStyle::Regular);
+        action(s, card, "PlayRoomButton" + n, "Play", {320, 75}, {220, 120},
+               "art/ui/button_green.svg", [&dm, i] { dm.showFindingOpponent(i); });
         Object& lock = fill(s, &card, "Locked");
         rounded(lock, Color::rgb(0x1B1B1B).withAlpha(0.45f), 36).raycastTarget = false;
         label(s, lock, "Text", "Locked", 48, palette::textLight);
@@ -126,16 +124,16 @@ void buildMatchmaking(Scene& s, DataManager& dm, FindingOpponent& fo) {
     fo.titleText->shrinkToFit = true;
     fo.titleText->wrap = false;
     fo.title = &title;
-    fo.statusText = &line(s, screen, "StatusText", "MATCHING", {0, 320}, {900, 80}, 52,
-                          palette::textLight);
+    fo.statusText =
+        &line(s, screen, "StatusText", "MATCHING", {0, 320}, {900, 80}, 52, palette::textLight);
 
     fo.player1Card = &playerCard(s, screen, "Player1Card", 270, fo.p1Image, fo.p1Name, fo.feeP1,
                                  fo.feeP1Text, fo.crown1);
     fo.player2Card = &playerCard(s, screen, "Player2Card", 810, fo.p2Image, fo.p2Name, fo.feeP2,
                                  fo.feeP2Text, fo.crown2);
     // The opponent card's searching pulse: a ring that breathes while names flash.
-    Object& pulse = element(s, fo.player2Card, "Searching", {0.5f, 0.0f}, {0, 40}, {320, 320},
-                            {0.5f, 0.0f});
+    Object& pulse =
+        element(s, fo.player2Card, "Searching", {0.5f, 0.0f}, {0, 40}, {320, 320}, {0.5f, 0.0f});
     rounded(pulse, palette::gold.withAlpha(0.25f), 160).raycastTarget = false;
     engine::tweenScale(pulse.transform(), glm::vec3(1.12f), 0.5f)
         .setLoops(-1, engine::LoopMode::Yoyo)
@@ -156,14 +154,14 @@ void buildMatchmaking(Scene& s, DataManager& dm, FindingOpponent& fo) {
     fo.coinPileValue->shrinkToFit = true;
     fo.coinPileValue->wrap = false;
     fo.coinPile = &pile;
-    Object& pileButton = element(s, &pile, "ButtonCoinPile", {0.5f, 1.0f}, {0, 30}, {260, 70},
-                                 {0.5f, 0.0f});
+    Object& pileButton =
+        element(s, &pile, "ButtonCoinPile", {0.5f, 1.0f}, {0, 30}, {260, 70}, {0.5f, 0.0f});
     rounded(pileButton, palette::primary, 35).raycastTarget = false;
     label(s, pileButton, "Text", "Prize pot", 34, palette::textLight);
     fo.buttonCoinPile = &pileButton;
 
-    action(s, screen, "FindingHomeButton", "Home", {0, 1640}, {440, 140},
-           "art/ui/button_red.svg", [&fo] { fo.homeButtonAction(); });
+    action(s, screen, "FindingHomeButton", "Home", {0, 1640}, {440, 140}, "art/ui/button_red.svg",
+           [&fo] { fo.homeButtonAction(); });
 
     Object& coins = fill(s, &screen, "FlyingCoins");
     fo.coinLayer = &coins;

@@ -12,8 +12,7 @@ void MultiplayerCard::updateCardInfo() {
     if (txtRoomId) txtRoomId->text = roomName;
     if (txtEntryFee) txtEntryFee->text = "Entry: " + std::to_string(entryFree);
     if (txtRewardAmount) txtRewardAmount->text = "Winning: " + std::to_string(rewardAmount);
-    if (txtPlayerActive)
-        txtPlayerActive->text = "Players Online: " + std::to_string(playersActive);
+    if (txtPlayerActive) txtPlayerActive->text = "Players Online: " + std::to_string(playersActive);
     if (imgRoom && !roomImage.empty()) imgRoom->sprite = roomImage;
     if (locked) locked->setActive(isLocked);
     if (root) root->setActive(!isHidden);
@@ -37,8 +36,8 @@ void MultiplayerScript::setRoomCard(MultiplayerCard& card, int index, const std:
 
 void MultiplayerScript::setRoomsData() {
     for (std::size_t i = 0; i < multiplayerCardList.size() && i < kRooms.size(); ++i)
-        setRoomCard(multiplayerCardList[i], static_cast<int>(i), kRooms[i].name,
-                    kRooms[i].entryFee, kRooms[i].prize);
+        setRoomCard(multiplayerCardList[i], static_cast<int>(i), kRooms[i].name, kRooms[i].entryFee,
+                    kRooms[i].prize);
 }
 
 void MultiplayerScript::start() {

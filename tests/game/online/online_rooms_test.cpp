@@ -27,9 +27,7 @@ class OnlineRooms : public online_test::OnlineFixture {
         EXPECT_EQ(t.rfind(prefix, 0), 0u) << t;
         return std::stoi(t.substr(prefix.size()));
     }
-    void setNetwork(engine::NetworkKind kind) {
-        app().platform().reachability().setOverride(kind);
-    }
+    void setNetwork(engine::NetworkKind kind) { app().platform().reachability().setOverride(kind); }
 };
 
 TEST_F(OnlineRooms, TheListShowsFourFixedRoomsWithFreshPlayerCounts) {
@@ -123,15 +121,14 @@ TEST_P(RoomEntry, TheFeeIsCheckedButNotTaken) {
     EXPECT_EQ(storedCoins(), c.coins);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Coins, RoomEntry,
-    ::testing::Values(EntryCase{"FirstRoomExactFee", 400, 1, true},
-                      EntryCase{"FirstRoomOneShort", 399, 1, false},
-                      EntryCase{"SecondRoomExactFee", 1000, 2, true},
-                      EntryCase{"SecondRoomOneShort", 999, 2, false},
-                      EntryCase{"LastRoomExactFee", 10000, 4, true},
-                      EntryCase{"LastRoomOneShort", 9999, 4, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Coins, RoomEntry,
+                         ::testing::Values(EntryCase{"FirstRoomExactFee", 400, 1, true},
+                                           EntryCase{"FirstRoomOneShort", 399, 1, false},
+                                           EntryCase{"SecondRoomExactFee", 1000, 2, true},
+                                           EntryCase{"SecondRoomOneShort", 999, 2, false},
+                                           EntryCase{"LastRoomExactFee", 10000, 4, true},
+                                           EntryCase{"LastRoomOneShort", 9999, 4, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Matchmaking : public OnlineRooms, public ::testing::WithParamInterface<std::uint64_t> {};
 
@@ -210,14 +207,14 @@ TEST_P(LeavingTheSearch, CostsNothingBeforeTheOpponentIsFoundAndStartsNoMatch) {
     EXPECT_EQ(storedCoins(), c.coinsLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, LeavingTheSearch,
-    ::testing::Values(LeaveCase{"HomeDuringIntro", 0.4f, false, 2000},
-                      LeaveCase{"HomeWhileNamesFlash", 3.0f, false, 2000},
-                      LeaveCase{"NetworkLostWhileNamesFlash", 3.0f, true, 2000},
-                      LeaveCase{"HomeAfterFound", 0.0f, false, 1600},
-                      LeaveCase{"NetworkLostAfterFound", 0.0f, true, 1600}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moments, LeavingTheSearch,
+                         ::testing::Values(LeaveCase{"HomeDuringIntro", 0.4f, false, 2000},
+                                           LeaveCase{"HomeWhileNamesFlash", 3.0f, false, 2000},
+                                           LeaveCase{"NetworkLostWhileNamesFlash", 3.0f, true,
+                                                     2000},
+                                           LeaveCase{"HomeAfterFound", 0.0f, false, 1600},
+                                           LeaveCase{"NetworkLostAfterFound", 0.0f, true, 1600}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OnlineRooms, NoNetworkMeansNoSearch) {
     openHomeWith(2000);

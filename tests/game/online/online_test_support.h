@@ -35,9 +35,7 @@ class OnlineFixture : public menus_test::MenusFixture {
         stepFrames(3);
     }
     // Whatever this machine has, the game sees a local network until a test takes it away.
-    void onNetwork() {
-        app().platform().reachability().setOverride(engine::NetworkKind::Local);
-    }
+    void onNetwork() { app().platform().reachability().setOverride(engine::NetworkKind::Local); }
     void openRooms() {
         tapOn("OnlineCard");
         ASSERT_TRUE(shown("MultiplayerPanel"));
@@ -52,22 +50,21 @@ class OnlineFixture : public menus_test::MenusFixture {
     }
     std::string title() { return textOf(std::string(kPanel) + "/Title"); }
     std::string status() { return textOf(std::string(kPanel) + "/StatusText"); }
-    float storedCoins() {
-        return prefs().getFloat(quorvel::Constants::KEY_PLAYER_COIN, -1.0f);
-    }
+    float storedCoins() { return prefs().getFloat(quorvel::Constants::KEY_PLAYER_COIN, -1.0f); }
     bool found() { return shown(kPanel) && title() == "OPPONENT FOUND"; }
     bool onBoard() { return scene() == "Game2" && find("GameManager"); }
 
     // From a room's matchmaking to the board: false if the match never started.
-    bool waitMatch() { return stepUntil([&] { return onBoard(); }, 16.0f); }
+    bool waitMatch() {
+        return stepUntil([&] { return onBoard(); }, 16.0f);
+    }
 
     // Ends the online match on the next shot of player 1, who wins it or loses it on points.
     void endMatch(bool playerOneWins) {
         ASSERT_TRUE(stepUntil([&] { return strikerReady(1); }, 90.0f))
             << "player 1 never got a turn";
         clearBoard();
-        quorvel::CoinController* white =
-            coinsOfType(quorvel::CoinController::COIN_WHITE).at(0);
+        quorvel::CoinController* white = coinsOfType(quorvel::CoinController::COIN_WHITE).at(0);
         placePuck(*white, {-1.0f, 1.0f});
         pm().p1_white = 0;
         pm().p1_blacks = 0;
