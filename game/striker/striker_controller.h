@@ -53,6 +53,7 @@ const char* toString(SearchPhase phase);
 class AimGuide;
 class CoinController;
 class GameManager;
+class OnlineSearch;
 class PowerGauge;
 class StrikerBaseMover;
 
@@ -101,6 +102,8 @@ class StrikerController : public engine::Component {
     glm::quat strikerControllerRot{1, 0, 0, 0};
     StrikerBaseMover* strikerBaseMover = nullptr;
     std::vector<engine::ObjectRef> coinList;
+    // The online opponent's probe search (game/online/), which takes the turn in online matches.
+    OnlineSearch* onlineSearch = nullptr;
 
     // ---- computer opponent (computer_search.cpp) ----
     std::vector<CoinController*> validP1List;

@@ -145,7 +145,8 @@ TEST(OnlineCrash, StoredCoinsMatchTheRoomsStepAtAnySigkill) {
         ASSERT_GT(c.pid, 0);
         std::vector<std::string> steps;
         std::string pending;
-        readSteps(c.steps, pending, steps, [&] { return !steps.empty(); }, 30000);
+        readSteps(
+            c.steps, pending, steps, [&] { return !steps.empty(); }, 30000);
         ASSERT_FALSE(steps.empty()) << "the game never reached the home screen";
         ASSERT_EQ(steps[0].rfind("home ", 0), 0u) << steps[0];
         const std::string dir = steps[0].substr(5);
@@ -153,7 +154,8 @@ TEST(OnlineCrash, StoredCoinsMatchTheRoomsStepAtAnySigkill) {
         const double wait = (round + within(rng)) / kRounds * kSpreadSeconds;
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         ::kill(c.pid, SIGKILL);
-        readSteps(c.steps, pending, steps, [] { return false; }, 2000);
+        readSteps(
+            c.steps, pending, steps, [] { return false; }, 2000);
         ::close(c.steps);
         int status = 0;
         ::waitpid(c.pid, &status, 0);
@@ -168,8 +170,8 @@ TEST(OnlineCrash, StoredCoinsMatchTheRoomsStepAtAnySigkill) {
         const float coins = store.getFloat(quorvel::Constants::KEY_PLAYER_COIN, -1.0f);
         store.close();
         const std::set<float> allowed = allowedAfter(last);
-        EXPECT_TRUE(allowed.count(coins)) << "killed after \"" << last << "\": " << coins
-                                          << " coins stored";
+        EXPECT_TRUE(allowed.count(coins))
+            << "killed after \"" << last << "\": " << coins << " coins stored";
         std::filesystem::remove_all(dir);
     }
     std::string spread;
