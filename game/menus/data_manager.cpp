@@ -297,6 +297,7 @@ void DataManager::backButtonAction() {
         alertBanner)
         alertBanner->showInfoBannerWithText(
             "Matchmaking interrupted!! Please check you internet connection & try again.", 5.0f);
+    onlineChat::show(false);
     if (screen_type == SCREEN_TYPE::GAMEOVER) {
         if (uiManager) uiManager->showHomeScreen();
     } else {
@@ -338,6 +339,7 @@ void DataManager::showOnNextHome(SCREEN_TYPE screen, std::string title, std::str
 void DataManager::onHomeSceneStarted() {
     currentActiveScene = SCENE_ON::HOME;
     if (popupManager) popupManager->hideLoading();
+    onlineChat::show(false);
     ShowTopBottom();
     if (nextHomeScreen_ == SCREEN_TYPE::CHALLENGE) {
         showLevelView();

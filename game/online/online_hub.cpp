@@ -1,8 +1,10 @@
 #include "game/online/online_hub.h"
 
+#include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
 #include "game/common/cross_scene.h"
+#include "game/online/multiplayer_ui_controller.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {
@@ -21,6 +23,22 @@ void OnlineHub::refreshConnectionState() {
             break;
     }
 }
+
+namespace onlineChat {
+
+void show(bool on) {
+    OnlineHub* hub = crossScene().onlineHub();
+    if (!hub || !hub->chatPanel) return;
+    if (!on && hub->chat) hub->chat->hideChatBox();
+    hub->chatPanel->setActive(on);
+}
+
+void ask(CHAT_TYPE why) {
+    OnlineHub* hub = crossScene().onlineHub();
+    if (hub && hub->chat) hub->chat->thinkReplyForP2(why, -1);
+}
+
+}  // namespace onlineChat
 
 void OnlineHub::awake() {
     crossScene().claimHub(*this);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/handle.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
-#include "engine/core/handle.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -183,8 +183,8 @@ void OnlineSearch::isHOPWorkingPhase3() {
         aiDist = 0.5f * sc.maxDist;
     }
     sc.aiDist = aiDist;
-    sc.thrust = aiDist * static_cast<float>(sc.scaleMultiplier) *
-                static_cast<float>(sc.thrustMultiplier);
+    sc.thrust =
+        aiDist * static_cast<float>(sc.scaleMultiplier) * static_cast<float>(sc.thrustMultiplier);
     const float e = aiDist < sc.minScale          ? sc.minScale
                     : aiDist >= sc.maxScaleFactor ? sc.maxScaleFactor - 0.5f
                                                   : aiDist;
@@ -196,8 +196,7 @@ void OnlineSearch::isHOPWorkingPhase3() {
     };
     if (choice.shot && body) {
         const glm::vec3 to = choice.shot->strikerPos;
-        engine::tweenMove(body->transform(), to, random.range(0.2f, 0.4f))
-            .onComplete(showPower);
+        engine::tweenMove(body->transform(), to, random.range(0.2f, 0.4f)).onComplete(showPower);
     } else {
         showPower();
     }

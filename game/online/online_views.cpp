@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/menus/data_manager.h"
 #include "game/online/finding_opponent.h"
+#include "game/online/multiplayer_ui_controller.h"
 #include "game/online/online_hub.h"
 #include "game/online/rooms.h"
 #include "game/scenes/menu_kit.h"
@@ -169,6 +170,56 @@ void buildMatchmaking(Scene& s, DataManager& dm, FindingOpponent& fo) {
     dm.keepWithHub(screen);
 }
 
+// A speech bubble: a white rounded card with the smiley in it, hidden.
+Object& chatBubble(Scene& s, Object& root, const char* name, glm::vec2 anchor, glm::vec2 pivot,
+                   glm::vec2 position, engine::Image*& main) {
+    Object& b = element(s, &root, name, anchor, position, {230, 230}, pivot);
+    rounded(b, Color::rgb(0xFFFFFF), 60).raycastTarget = false;
+    Object& pic = element(s, &b, "Main", {0.5f, 0.5f}, {0, 0}, {180, 180});
+    main = &image(pic, "art/chat/smiley_1.svg");
+    main->raycastTarget = false;
+    b.setActive(false);
+    return b;
+}
+
+void buildChat(Scene& s, DataManager& dm, OnlineHub& hub) {
+    // Its own root over the board; it covers nothing but its button, box and bubbles.
+    Object& root = fill(s, nullptr, "ChatPanel");
+    root.getComponent<engine::RectTransform>()->sortingOrder = 19;
+    auto& chat = root.addComponent<MultiplayerUiController>();
+    hub.chat = &chat;
+    hub.chatPanel = &root;
+    for (int i = 1; i <= 6; ++i)
+        chat.smileyList.push_back("art/chat/smiley_" + std::to_string(i) + ".svg");
+    // Where the undo button stands in other matches (an online match has none): right of
+    // player 1's slider.
+    auto& button =
+        iconButton(s, &root, "ChatButton", "art/ui/icon_chat.svg", {1.0f, 1.0f}, {-70, -250}, 120);
+    button.onClick.addListener(root, [&chat] { chat.chatButtonAction(); });
+    Object& box = element(s, &root, "ChatBox", {1.0f, 1.0f}, {-30, -330}, {560, 390}, {1.0f, 1.0f});
+    rounded(box, palette::panel, 40).raycastTarget = true;
+    for (int i = 0; i < 6; ++i) {
+        const float x = 30.0f + static_cast<float>(i % 3) * 170.0f;
+        const float y = 30.0f + static_cast<float>(i / 3) * 170.0f;
+        Object& item = element(s, &box, "ChatItem" + std::to_string(i + 1), {0.0f, 0.0f}, {x, y},
+                               {160, 160}, {0.0f, 0.0f});
+        auto& img = image(item, "");
+        img.raycastTarget = true;
+        auto& b = item.addComponent<engine::Button>();
+        b.onClick.addListener(root, [&chat, i] { chat.sendChatButtonAction(i); });
+        chat.chatItems.push_back(&img);
+    }
+    box.setActive(false);
+    chat.chatBox = &box;
+    // The player's bubble rises from the bottom-left, the opponent's hangs under the top bar.
+    chat.chatboxP1 = &chatBubble(s, root, "ChatBubbleP1", {0.0f, 1.0f}, {0.0f, 1.0f}, {40, -330},
+                                 chat.chatboxP1Main);
+    chat.chatboxP2 = &chatBubble(s, root, "ChatBubbleP2", {0.0f, 0.0f}, {0.0f, 0.0f}, {40, 280},
+                                 chat.chatboxP2Main);
+    root.setActive(false);
+    dm.keepWithHub(root);
+}
+
 }  // namespace
 
 void buildOnlineViews(Scene& s, Object& menus, DataManager& dm) {
@@ -178,6 +229,7 @@ void buildOnlineViews(Scene& s, Object& menus, DataManager& dm) {
     hub.findingOpponent = &fo;
     buildRoomList(s, menus, dm, hub.rooms);
     buildMatchmaking(s, dm, fo);
+    buildChat(s, dm, hub);
 }
 
 }  // namespace quorvel
