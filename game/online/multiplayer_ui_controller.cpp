@@ -88,7 +88,8 @@ void MultiplayerUiController::bubble(engine::Object* box, engine::Image* bg, eng
     // 0.2 s the pop sound and the smiley grows, 1 s on show, then it shrinks and the bubble goes.
     // Two bubbles sent close together run side by side; each hides the bubble at its end.
     engine::ObjectRef boxRef = box->ref();
-    engine::tweenValue(0.0f, 1.0f, 0.2f, [](float) {}, boxRef)
+    engine::tweenValue(
+        0.0f, 1.0f, 0.2f, [](float) {}, boxRef)
         .setDelay(0.0f)
         .onComplete([this] { playOneShotAudio(audioSource_, chatSound_, 0.5f); });
     engine::tweenScale(t, glm::vec3(1.0f), 0.2f).setDelay(0.2f).setEase(engine::Ease::OutBack);
@@ -129,8 +130,8 @@ void MultiplayerUiController::thinkReplyForP2(CHAT_TYPE chatType, int sentByP1) 
 
 void MultiplayerUiController::replyInTimeP2() {
     if (smileyList.size() < 2) return;
-    const int i = engine::Runtime::instance().random().range(
-        0, static_cast<int>(smileyList.size()) - 1);
+    const int i =
+        engine::Runtime::instance().random().range(0, static_cast<int>(smileyList.size()) - 1);
     sendChatP2(i);
 }
 

@@ -2,27 +2,11 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "engine/platform/platform.h"
 #include "game/common/cross_scene.h"
 #include "game/online/multiplayer_ui_controller.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {
-
-void OnlineHub::refreshConnectionState() {
-    auto* platform = engine::Runtime::instance().platform;
-    if (!platform) return;
-    auto& ls = crossScene().localStorage();
-    switch (platform->reachability().current()) {
-        case engine::NetworkKind::None:
-            ls.connectionState = CONNECTION_STATE::DISCONNECTED;
-            break;
-        case engine::NetworkKind::Carrier:
-        case engine::NetworkKind::Local:
-            ls.connectionState = CONNECTION_STATE::CONNECTED;
-            break;
-    }
-}
 
 namespace onlineChat {
 
@@ -42,11 +26,6 @@ void ask(CHAT_TYPE why) {
 
 void OnlineHub::awake() {
     crossScene().claimHub(*this);
-    refreshConnectionState();
-}
-
-void OnlineHub::update() {
-    refreshConnectionState();
 }
 
 OnlineHub::~OnlineHub() {

@@ -1,11 +1,11 @@
 #pragma once
-// The online hub: the room list and the matchmaking screen, kept with the menu hub across scene
-// loads and reached through crossScene().onlineHub(). It also keeps the cross-scene connection
-// state up to date from the reachability service every frame, which the matchmaking reads.
+// The online hub: the room list, the matchmaking screen, the chat and the connection watch, kept
+// with the menu hub across scene loads and reached through crossScene().onlineHub().
 #include "engine/core/component.h"
 
 namespace quorvel {
 
+class DisconnectedChecker;
 class FindingOpponent;
 class MultiplayerScript;
 class MultiplayerUiController;
@@ -25,13 +25,10 @@ class OnlineHub : public engine::Component {
     FindingOpponent* findingOpponent = nullptr;
     MultiplayerUiController* chat = nullptr;
     engine::Object* chatPanel = nullptr;  // the chat's root, over the board
-
-    // Reads the reachability service into the cross-scene connection state.
-    static void refreshConnectionState();
+    DisconnectedChecker* connectionWatch = nullptr;
 
     ~OnlineHub() override;
     void awake() override;
-    void update() override;
     void onDestroy() override;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/menus/data_manager.h"
+#include "game/online/disconnected_checker.h"
 #include "game/online/finding_opponent.h"
 #include "game/online/multiplayer_ui_controller.h"
 #include "game/online/online_hub.h"
@@ -72,8 +73,9 @@ void buildRoomList(Scene& s, Object& menus, DataManager& dm, MultiplayerScript*&
         c.txtRewardAmount =
             left("Winning", 150, 50, 36, palette::goldEdge, engine::FontStyle::Bold);
         c.txtPlayerActive = left("PlayersOnline", 205, 44, 30, kMuted, engine::FontStyle::Regular);
-        action(s, card, "PlayRoomButton" + n, "Play", {320, 75}, {220, 120},
-               "art/ui/button_green.svg", [&dm, i] { dm.showFindingOpponent(i); });
+        auto& play = action(s, card, "PlayRoomButton" + n, "Play", {320, 75}, {220, 120},
+                            "art/ui/button_green.svg", [&dm, i] { dm.showFindingOpponent(i); });
+        play.object().addComponent<ButtonNeedsInternet>();
         Object& lock = fill(s, &card, "Locked");
         rounded(lock, Color::rgb(0x1B1B1B).withAlpha(0.45f), 36).raycastTarget = false;
         label(s, lock, "Text", "Locked", 48, palette::textLight);
@@ -220,6 +222,52 @@ void buildChat(Scene& s, DataManager& dm, OnlineHub& hub) {
     dm.keepWithHub(root);
 }
 
+void buildConnectionViews(Scene& s, DataManager& dm, DisconnectedChecker& dc, Object& rooms) {
+    // Over the board and the matchmaking screen, under the popups.
+    Object& root = fill(s, nullptr, "ConnectionViews");
+    root.getComponent<engine::RectTransform>()->sortingOrder = 26;
+
+    Object& off = fill(s, &root, "DisconnectedView");
+    rounded(off, palette::scrim, 0).raycastTarget = true;
+    Object& card = element(s, &off, "Bg", {0.5f, 0.5f}, {0, 0}, {880, 760});
+    rounded(card, Color::rgb(0xFFFFFF), 48).raycastTarget = true;
+    Object& icon = element(s, &card, "WifiOff", {0.5f, 0.0f}, {0, 50}, {170, 170}, {0.5f, 0.0f});
+    image(icon, dc.wifiOff).raycastTarget = false;
+    line(s, card, "Title", "No Internet Connection", {0, 250}, {800, 90}, 60, palette::textDark);
+    Object& body = element(s, &card, "Text", {0.5f, 0.0f}, {0, 350}, {780, 130}, {0.5f, 0.0f});
+    text(body, "Online rooms and challenges need the internet. Check your connection.", 36, kMuted,
+         engine::FontStyle::Regular);
+    action(s, card, "RetryButton", "Retry", {-205, 560}, {370, 140}, "art/ui/button_green.svg",
+           [&dc] { dc.retryConnection(); });
+    action(s, card, "PlayOfflineButton", "Play Offline", {205, 560}, {370, 140},
+           "art/ui/button_blue.svg", [&dc] { dc.playOfflineAction(); });
+    dc.disconnectedView = &off;
+
+    Object& connecting = fill(s, &root, "ConnectingView");
+    rounded(connecting, palette::scrim, 0).raycastTarget = true;
+    Object& box = element(s, &connecting, "Box", {0.5f, 0.5f}, {0, 0}, {640, 200});
+    rounded(box, palette::teal, 40).raycastTarget = false;
+    label(s, box, "Text", "Connecting...", 56, palette::textLight);
+    dc.connectingView = &connecting;
+
+    Object& toast = element(s, &root, "ConnectionToast", {0.5f, 0.0f}, {0, 230}, {820, 100});
+    rounded(toast, Color::rgb(0x2B2B2B).withAlpha(0.92f), 50).raycastTarget = false;
+    dc.toastText = &label(s, toast, "Text", "", 36, palette::textLight);
+    dc.toastText->shrinkToFit = true;
+    dc.toastText->wrap = false;
+    dc.toastBg = &toast;
+
+    // The status button rides on the room list, whose rooms need the connection.
+    auto& status = iconButton(s, &rooms, "StatusButton", dc.wifiOn, {1.0f, 0.0f}, {-70, 70}, 90);
+    status.onClick.addListener(status.object(), [&dc] { dc.statusButtonAction(); });
+    dc.statusButton = status.object().getComponent<engine::Image>();
+
+    off.setActive(false);
+    connecting.setActive(false);
+    toast.setActive(false);
+    dm.keepWithHub(root);
+}
+
 }  // namespace
 
 void buildOnlineViews(Scene& s, Object& menus, DataManager& dm) {
@@ -230,6 +278,9 @@ void buildOnlineViews(Scene& s, Object& menus, DataManager& dm) {
     buildRoomList(s, menus, dm, hub.rooms);
     buildMatchmaking(s, dm, fo);
     buildChat(s, dm, hub);
+    auto& watch = hubObject.addComponent<DisconnectedChecker>();
+    hub.connectionWatch = &watch;
+    buildConnectionViews(s, dm, watch, *dm.multiplayerScript);
 }
 
 }  // namespace quorvel

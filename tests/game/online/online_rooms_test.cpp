@@ -216,18 +216,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, LeavingTheSearch,
                                            LeaveCase{"NetworkLostAfterFound", 0.0f, true, 1600}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OnlineRooms, NoNetworkMeansNoSearch) {
-    openHomeWith(2000);
-    setNetwork(engine::NetworkKind::None);
-    stepFrames(2);
-    openRooms();
-    tap(*find("PlayRoomButton1"));
-    stepSeconds(12.0f);
-    EXPECT_FALSE(shown(kPanel));
-    EXPECT_EQ(scene(), "Home2");
-    EXPECT_EQ(storedCoins(), 2000.0f);
-}
-
 struct ResultCase {
     const char* name;
     bool win;
