@@ -119,7 +119,7 @@ void buildMatchmaking(Scene& s, DataManager& dm, FindingOpponent& fo) {
     fo.dataManager = &dm;
 
     Object& rays = element(s, &screen, "CenterRays", {0.5f, 0.5f}, {0, -40}, {1000, 1000});
-    rounded(rays, palette::gold.withAlpha(0.12f), 500).raycastTarget = false;
+    rounded(rays, Color::rgb(0xFFFFFF).withAlpha(0.07f), 500).raycastTarget = false;
     fo.centerRays = &rays;
 
     Object& title = element(s, &screen, "Title", {0.5f, 0.0f}, {0, 230}, {1000, 120}, {0.5f, 0.5f});
