@@ -81,8 +81,7 @@ void DisconnectedChecker::CheckInternetConnection() {
 void DisconnectedChecker::CheckInternetConnectionStatusOnly() {
     const auto kind = reachability();
     if (!kind) return;
-    if (statusButton)
-        statusButton->sprite = *kind == engine::NetworkKind::None ? wifiOff : wifiOn;
+    if (statusButton) statusButton->sprite = *kind == engine::NetworkKind::None ? wifiOff : wifiOn;
     if (*kind == engine::NetworkKind::Local) showToastWithMessage("Internet Available, Connect?");
 }
 

@@ -16,9 +16,7 @@ using quorvel::crossScene;
 
 class ConnectionWatch : public online_test::OnlineFixture {
   protected:
-    void setNetwork(engine::NetworkKind kind) {
-        app().platform().reachability().setOverride(kind);
-    }
+    void setNetwork(engine::NetworkKind kind) { app().platform().reachability().setOverride(kind); }
     bool banner(const std::string& text) {
         auto* b = hub().alertBanner;
         return b->object().activeInHierarchy() && b->msgText->text == text;
@@ -31,8 +29,7 @@ TEST_F(ConnectionWatch, TheHomeScreenAsksForAConnectionUntilOneComesBack) {
     setNetwork(engine::NetworkKind::None);
     stepFrames(2);
     EXPECT_TRUE(shown("DisconnectedView"));
-    EXPECT_EQ(crossScene().localStorage().connectionState,
-              quorvel::CONNECTION_STATE::DISCONNECTED);
+    EXPECT_EQ(crossScene().localStorage().connectionState, quorvel::CONNECTION_STATE::DISCONNECTED);
     // A retry with the network still missing: the connecting view, then the question again.
     tapOn("RetryButton");
     EXPECT_TRUE(shown("ConnectingView"));
@@ -60,8 +57,9 @@ TEST_F(ConnectionWatch, PlayingOfflineKeepsTheRoomsShutAndOffersTheConnectionWhe
     tapOn("OnlineCard");
     ASSERT_TRUE(shown("MultiplayerPanel"));
     for (int n = 1; n <= 4; ++n)
-        EXPECT_FALSE(
-            find("PlayRoomButton" + std::to_string(n))->getComponent<engine::Button>()->interactable);
+        EXPECT_FALSE(find("PlayRoomButton" + std::to_string(n))
+                         ->getComponent<engine::Button>()
+                         ->interactable);
     tap(*find("PlayRoomButton1"));
     stepSeconds(6.0f);
     EXPECT_FALSE(shown(online_test::kPanel)) << "a room opened without a connection";
