@@ -15,11 +15,11 @@
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
-#include "game/online/online_views.h"
 #include "game/scenes/feature_views.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
+#include "game/scenes/online_views.h"
 
 namespace quorvel {
 namespace {

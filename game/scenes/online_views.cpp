@@ -1,4 +1,4 @@
-#include "game/online/online_views.h"
+#include "game/scenes/online_views.h"
 
 #include <string>
 
