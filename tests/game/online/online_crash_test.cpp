@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kStepFd = 3;
 constexpr int kRounds = 16;
-constexpr double kSpreadSeconds = 1.2;  // kills land from 0 to this long after the home screen
 
 void report(const std::string& step) {
     const std::string line = step + "\n";
@@ -138,6 +137,29 @@ TEST(OnlineCrash, StoredCoinsMatchTheRoomsStepAtAnySigkill) {
     RecordProperty("seed", std::to_string(seed));
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::uniform_real_distribution<double> within(0.0, 1.0);
+    // A first run to its result measures how long a room takes on this machine (a sanitizer
+    // build is slower); the kills then spread a little past that.
+    double spreadSeconds = 0.0;
+    {
+        Child c = startChild();
+        ASSERT_GT(c.pid, 0);
+        std::vector<std::string> steps;
+        std::string pending;
+        readSteps(
+            c.steps, pending, steps, [&] { return !steps.empty(); }, 30000);
+        const auto home = std::chrono::steady_clock::now();
+        readSteps(
+            c.steps, pending, steps, [&] { return !steps.empty() && steps.back() == "result"; },
+            60000);
+        spreadSeconds =
+            1.25 * std::chrono::duration<double>(std::chrono::steady_clock::now() - home).count();
+        ::kill(c.pid, SIGKILL);
+        ::close(c.steps);
+        ::waitpid(c.pid, nullptr, 0);
+        ASSERT_FALSE(steps.empty());
+        ASSERT_EQ(steps.back(), "result") << "the measuring run never reached the result";
+        std::filesystem::remove_all(steps[0].substr(5));
+    }
     std::map<std::string, int> killedAfter;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -151,7 +173,7 @@ TEST(OnlineCrash, StoredCoinsMatchTheRoomsStepAtAnySigkill) {
         ASSERT_EQ(steps[0].rfind("home ", 0), 0u) << steps[0];
         const std::string dir = steps[0].substr(5);
         // Kills spread evenly over the room's life, each at a random place in its own slot.
-        const double wait = (round + within(rng)) / kRounds * kSpreadSeconds;
+        const double wait = (round + within(rng)) / kRounds * spreadSeconds;
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         ::kill(c.pid, SIGKILL);
         readSteps(
