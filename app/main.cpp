@@ -108,8 +108,11 @@ int main(int argc, char** argv) {
     cli.add_option("--script", script, "Automation commands, one JSON object a line (- for standard input)");
     cli.add_option(
            "--mode", mode,
-           "Start straight into a match (practice, local, cpu or challenge) instead of the splash")
-        ->check(CLI::IsMember({"practice", "local", "cpu", "challenge"}));
+           "Start straight into a match (practice, local, cpu or challenge) or an online room's "
+           "matchmaking (online) instead of the splash")
+        ->check(CLI::IsMember({"practice", "local", "cpu", "challenge", "online"}));
+    cli.add_option("--room", launch.room, "Online room to enter, 1 to 4 (with --mode online)")
+        ->check(CLI::Range(1, 4));
     cli.add_flag("--black-white", launch.blackWhite, "Black-and-white scoring instead of free style");
     cli.add_option("--level", levelText, "Challenge level to play (with --mode challenge)");
     cli.add_flag(

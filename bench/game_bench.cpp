@@ -7,6 +7,8 @@
 //   BM_HardDecisionSlice         one frame's slice of the hard computer's trials of its candidate
 //                                shots on copies of the board; counter max_slice_us is the
 //                                largest slice met (the budget is 5 % of 1/60 s: 833 us)
+//   BM_OnlineSweep               the online opponent's sweep: every heading of every probe, on
+//                                the break board or a late board; second arg 1 on the generic casts
 //   BM_AutoplayMatch             a whole computer-against-computer match; counter x_realtime =
 //                                game seconds / wall seconds (x_realtime_cpu: / CPU seconds)
 //   BM_BreakToRest               the break from the release until every piece rests, no drawing
@@ -42,6 +44,7 @@
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/menus/data_manager.h"
+#include "game/online/online_search.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
 #include "game/striker/hard_search.h"
@@ -269,6 +272,34 @@ void BM_HardDecisionSlice(benchmark::State& state) {
     state.SetLabel(late ? "late board" : "break board");
 }
 BENCHMARK(BM_HardDecisionSlice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// args: 0 the break board, 1 the late board; 0 the fast casts, 1 the library's generic casts
+void BM_OnlineSweep(benchmark::State& state) {
+    const bool late = state.range(0) != 0;
+    const bool generic = state.range(1) != 0;
+    Match m(quorvel::GAME_MODE::CPU, 7, false);
+    m.settleOpening();
+    if (late) lateBoard(m.gm());
+    quorvel::StrikerController* s = m.gm().striker(2);
+    quorvel::OnlineSearch& search = *s->onlineSearch;
+    // The probes out on the board, as during the opponent's turn.
+    search.AI_Striker_Holder->setActive(true);
+    m.app().step(1);
+    quorvel::OnlineSearch::useGenericCasts = generic;
+    std::size_t casts = 0, pocketShots = 0;
+    for (auto _ : state) {
+        s->pocketList.clear();
+        s->nonPocketList.clear();
+        casts += static_cast<std::size_t>(search.sweep());
+        pocketShots += s->pocketList.size();
+    }
+    quorvel::OnlineSearch::useGenericCasts = false;
+    const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["casts"] = static_cast<double>(casts) / n;
+    state.counters["pocket_shots"] = static_cast<double>(pocketShots) / n;
+    state.SetLabel(std::string(late ? "late board" : "break board") +
+                   (generic ? ", generic casts" : ", fast casts"));
+}
+BENCHMARK(BM_OnlineSweep)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // A whole match, the computer on both sides, as fast as the frame loop goes without drawing.
 void BM_AutoplayMatch(benchmark::State& state) {

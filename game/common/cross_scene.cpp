@@ -36,6 +36,7 @@ void CrossScene::reset() {
     s.dataManager_ = nullptr;
     s.appController_ = nullptr;
     s.adsController_ = nullptr;
+    s.onlineHub_ = nullptr;
     engine::PrefStore::resetForTests();
 }
 

@@ -7,8 +7,9 @@
 //
 // Routes, one per kind of thing:
 // - Cross-scene state (the in-memory `LocalStorage`, the preference store, the challenge layout
-//   tables, the hubs `DataManager`, `AppController` and `AdsController`): crossScene(), and
-//   nothing else. The layout tables are read through LevelManager's class-wide operations
+//   tables, the hubs `DataManager`, `AppController`, `AdsController` and `OnlineHub`):
+//   crossScene(), and nothing else. The layout tables are read through LevelManager's class-wide
+//   operations
 //   (`LevelManager::blackCoins()`, ...), which keep them here.
 // - Per-frame engine services (time, random numbers, scene loads, finding objects, input,
 //   physics casts, audio, the platform): engine::Runtime::instance() and its fields, and
@@ -38,6 +39,7 @@ class AdsController;
 class AppController;
 class DataManager;
 class LocalStorage;
+class OnlineHub;
 struct LevelTables;
 
 class CrossScene {
@@ -58,16 +60,19 @@ class CrossScene {
     DataManager* dataManager() const { return dataManager_; }
     AppController* appController() const { return appController_; }
     AdsController* adsController() const { return adsController_; }
+    OnlineHub* onlineHub() const { return onlineHub_; }
 
     // A hub's awake: it becomes the hub of its kind, unless another one already is (false: the
     // newcomer destroys itself). A claim by the hub that holds the place is true.
     bool claimHub(DataManager& hub) { return claim(dataManager_, hub); }
     bool claimHub(AppController& hub) { return claim(appController_, hub); }
     bool claimHub(AdsController& hub) { return claim(adsController_, hub); }
+    bool claimHub(OnlineHub& hub) { return claim(onlineHub_, hub); }
     // A hub's onDestroy and destructor: frees its place; another hub's place is left alone.
     void releaseHub(const DataManager& hub) { release(dataManager_, hub); }
     void releaseHub(const AppController& hub) { release(appController_, hub); }
     void releaseHub(const AdsController& hub) { release(adsController_, hub); }
+    void releaseHub(const OnlineHub& hub) { release(onlineHub_, hub); }
 
     // Forgets everything, as a restart of the app does (see above).
     static void reset();
@@ -89,6 +94,7 @@ class CrossScene {
     DataManager* dataManager_ = nullptr;
     AppController* appController_ = nullptr;
     AdsController* adsController_ = nullptr;
+    OnlineHub* onlineHub_ = nullptr;
 };
 
 // The one instance, made on first use and kept until the process ends.

@@ -24,6 +24,8 @@
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/online/multiplayer_ui_controller.h"
+#include "game/online/online_hub.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/presentation/bounce.h"
@@ -126,6 +128,7 @@ void GameManager::start() {
         showInfoBanner(playerName + " will start the game");
         isGameStarting = false;
         if (rewardPile) rewardPile->setActive(true);
+        onlineChat::show(true);
         if (rewardPileValue && ls.roomSelected) {
             engine::Text* text = rewardPileValue;
             engine::tweenText(rewardPileValue->object().ref(), 0, ls.roomSelected->roomPrize, 2.0f,
@@ -133,6 +136,7 @@ void GameManager::start() {
         }
     } else {
         if (rewardPile) rewardPile->setActive(false);
+        onlineChat::show(false);
         if (p2Avatar) p2Avatar->object().transform().setLocalScale(glm::vec3(1.0f));
         switch (ls.game_Mode) {
             case GAME_MODE::CHALLENGE:
@@ -242,6 +246,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     if (isLaunch) {
         isSameTurn = true;
         if (ls.isOnlineMatch) currentPlayerTurn = rt.random().range(0, 10) < 6 ? TURN::PLAYER_1 : TURN::PLAYER_2;
+        if (ls.isOnlineMatch) onlineChat::ask(CHAT_TYPE::WELCOME);
     }
     if (ls.game_Mode == GAME_MODE::PRACTICE) isSameTurn = true;
     if (isLaunch || !noCoinsLeft()) {
@@ -337,6 +342,7 @@ void GameManager::changePlayerTurnPhase2() {
             if (!isGameStarting) showInfoBanner(p1 + " wins another turn");
         }
         isSameTurn = false;
+        if (crossScene().localStorage().isOnlineMatch) onlineChat::ask(CHAT_TYPE::JUSTSEND);
     }
     enterPhase(TurnPhase::Aiming);
 }

@@ -15,7 +15,8 @@ namespace quorvel::matchEnd {
 void showMatchEndScreens(GameManager& gm) {
     const auto& ls = crossScene().localStorage();
     if (ls.isOnlineMatch) {
-        showGameOverScreen();
+        // The matchmaking screen comes back over the board in result mode.
+        if (DataManager* dm = crossScene().dataManager()) dm->showMultiplayerGameOver();
         return;
     }
     if (ls.game_Mode == GAME_MODE::CHALLENGE && !gm.isGameWon) {

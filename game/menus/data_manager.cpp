@@ -17,6 +17,9 @@
 #include "game/match/game_info_banner.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/online/finding_opponent.h"
+#include "game/online/online_hub.h"
+#include "game/online/rooms.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/player/reward_ledger.h"
@@ -255,11 +258,52 @@ void DataManager::showCpuView() {
 }
 
 void DataManager::showMultiplayerView() {
-    // The online rooms are built later; until then the card says so plainly.
+    switchTo(SCREEN_TYPE::MULTIPLAYER, multiplayerScript, "Online");
+    if (OnlineHub* online = crossScene().onlineHub(); online && online->rooms)
+        online->rooms->setRoomsData();
+}
+
+void DataManager::showFindingOpponent(int index) {
+    if (index < 0 || index >= static_cast<int>(kRooms.size())) return;
+    const RoomTerms& room = kRooms[static_cast<std::size_t>(index)];
+    playerData.GetUserCoin();
+    if (playerData.playerCoin < static_cast<float>(room.entryFee)) {
+        if (popupManager)
+            popupManager->showMessagePopup(
+                "Locked", "Not enough Gold to Play this Room, Earn some?",
+                "- Play Levels\n- Watch Videos\n- Collect Daily Reward", "Okay");
+        return;
+    }
+    auto& ls = crossScene().localStorage();
+    ls.roomSelected =
+        std::make_unique<OnlineRoomInfo>(OnlineRoomInfo{index, room.entryFee, room.prize});
+    hideALL();
     playClick();
-    if (popupManager)
-        popupManager->showMessagePopup("Online", "Online rooms are coming soon",
-                                       "Play the computer or a friend meanwhile", "OK");
+    screen_type = SCREEN_TYPE::FINDINGOPPONENT;
+    show(findingOpponent, true);
+    if (OnlineHub* online = crossScene().onlineHub(); online && online->findingOpponent)
+        online->findingOpponent->findOpponent();
+    show(global_Topbar.root, false);
+    show(bottomBar, false);
+}
+
+void DataManager::showMultiplayerGameOver() {
+    hideALL();
+    HideTopBottom();
+    show(findingOpponent, true);
+    screen_type = SCREEN_TYPE::GAMEOVER_MULTIPLAYER;
+    if (OnlineHub* online = crossScene().onlineHub(); online && online->findingOpponent)
+        online->findingOpponent->showGameOver();
+}
+
+void DataManager::hideFindingOpponent() {
+    show(global_Topbar.root, true);
+    show(findingOpponent, false);
+}
+
+void DataManager::enterRoomOnNextHome(int index) {
+    nextHomeScreen_ = SCREEN_TYPE::FINDINGOPPONENT;
+    nextRoom_ = index;
 }
 
 void DataManager::showRewardsView() {
@@ -287,6 +331,7 @@ void DataManager::backButtonAction() {
         alertBanner)
         alertBanner->showInfoBannerWithText(
             "Matchmaking interrupted!! Please check you internet connection & try again.", 5.0f);
+    onlineChat::show(false);
     if (screen_type == SCREEN_TYPE::GAMEOVER) {
         if (uiManager) uiManager->showHomeScreen();
     } else {
@@ -336,9 +381,14 @@ void DataManager::showOnNextHome(SCREEN_TYPE screen, std::string title, std::str
 void DataManager::onHomeSceneStarted() {
     currentActiveScene = SCENE_ON::HOME;
     if (popupManager) popupManager->hideLoading();
+    onlineChat::show(false);
     ShowTopBottom();
     if (nextHomeScreen_ == SCREEN_TYPE::CHALLENGE) {
         showLevelView();
+    } else if (nextHomeScreen_ == SCREEN_TYPE::FINDINGOPPONENT) {
+        // Straight into a room, through its list and its coin check.
+        showMultiplayerView();
+        showFindingOpponent(nextRoom_);
     } else {
         ShowUiManager();
     }

@@ -121,6 +121,12 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     void backButtonAction();
     void playLevelStartClip() override;
     void startOnlineMatchF();
+    // ---- online rooms (the room list and the matchmaking screen live in game/online/) ----
+    void showFindingOpponent(int index);
+    void showMultiplayerGameOver();
+    void hideFindingOpponent();
+    // The next home scene opens room `index`'s matchmaking (the command line's --room).
+    void enterRoomOnNextHome(int index);
     void QuickLevelLaunch();
     // The message that every level with a layout has been beaten.
     void showAllLevelsComplete();
@@ -166,6 +172,7 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     engine::AudioClip* buttonClickClip2 = nullptr;
     engine::AudioClip* levelStartClip = nullptr;
     SCREEN_TYPE nextHomeScreen_ = SCREEN_TYPE::HOME;
+    int nextRoom_ = 0;
     std::string nextTitle_, nextHeader_, nextFooter_;
     bool toldNotSaved_ = false;  // the player has been told that progress cannot be saved
     bool avatarPicked_ = false;  // an avatar was tapped in the popup during this run

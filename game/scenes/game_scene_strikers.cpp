@@ -10,6 +10,8 @@
 #include "game/common/board_geometry.h"
 #include "game/common/physics_tuning.h"
 #include "game/common/tags.h"
+#include "game/online/ai_controller.h"
+#include "game/online/online_search.h"
 #include "game/scenes/game_scene_parts.h"
 #include "game/scenes/ui_kit.h"
 #include "game/striker/aim_guide.h"
@@ -127,6 +129,27 @@ StrikerParts buildStriker(Scene& s, int player, GameManager& gm, engine::Slider&
     sc.spawnOuterRef = &spawn;
     sc.powerGauge = &gauge;
     sc.aimGuide = &guide;
+
+    // The online opponent's probes: striker-sized triggers spread along the baseline, out of the
+    // board while no online search runs.
+    Object& holder = s.create("AI_Striker_Holder" + id);
+    auto& search = control.addComponent<OnlineSearch>();
+    search.controller = &sc;
+    search.AI_Striker_Holder = &holder;
+    constexpr int kProbes = 7;
+    constexpr float kProbeSpan = 1.2f;
+    for (int k = 0; k < kProbes; ++k) {
+        const float x = -kProbeSpan + 2.0f * kProbeSpan * static_cast<float>(k) / (kProbes - 1);
+        Object& probe = s.create("AIProbe" + id + "_" + std::to_string(k + 1), &holder);
+        probe.setTag(player == 1 ? tags::kAiList1 : tags::kAiList2);
+        probe.transform().setPosition({x, kPieceY, z});
+        probe.transform().setEulerAngles({0, facing, 0});
+        probe.addComponent<engine::CapsuleCollider>(kStrikerRadius, kPieceHeight).setTrigger(true);
+        probe.addComponent<Ai_Controller>();
+        search.AI_Striker_List.push_back(&probe);
+    }
+    holder.setActive(false);
+    sc.onlineSearch = &search;
 
     auto& trig = body.addComponent<StrikerTriggerController>();
     trig.strikerController = &sc;

@@ -21,6 +21,7 @@
 #include "game/scenes/hubs.h"
 #include "game/scenes/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
+#include "game/scenes/online_views.h"
 #include "game/striker/hard_search.h"
 
 namespace quorvel {
@@ -133,7 +134,7 @@ void buildHomePanel(Scene& s, Object& root, DataManager& dm) {
              [&dm] { dm.showLocalView(); });
     modeCard(s, p, "ComputerCard", "Computer", "Play against the CPU", 580,
              "art/ui/button_blue.svg", [&dm] { dm.showCpuView(); });
-    modeCard(s, p, "OnlineCard", "Online", "Rooms with a prize: coming soon", 860,
+    modeCard(s, p, "OnlineCard", "Online", "Rooms with an entry fee and a prize", 860,
              "art/ui/button_red.svg", [&dm] { dm.showMultiplayerView(); });
     modeCard(s, p, "PracticeCard", "Practice", "Shoot on your own, no clock", 1140,
              "art/ui/button_green.svg", [&ui] { ui.startPracticeMatch(); });
@@ -517,6 +518,7 @@ void buildHubMenus(Scene& s, DataManager& dm) {
     buildSettingsPanel(s, menus, dm);
     buildProfilePanel(s, menus, dm);
     buildAboutPanel(s, menus, dm);
+    buildOnlineViews(s, menus, dm);
     buildShopScreen(s, menus, dm);
     buildTopBar(s, menus, dm);
     buildBottomBar(s, menus, dm);

@@ -22,6 +22,7 @@ std::optional<GAME_MODE> parseMode(const std::string& text) {
     if (text == "local") return GAME_MODE::LOCAL;
     if (text == "cpu") return GAME_MODE::CPU;
     if (text == "challenge") return GAME_MODE::CHALLENGE;
+    if (text == "online") return GAME_MODE::MULTIPLAYER;
     return std::nullopt;
 }
 
@@ -81,6 +82,12 @@ bool launchMatch(const LaunchOptions& options) {
                 rt.loadScene(scenes::kHome);
                 return false;
             }
+            break;
+        case GAME_MODE::MULTIPLAYER:
+            // An online room opens the home scene on that room's matchmaking, with the same
+            // coin check and fee as a tap on its card.
+            dm->enterRoomOnNextHome(options.room - 1);
+            rt.loadScene(scenes::kHome);
             break;
         default:
             ui.startLocalMultiplayer();

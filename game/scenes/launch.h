@@ -13,9 +13,10 @@ struct LaunchOptions {
     bool blackWhite = false;
     int level = 1;
     bool autoplay = false;  // the computer's search plays player 1 too
+    int room = 1;           // online: the room (1..4) whose matchmaking starts
 };
 
-// "practice", "local", "cpu", "challenge" → the mode; anything else is none.
+// "practice", "local", "cpu", "challenge", "online" → the mode; anything else is none.
 std::optional<GAME_MODE> parseMode(const std::string& text);
 // Registers every scene by name (splash, "Home2", "Game2", "SceneOver"); safe to call again.
 void registerAllScenes();

@@ -16,6 +16,7 @@
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
+#include "game/online/online_search.h"
 #include "game/player/local_storage.h"
 #include "game/striker/hard_search.h"
 #include "game/striker/striker_base_mover.h"
@@ -108,8 +109,12 @@ void StrikerController::isAIWorking() {
         if (coin->coinType == p2Color || coin->coinType == CoinController::COIN_QUEEN)
             validP2List.push_back(coin);
     }
-    enterSearchPhase(SearchPhase::Thinking);
     aiDist = -1.0f;
+    if (onlineSearch && crossScene().localStorage().isOnlineMatch) {
+        onlineSearch->begin();
+        return;
+    }
+    enterSearchPhase(SearchPhase::Thinking);
 }
 
 void StrikerController::enterSearchPhase(SearchPhase next) {

@@ -55,6 +55,7 @@ class AimGuide;
 class CoinController;
 class HardSearch;
 class GameManager;
+class OnlineSearch;
 class PowerGauge;
 class StrikerBaseMover;
 
@@ -103,6 +104,8 @@ class StrikerController : public engine::Component {
     glm::quat strikerControllerRot{1, 0, 0, 0};
     StrikerBaseMover* strikerBaseMover = nullptr;
     std::vector<engine::ObjectRef> coinList;
+    // The online opponent's probe search (game/online/), which takes the turn in online matches.
+    OnlineSearch* onlineSearch = nullptr;
 
     // ---- computer opponent (computer_search.cpp) ----
     std::vector<CoinController*> validP1List;

@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "engine/storage/pref_store.h"
@@ -82,6 +83,8 @@ void GameFixture::makeApp(const AppOptions& o) {
     cfg.audio = false;
     app_ = std::make_unique<engine::App>(cfg);
     app_->setDrawEveryFrame(o.draw);
+    // Whatever network this machine has, the game sees a local one until a test says otherwise.
+    app_->platform().reachability().setOverride(engine::NetworkKind::Local);
 }
 
 void GameFixture::launch(const quorvel::LaunchOptions& options, const AppOptions& o) {

@@ -118,8 +118,7 @@ TEST_F(DriverWalk, TheScreensThatOnlyTellAndTheNamesTypedAsOnAKeyboard) {
         const char* button;
         const char* text;
         const char* dismiss;  // empty: the banner goes by itself
-    } told[] = {{"OnlineCard", "Online rooms are coming soon", "MessageButton"},
-                {"ShopButton", "Shop Unavailable", ""}};
+    } told[] = {{"ShopButton", "Shop Unavailable", ""}};
     for (const Told& t : told) {
         SCOPED_TRACE(t.button);
         tap(t.button);

@@ -238,28 +238,20 @@ TEST_F(HomeNavigation, QuickLevelWithEveryLevelBeatenSaysSoAndStartsNothing) {
     EXPECT_FALSE(shown("MessagePopup"));
 }
 
-TEST_F(HomeNavigation, ShopAndOnlineSayWhatIsNotThereYet) {
+TEST_F(HomeNavigation, ShopSaysItIsNotThereYetAndOnlineOpensTheRooms) {
     openHome();
     tapOn("ShopButton");
     EXPECT_TRUE(textVisible("Shop Unavailable"));
     EXPECT_TRUE(shown("HomePanel")) << "the shop button changes nothing else";
-    struct Case {
-        const char* button;
-        const char* title;
-    } cases[] = {{"OnlineCard", "Online"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        tapOn(c.button);
-        stepSeconds(0.4f);
-        ASSERT_TRUE(shown("MessagePopup"));
-        EXPECT_EQ(hub().popupManager->messagePopup.title->text, c.title);
-        EXPECT_NE(hub().popupManager->messagePopup.messageHeader->text.find("coming soon"),
-                  std::string::npos);
-        tapOn("MessageButton");
-        stepSeconds(0.4f);
-        EXPECT_FALSE(shown("MessagePopup"));
-        EXPECT_EQ(scene(), "Home2");
-    }
+    tapOn("OnlineCard");
+    stepSeconds(0.4f);
+    EXPECT_FALSE(shown("MessagePopup"));
+    EXPECT_TRUE(shown("MultiplayerPanel"));
+    EXPECT_FALSE(shown("HomePanel"));
+    EXPECT_EQ(hub().global_Topbar.noHomeText->text, "Online");
+    tapOn("BackButton");
+    EXPECT_TRUE(shown("HomePanel"));
+    EXPECT_EQ(scene(), "Home2");
 }
 
 TEST_F(HomeNavigation, BackKeyOnHomeAsksToLeaveAndASecondPressHidesTheQuestion) {
@@ -303,7 +295,7 @@ TEST_F(HomeNavigation, BackKeyClosesThePopupOnTopThenStepsBackToTheHomeScreen) {
         {{"ComputerCard"}, {"CpuPanel"}},
         {{"LevelsCard", "LevelCard1"}, {"WhichTargetPopup", "LevelPanel"}},
         {{"AvatarButton"}, {"ProfilePopup"}},
-        {{"OnlineCard"}, {"MessagePopup"}},
+        {{"OnlineCard", "PlayRoomButton3"}, {"MessagePopup", "MultiplayerPanel"}},
         {{"ProfileButton", "RewardsButton"}, {"RewardsPopup", "ProfilePanel"}},
     };
     for (const Case& c : cases) {

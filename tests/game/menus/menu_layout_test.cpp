@@ -158,7 +158,7 @@ TEST_P(MenuLayout, EveryHomeScreenAndPopupIsReadableAndItsButtonsStayApart) {
                    {"SettingsButton", "SettingsPanel", "BackButton"},
                    {"ProfileButton", "ProfilePanel", "BackButton"},
                    {"AboutButton", "AboutPanel", "BackButton"},
-                   {"OnlineCard", "MessagePopup", "MessageButton"},
+                   {"OnlineCard", "MultiplayerPanel", "BackButton"},
                    {"RewardsButton", "RewardsPopup", "CloseRewardsButton"},
                    {"AvatarButton", "ProfilePopup", "CloseProfileButton"}};
     for (const Screen& sc : screens) {
@@ -166,6 +166,13 @@ TEST_P(MenuLayout, EveryHomeScreenAndPopupIsReadableAndItsButtonsStayApart) {
         look(sc.panel, {sc.panel, "TopBar"});
         tapAndSettle(sc.back);
     }
+
+    // A room the coins do not reach: the "Locked" message over the room list.
+    tapAndSettle("OnlineCard");
+    tapAndSettle("PlayRoomButton3");
+    look("locked room", {"MessagePopup"});
+    tapAndSettle("MessageButton");
+    tapAndSettle("BackButton");
 
     tapAndSettle("LevelsCard");
     tapAndSettle("LevelCard1");

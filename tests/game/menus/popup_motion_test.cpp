@@ -26,9 +26,12 @@ class PopupMotion : public menus_test::MenusFixture {
 TEST_F(PopupMotion, TheCardGrowsInShrinksAwayAndGrowsAgainFromNothing) {
     openHome();
     stepSeconds(1.0f);
+    // The room list; its third room is beyond a new player's coins and says so in a message.
+    press("OnlineCard");
+    stepSeconds(0.5f);
     for (int opening = 1; opening <= 2; ++opening) {
         SCOPED_TRACE(opening);
-        press("OnlineCard");
+        press("PlayRoomButton3");
         ASSERT_TRUE(shown("MessagePopup"));
         EXPECT_LT(cardScale(), 0.5f) << "the card starts small, from nothing";
         stepSeconds(0.35f);

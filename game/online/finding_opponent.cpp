@@ -1,0 +1,351 @@
+#include "game/online/finding_opponent.h"
+
+#include <glm/glm.hpp>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
+#include "game/common/sound_gate.h"
+#include "game/menus/data_manager.h"
+#include "game/menus/ui_manager.h"
+#include "game/player/local_storage.h"
+#include "game/rewards/coin_flyer.h"
+
+namespace quorvel {
+namespace {
+
+int screenWidth() {
+    return static_cast<int>(engine::Canvas::referenceResolution.x);
+}
+
+void setX(engine::Object* o, float x) {
+    if (!o) return;
+    if (auto* r = o->getComponent<engine::RectTransform>()) r->anchoredPosition.x = x;
+}
+
+}  // namespace
+
+void FindingOpponent::awake() {
+    audioSource = &object().addComponent<engine::AudioSource>();
+    matchingSource = &object().addComponent<engine::AudioSource>();
+    matchMakingStart = loadClip("Sounds/MatchMakingStart");
+    opponentFinding = loadClip("Sounds/OpponentFinding");
+    opponentFound = loadClip("Sounds/OpponentFound");
+    coinsCollected = loadClip("Sounds/sfx_coinsCollected");
+    winnerDeclared = loadClip("Sounds/mWin");
+    loserDeclared = loadClip("Sounds/sfx2_gameover");
+}
+
+void FindingOpponent::update() {
+    // Matchmaking and its result need the connection: losing it leaves the screen.
+    if (panel && panel->activeInHierarchy() &&
+        crossScene().localStorage().connectionState == CONNECTION_STATE::DISCONNECTED)
+        cancelInvokesAndExit();
+}
+
+void FindingOpponent::playSound(engine::AudioClip* clip) {
+    playOneShotAudio(audioSource, clip, 1.0f);
+}
+
+void FindingOpponent::grow(engine::Object* o, float duration, float delay) {
+    if (!o) return;
+    engine::killTweens(o->ref());
+    o->transform().setLocalScale(glm::vec3(0.0f));
+    engine::tweenScale(o->transform(), glm::vec3(1.0f), duration)
+        .setDelay(delay)
+        .setEase(engine::Ease::OutBack);
+}
+
+void FindingOpponent::shrink(engine::Object* o) {
+    if (!o) return;
+    engine::killTweens(o->ref());
+    o->transform().setLocalScale(glm::vec3(0.0f));
+}
+
+void FindingOpponent::slideCard(engine::Object* card, float x, float delay) {
+    if (!card) return;
+    auto* rect = card->getComponent<engine::RectTransform>();
+    if (!rect) return;
+    engine::tweenValue(
+        0.0f, 1.0f, 0.2f,
+        [rect, x, from = std::make_shared<float>(0.0f),
+         started = std::make_shared<bool>(false)](float t) {
+            if (!*started) *from = rect->anchoredPosition.x, *started = true;
+            rect->anchoredPosition.x = *from + (x - *from) * t;
+        },
+        card->ref())
+        .setDelay(delay)
+        .setEase(engine::Ease::OutCubic);
+}
+
+void FindingOpponent::cardsOffScreen() {
+    for (engine::Object* card : {player1Card, player2Card})
+        if (card) engine::killTweens(card->ref());
+    setX(player1Card, static_cast<float>(-screenWidth()));
+    setX(player2Card, static_cast<float>(2 * screenWidth()));
+}
+
+std::string FindingOpponent::randomName() const {
+    return dataManager ? dataManager->playerData.getRandomName() : std::string("Opponent");
+}
+
+// ------------------------------------------------------------------ the search
+
+void FindingOpponent::findOpponent() {
+    cancelInvoke();
+    isGameOver = false;
+    feeTaken_ = false;
+    if (isQuickFind && !quickFindApplied_) {
+        // Lowered once: the shorter search stays shorter without shrinking further.
+        minRange = std::max(0, minRange - quickFindReduction);
+        maxRange = std::max(minRange + 1, maxRange - quickFindReduction);
+        quickFindApplied_ = true;
+    }
+    if (dataManager) {
+        if (p1Name) p1Name->text = dataManager->playerData.playerName;
+        if (p1Image)
+            p1Image->sprite = dataManager->getAvatarImageForIndex(
+                std::atoi(dataManager->playerData.playerAvatar.c_str()));
+    }
+    howMany = engine::Runtime::instance().random().range(minRange, maxRange);
+    const auto& ls = crossScene().localStorage();
+    const int fee = ls.roomSelected ? ls.roomSelected->roomCost : 0;
+    shrink(coinPile);
+    shrink(feeP1);
+    shrink(feeP2);
+    if (coinPileValue) coinPileValue->text = "0";
+    if (feeP1Text) feeP1Text->text = std::to_string(fee);
+    if (feeP2Text) feeP2Text->text = std::to_string(fee);
+    if (p2Name) p2Name->text = ".";
+    animateCardsInView();
+}
+
+void FindingOpponent::animateCardsInView() {
+    if (statusText) statusText->text = "MATCHING";
+    if (titleText) titleText->text = "FINDING OPPONENT";
+    for (engine::Object* o : {buttonCoinPile, crown1, crown2, title, centerRays, vsImage})
+        shrink(o);
+    cardsOffScreen();
+    if (searching) searching->setActive(true);
+    if (matchMakingStart) invoke(&FindingOpponent::playStartSound, 0.2f);
+    grow(title, 0.1f, 0.2f);
+    slideCard(player1Card, static_cast<float>(screenWidth() / 4), 0.3f);
+    slideCard(player2Card, static_cast<float>(screenWidth() - screenWidth() / 4), 0.5f);
+    invoke(&FindingOpponent::beginSearch, 0.7f);
+    grow(centerRays, 0.1f, 0.7f);
+}
+
+void FindingOpponent::playStartSound() {
+    playSound(matchMakingStart);
+}
+
+void FindingOpponent::beginSearch() {
+    if (matchingSource && opponentFinding) {
+        // The search loop plays whatever the sound setting says.
+        matchingSource->setClip(opponentFinding);
+        matchingSource->setLoop(true);
+        matchingSource->play();
+    }
+    startFindingPlayer();
+}
+
+void FindingOpponent::startFindingPlayer() {
+    if (howMany <= 0) {
+        stopFindingPlayer();
+        return;
+    }
+    DataManager* dm = dataManager;
+    if (dm) {
+        auto& random = engine::Runtime::instance().random();
+        if (dm->usersList.size() <= 10) {
+            dm->foundPlayerIndex =
+                random.range(0, static_cast<int>(dm->avatarsSpriteList.size()) - 1);
+            if (p2Image) p2Image->sprite = dm->getAvatarImageForIndex(dm->foundPlayerIndex);
+            if (p2Name) p2Name->text = randomName();
+        } else {
+            dm->foundPlayerIndex = random.range(0, static_cast<int>(dm->usersList.size()) - 1);
+            if (p2Image)
+                p2Image->sprite = dm->usersList[static_cast<std::size_t>(dm->foundPlayerIndex)];
+            if (p2Name) {
+                const std::string& n = p2Name->text;
+                p2Name->text = n == "." ? ".." : n == ".." ? "..." : n == "..." ? "...." : ".";
+            }
+        }
+    }
+    --howMany;
+    invoke(&FindingOpponent::startFindingPlayer, 0.2f);
+}
+
+void FindingOpponent::stopFindingPlayer() {
+    cancelInvoke(&FindingOpponent::startFindingPlayer);
+    if (titleText) titleText->text = "OPPONENT FOUND";
+    auto& ls = crossScene().localStorage();
+    const int fee = ls.roomSelected ? ls.roomSelected->roomCost : 0;
+    if (dataManager && !feeTaken_) {
+        // Stored at once: from here on the fee is spent whatever happens to the app.
+        dataManager->playerData.LoseCash(static_cast<float>(fee));
+        feeTaken_ = true;
+        prizeSettled_ = false;
+        engine::log::info("online: opponent found; entry fee ", fee, " taken");
+    }
+    grow(vsImage, 0.4f);
+    if (matchingSource) matchingSource->stop();
+    playSound(opponentFound);
+    if (searching) searching->setActive(false);
+    if (DataManager* dm = dataManager) {
+        std::string name;
+        const auto i = static_cast<std::size_t>(std::max(0, dm->foundPlayerIndex));
+        if (dm->usersList.size() > 10 && i < dm->usersList.size()) {
+            // A picture's own name names the opponent unless it carries a "1" (a file name).
+            const std::string& pic = dm->usersList[i];
+            const auto slash = pic.find_last_of('/');
+            std::string base = slash == std::string::npos ? pic : pic.substr(slash + 1);
+            if (const auto dot = base.find('.'); dot != std::string::npos) base.resize(dot);
+            if (base.find('1') == std::string::npos) name = base;
+        }
+        if (name.empty()) {
+            const std::string last = p2Name ? p2Name->text : std::string{};
+            for (int tries = 0; tries < 8 && (name.empty() || name == last); ++tries)
+                name = randomName();
+        }
+        if (p2Name) p2Name->text = name;
+        dm->onlinePlayerName = name;
+    }
+    invoke(&FindingOpponent::startCoinFly1, 1.0f);
+    invoke(&FindingOpponent::startCoinFly2, 1.0f);
+    invoke(&FindingOpponent::coinPileJump, 1.0f);
+    invoke(&FindingOpponent::startGame, 3.0f);
+}
+
+void FindingOpponent::startCoinFly1() {
+    grow(feeP1, 0.2f);
+    if (coinLayer && player1Card && coinPile)
+        CoinFlyer::fly(*coinLayer, *player1Card, *coinPile, COIN_FLYER_TYPE::FINDING_OPPONENT,
+                       kFeeCoins);
+    playSound(coinsCollected);
+}
+
+void FindingOpponent::startCoinFly2() {
+    grow(feeP2, 0.2f);
+    if (coinLayer && player2Card && coinPile)
+        CoinFlyer::fly(*coinLayer, *player2Card, *coinPile, COIN_FLYER_TYPE::FINDING_OPPONENT,
+                       kFeeCoins);
+    playSound(coinsCollected);
+}
+
+void FindingOpponent::coinPileJump() {
+    grow(coinPile, 0.4f);
+    const auto& ls = crossScene().localStorage();
+    if (coinPileValue && ls.roomSelected) {
+        engine::Text* t = coinPileValue;
+        engine::tweenText(
+            coinPileValue->object().ref(), 0, ls.roomSelected->roomPrize, 1.0f,
+            [t](const std::string& s) { t->text = s; }, true);
+    }
+}
+
+void FindingOpponent::startGame() {
+    if (panel) panel->setActive(false);
+    engine::log::info("online: the match starts");
+    if (dataManager) dataManager->startOnlineMatchF();
+}
+
+// ------------------------------------------------------------------ result mode
+
+void FindingOpponent::showGameOver() {
+    cancelInvoke();
+    if (matchingSource) matchingSource->stop();
+    auto& ls = crossScene().localStorage();
+    const TURN winner = ls.lastGameInfo ? ls.lastGameInfo->wonIndex : TURN::NONE;
+    const int prize = ls.roomSelected ? ls.roomSelected->roomPrize : 0;
+    if (winner == TURN::PLAYER_1) {
+        if (statusText) statusText->text = "YOU WON!";
+        // Paid once per match that took a fee, as the result opens; stored at once.
+        if (!prizeSettled_ && dataManager) {
+            dataManager->playerData.GainCoin(static_cast<float>(prize));
+            engine::log::info("online: won; prize ", prize, " paid");
+        }
+    } else if (winner == TURN::PLAYER_2) {
+        if (statusText) statusText->text = "YOU LOST..";
+    }
+    prizeSettled_ = true;
+    if (titleText) titleText->text = "GAME COMPLETE";
+    cardsOffScreen();
+    for (engine::Object* o : {title, crown1, crown2}) shrink(o);
+    if (winner == TURN::PLAYER_1 || winner == TURN::PLAYER_2)
+        invoke(winner == TURN::PLAYER_1 ? &FindingOpponent::playWinSound
+                                        : &FindingOpponent::playLoseSound,
+               0.2f);
+    grow(title, 0.1f, 0.2f);
+    slideCard(player1Card, static_cast<float>(screenWidth() / 4), 0.3f);
+    slideCard(player2Card, static_cast<float>(screenWidth() - screenWidth() / 4), 0.5f);
+    if (winner == TURN::PLAYER_1 || winner == TURN::PLAYER_2) {
+        grow(winner == TURN::PLAYER_1 ? crown1 : crown2, 0.3f, 0.7f);
+        invoke(winner == TURN::PLAYER_1 ? &FindingOpponent::startCoinFlyGM1
+                                        : &FindingOpponent::startCoinFlyGM2,
+               1.4f);
+        grow(buttonCoinPile, 0.2f, 1.4f);
+    } else {
+        grow(buttonCoinPile, 0.2f, 0.7f);
+    }
+    isGameOver = true;
+}
+
+void FindingOpponent::playWinSound() {
+    playSound(winnerDeclared);
+}
+
+void FindingOpponent::playLoseSound() {
+    playSound(loserDeclared);
+}
+
+void FindingOpponent::startPrizeCoinsTo(engine::Object* fee, engine::Object* card) {
+    if (fee) {
+        engine::killTweens(fee->ref());
+        engine::tweenScale(fee->transform(), glm::vec3(0.0f), 0.2f);
+    }
+    if (coinLayer && coinPile && card)
+        CoinFlyer::fly(*coinLayer, *coinPile, *card, COIN_FLYER_TYPE::FINDING_OPPONENT,
+                       kPrizeCoins);
+    playSound(coinsCollected);
+}
+
+void FindingOpponent::startCoinFlyGM1() {
+    startPrizeCoinsTo(feeP1, player1Card);
+}
+
+void FindingOpponent::startCoinFlyGM2() {
+    startPrizeCoinsTo(feeP2, player2Card);
+}
+
+// ------------------------------------------------------------------ leaving
+
+void FindingOpponent::homeButtonAction() {
+    if (isGameOver) {
+        isGameOver = false;
+        if (dataManager && dataManager->uiManager) dataManager->uiManager->showHomeScreen();
+        return;
+    }
+    cancelInvokesAndExit();
+}
+
+void FindingOpponent::cancelInvokesAndExit() {
+    cancelInvoke();
+    if (matchingSource) matchingSource->stop();
+    const bool overBoard = isGameOver;
+    isGameOver = false;
+    if (!dataManager) return;
+    dataManager->backButtonAction();
+    // The result stands over the board: leaving it goes all the way home.
+    if (overBoard && dataManager->uiManager) dataManager->uiManager->showHomeScreen();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,39 @@
+#include "game/online/online_hub.h"
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "game/common/cross_scene.h"
+#include "game/online/multiplayer_ui_controller.h"
+#include "game/player/local_storage.h"
+
+namespace quorvel {
+
+namespace onlineChat {
+
+void show(bool on) {
+    OnlineHub* hub = crossScene().onlineHub();
+    if (!hub || !hub->chatPanel) return;
+    if (!on && hub->chat) hub->chat->hideChatBox();
+    hub->chatPanel->setActive(on);
+}
+
+void ask(CHAT_TYPE why) {
+    OnlineHub* hub = crossScene().onlineHub();
+    if (hub && hub->chat) hub->chat->thinkReplyForP2(why, -1);
+}
+
+}  // namespace onlineChat
+
+void OnlineHub::awake() {
+    crossScene().claimHub(*this);
+}
+
+OnlineHub::~OnlineHub() {
+    crossScene().releaseHub(*this);
+}
+
+void OnlineHub::onDestroy() {
+    crossScene().releaseHub(*this);
+}
+
+}  // namespace quorvel
