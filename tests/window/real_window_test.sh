@@ -41,7 +41,7 @@ out_of_time() { ((SECONDS - started > limit_seconds)); }
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 until [[ -s "$work/display" ]] && grep -q '[0-9]' "$work/display"; do
-  kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb could not start: $(tail -n 3 "$work/xvfb.log")"
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb is installed but could not start: $(tail -n 3 "$work/xvfb.log")"
   out_of_time && fail "Xvfb did not start"
   sleep 0.1
 done
@@ -164,6 +164,9 @@ awk -v a="$old_then" -v b="$new_now" 'BEGIN { split(a, p, " "); split(b, q, " ")
 drag "$nx" "$ny" "$nx" $((ny + 100))
 await '{"cmd": "state"}' '"shots":[1-9]' "a real pull and release of the striker fired no shot"
 await '{"cmd": "state"}' '"turnPhase":"Aiming"' "the shot never came to rest"
+# A shot that pots nothing hands the striker over; one that pots keeps it.
+[[ "$answer" == *'"currentPlayerTurn":"PLAYER_2"'* || "$answer" == *'"somethingPotted":true'* ]] ||
+  fail "after the shot the turn is still player 1's with nothing potted: $answer"
 ask "{\"cmd\": \"screenshot\", \"path\": \"$work/after.png\"}"
 [[ -n "${SHOT_DIR:-}" ]] && cp "$work"/*.png "$SHOT_DIR"/
 cmp -s "$work/moved.png" "$work/after.png" && fail "the window looks the same after the shot"
