@@ -34,13 +34,15 @@ void checkStored(std::int64_t stored) {
     // A moment past the clock's span reads as its first or last moment, which is not a whole
     // number of ticks; every other one goes back and forth unchanged.
     if (!clamped) {
-        if (((static_cast<std::uint64_t>(again) ^ static_cast<std::uint64_t>(stored)) & kTicksMask) != 0)
+        if (((static_cast<std::uint64_t>(again) ^ static_cast<std::uint64_t>(stored)) &
+             kTicksMask) != 0)
             fail("a claim read and written again has other ticks");
         if (claim_ticks::decode(again) != moment) fail("a written claim reads as another moment");
     }
 
     using std::chrono::seconds;
-    if (claim_ticks::secondsSince(*moment, *moment) != seconds(0)) fail("no time is not zero seconds");
+    if (claim_ticks::secondsSince(*moment, *moment) != seconds(0))
+        fail("no time is not zero seconds");
     // A second and a half later, where there is one.
     const TimePoint soon = *moment < TimePoint::max() - std::chrono::seconds(2)
                                ? *moment + std::chrono::milliseconds(1500)
