@@ -25,8 +25,25 @@ std::optional<TimePoint> decode(std::int64_t stored) {
     if (kind != kLocalKind && kind != 0) return std::nullopt;
     const auto ticks = static_cast<std::int64_t>(bits & kTicksMask);
     if (ticks > kMaxTicks) return std::nullopt;
-    return TimePoint(
-        std::chrono::duration_cast<TimePoint::duration>(Ticks(ticks - kUnixEpochTicks)));
+    // Converted in the clock's unit only when it fits there.
+    const std::int64_t fromEpoch = ticks - kUnixEpochTicks;
+    if (fromEpoch > std::chrono::duration_cast<Ticks>(TimePoint::duration::max()).count())
+        return TimePoint::max();
+    if (fromEpoch < std::chrono::duration_cast<Ticks>(TimePoint::duration::min()).count())
+        return TimePoint::min();
+    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(Ticks(fromEpoch)));
+}
+
+std::chrono::seconds secondsSince(TimePoint now, TimePoint then) {
+    using std::chrono::seconds;
+    // Whole seconds of each moment (toward zero, so they fit the clock's unit too) and the parts
+    // of a second left over; the whole seconds of the clock's span are far from the ends of a
+    // 64-bit count, so their difference fits, and the parts differ by less than two seconds.
+    const seconds nowWhole = std::chrono::duration_cast<seconds>(now.time_since_epoch());
+    const seconds thenWhole = std::chrono::duration_cast<seconds>(then.time_since_epoch());
+    const auto nowPart = now.time_since_epoch() - nowWhole;
+    const auto thenPart = then.time_since_epoch() - thenWhole;
+    return nowWhole - thenWhole + std::chrono::floor<seconds>(nowPart - thenPart);
 }
 
 std::int64_t parse(const std::string& text, bool* damaged) {

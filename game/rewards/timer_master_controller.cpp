@@ -29,7 +29,7 @@ std::int64_t readClaim(const char* key, std::optional<TimerMasterController::Tim
 std::chrono::seconds since(TimerMasterController::TimePoint now,
                            TimerMasterController::TimePoint then) {
     // Whole seconds, rounded down: a claim a fraction of a second in the future is not "now".
-    return std::chrono::floor<std::chrono::seconds>(now - then);
+    return claim_ticks::secondsSince(now, then);
 }
 
 // "05", "-05": at least two digits, the sign in front.

@@ -115,6 +115,35 @@ TEST(ClaimTicks, TextThatIsNoClaimReadsAsNever) {
     }
 }
 
+TEST(ClaimTicks, MomentsPastTheClocksYearsReadAsItsEndsAndTheirSecondsDoNotOverflow) {
+    using claim_ticks::TimePoint;
+    using std::chrono::seconds;
+    const TimePoint now = TimePoint(seconds(1'798'000'000));
+    struct Case {
+        const char* text;
+        TimePoint moment;
+    } cases[] = {{"-6067993060854775809", TimePoint::max()},  // 9999-12-31, local
+                 {"3155378975999999999", TimePoint::max()},   // the same, plain ticks
+                 {"-9223372036854775808", TimePoint::min()},  // 0001-01-01, local
+                 {"1", TimePoint::min()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto moment = claim_ticks::decode(claim_ticks::parse(c.text));
+        ASSERT_TRUE(moment.has_value());
+        EXPECT_EQ(*moment, c.moment);
+        const seconds span = claim_ticks::secondsSince(now, *moment);
+        EXPECT_EQ(span < seconds(0), c.moment == TimePoint::max()) << "the claim lies ahead of now";
+        EXPECT_EQ(claim_ticks::secondsSince(*moment, now) + span, seconds(-1))
+            << "rounded down both ways: the clock's ends are not whole seconds";
+    }
+    // Rounded down on both sides of zero, to the second.
+    const TimePoint half = now + std::chrono::milliseconds(500);
+    EXPECT_EQ(claim_ticks::secondsSince(half, now), seconds(0));
+    EXPECT_EQ(claim_ticks::secondsSince(now, half), seconds(-1));
+    EXPECT_EQ(claim_ticks::secondsSince(TimePoint::max(), TimePoint::min()).count(),
+              std::chrono::duration_cast<seconds>(TimePoint::duration::max()).count() * 2 + 1);
+}
+
 TEST(TimerMasterController, CountDownTextIsHoursMinutesSecondsLeftUnclamped) {
     struct Case {
         std::chrono::seconds span;
@@ -255,6 +284,24 @@ TEST_F(Rewards, MovingTheClockBackNeverPaysACardTwiceWithinItsPeriod) {
     reopenRewards();
     EXPECT_TRUE(clickable(1));
     EXPECT_TRUE(clickable(2));
+}
+
+TEST_F(Rewards, AClaimTimeFarOutsideTheClocksYearsReadsAsFarAheadOrFarBehind) {
+    openHomeFrozen();
+    openRewards();
+    tapCollect(1);
+    closeRewards();
+    // Claimed in the year 9999: far ahead, so the period starts again from now.
+    prefs().setString("HOURLY_BONUS_TIME", "-6067993060854775809");
+    openRewards();
+    EXPECT_FALSE(clickable(1));
+    EXPECT_EQ(collectedText(1), "03:00:00");
+    closeRewards();
+    // Claimed in the year one: the period is long over.
+    prefs().setString("HOURLY_BONUS_TIME", "-9223372036854775808");
+    openRewards();
+    EXPECT_TRUE(clickable(1));
+    EXPECT_FALSE(collectedShown(1));
 }
 
 TEST_F(Rewards, AnAdClosedEarlyPaysNothingAndSaysSo) {
