@@ -9,6 +9,7 @@
 #include "game/match/revive_offer.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
+#include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/local_storage.h"
 #include "game/presentation/edit_mode_manager.h"
@@ -41,6 +42,7 @@ bool fullScreenAdShowing() {
 void PauseMenu::showGamePaused() {
     if (!gamePausedPanel || shown_ || leaving_) return;
     shown_ = true;
+    if (settings) settings->updateUI();
     // Face to face, the panel is turned to the shooter; so is the card of the popup they opened
     // (its scrim covers the screen whichever way).
     if (engine::Object* card = gamePausedPanel->findChild("Bg"); card && mainPanel)

@@ -19,6 +19,7 @@ namespace quorvel {
 class EditModeManager;
 class GameManager;
 class ReviveOffer;
+class SettingsManager;
 
 class PauseMenu : public engine::Component {
   public:
@@ -28,6 +29,7 @@ class PauseMenu : public engine::Component {
     engine::Object* mainPanel = nullptr;        // the popup faces the way this panel is turned
     ReviveOffer* reviveOffer = nullptr;
     EditModeManager* editMode = nullptr;  // the tuning panel, if the board has one
+    SettingsManager* settings = nullptr;  // the popup's sound switches, refreshed as it opens
 
     // The pause button.
     void showGamePaused();

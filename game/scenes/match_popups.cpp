@@ -9,6 +9,7 @@
 #include "game/match/game_manager.h"
 #include "game/match/pause_menu.h"
 #include "game/match/revive_offer.h"
+#include "game/menus/settings_manager.h"
 #include "game/scenes/menu_kit.h"
 
 namespace quorvel {
@@ -30,8 +31,36 @@ Object& popup(Scene& s, const std::string& name, glm::vec2 size) {
     return card;
 }
 
+// The pause popup's row of switches, the settings screen's own three: each reads its name when on
+// and turns red with "off" under it when off.
+void buildPauseSwitches(Scene& s, Object& card, PauseMenu& menu) {
+    auto& sm = card.addComponent<SettingsManager>();
+    menu.settings = &sm;
+    struct Switch {
+        const char* name;
+        const char* caption;
+        void (SettingsManager::*fn)();
+        Object** off;
+    } switches[] = {
+        {"PauseMusicToggle", "Music", &SettingsManager::toggleMusic, &sm.musicOff},
+        {"PauseSfxToggle", "Sounds", &SettingsManager::toggleSfx, &sm.sfxOff},
+        {"PauseVibrateToggle", "Vibration", &SettingsManager::toggleVibrate, &sm.vibrateOff}};
+    float x = -260.0f;
+    for (const Switch& w : switches) {
+        auto fn = w.fn;
+        auto& b = ui::action(s, card, w.name, w.caption, {x, 860}, {240, 120},
+                             "art/ui/button_green.svg", [&sm, fn] { (sm.*fn)(); });
+        Object& off = ui::fill(s, &b.object(), "Off");
+        off.addComponent<engine::Image>("art/ui/button_red.svg").raycastTarget = false;
+        ui::label(s, off, "Text", std::string(w.caption) + " off", 34, ui::palette::textLight);
+        off.setActive(false);
+        *w.off = &off;
+        x += 260.0f;
+    }
+}
+
 void buildPausePopup(Scene& s, PauseMenu& menu) {
-    Object& card = popup(s, "GamePausedPanel", {880, 900});
+    Object& card = popup(s, "GamePausedPanel", {880, 1060});
     menu.gamePausedPanel = card.parent();
     ui::line(s, card, "PausedTitle", "Paused", {0, 70}, {780, 100}, 72, ui::palette::textDark);
     ui::line(s, card, "PausedText", "The board waits for you.", {0, 190}, {780, 60}, 40, kMuted,
@@ -42,6 +71,7 @@ void buildPausePopup(Scene& s, PauseMenu& menu) {
                "art/ui/button_blue.svg", [&menu] { menu.showTutorialView(); });
     ui::action(s, card, "PauseHomeButton", "Home", {0, 680}, {620, 140}, "art/ui/button_red.svg",
                [&menu] { menu.showHomeScene(); });
+    buildPauseSwitches(s, card, menu);
 }
 
 void buildReviveOffer(Scene& s, ReviveOffer& offer) {

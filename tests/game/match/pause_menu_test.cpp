@@ -10,11 +10,13 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/platform.h"
 #include "engine/render/input.h"
+#include "engine/storage/pref_store.h"
 #include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/pause_menu.h"
 #include "game/match/player_manager.h"
+#include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
@@ -137,6 +139,30 @@ TEST_F(PauseMenuTest, TheBackKeyOnTheBoardOpensAndClosesThePausePopup) {
         EXPECT_EQ(app().runtime().activeScene().name(), "Game2") << "the match goes on";
         endRun();
     }
+}
+
+TEST_F(PauseMenuTest, ThePopupsSoundSwitchesAreTheStoredSettingsAndWorkWhileFrozen) {
+    using quorvel::Constants;
+    start(GAME_MODE::CPU);
+    // Switched off elsewhere before the pause: the popup shows it so as it opens.
+    quorvel::crossScene().prefs().setString(Constants::SETTING_MUSIC, "0");
+    tapOn("PauseButton");
+    stepSeconds(1.0f);
+    ASSERT_EQ(timeScale(), 0.0f) << "frozen";
+    EXPECT_TRUE(shown("PauseMusicToggle/Off"));
+    EXPECT_FALSE(shown("PauseSfxToggle/Off"));
+    // A tap while time stands still switches the sound effects off, and it is stored.
+    tapOn("PauseSfxToggle");
+    stepFrames(2);
+    EXPECT_TRUE(shown("PauseSfxToggle/Off"));
+    EXPECT_EQ(quorvel::crossScene().prefs().getString(Constants::SETTING_SFX, "1"), "0");
+    tapOn("PauseSfxToggle");
+    stepFrames(2);
+    EXPECT_FALSE(shown("PauseSfxToggle/Off"));
+    EXPECT_EQ(quorvel::crossScene().prefs().getString(Constants::SETTING_SFX, "0"), "1");
+    tapOn("PauseMusicToggle");
+    stepFrames(2);
+    EXPECT_EQ(quorvel::crossScene().prefs().getString(Constants::SETTING_MUSIC, "0"), "1");
 }
 
 TEST_F(PauseMenuTest, ThePausePopupFacesTheShooterOfAFaceToFaceMatch) {
