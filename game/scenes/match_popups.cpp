@@ -50,6 +50,9 @@ void buildPauseSwitches(Scene& s, Object& card, PauseMenu& menu) {
         auto fn = w.fn;
         auto& b = ui::action(s, card, w.name, w.caption, {x, 860}, {240, 120},
                              "art/ui/button_green.svg", [&sm, fn] { (sm.*fn)(); });
+        // One size for the three names, so the row reads evenly.
+        if (Object* name = b.object().findChild("Label"))
+            if (auto* t = name->getComponent<engine::Text>()) t->fontSize = 34.0f;
         Object& off = ui::fill(s, &b.object(), "Off");
         off.addComponent<engine::Image>("art/ui/button_red.svg").raycastTarget = false;
         ui::label(s, off, "Text", std::string(w.caption) + " off", 34, ui::palette::textLight);
