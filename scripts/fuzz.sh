@@ -29,20 +29,39 @@ if [[ -z "${FUZZ_BUILD_DIR:-}" ]]; then
 fi
 cmake --build "$build" --target "${targets[@]}" -j "$jobs" >/dev/null
 
+# One target's run; its exit code is left in its work folder. The targets run side by side, up to
+# $jobs at a time (each fuzzer uses one core), and are reported in order afterwards.
+run_one() {
+  local name="$1"
+  local bin="$build/fuzz/$name" work="$build/fuzz/$name.run" corpus="$build/fuzz/$name.corpus"
+  rm -rf "$work"
+  mkdir -p "$work/seeds" "$corpus"
+  [[ -x "$root/fuzz/$name.seeds.sh" ]] && "$root/fuzz/$name.seeds.sh" "$work/seeds"
+  local args=(-max_total_time="$seconds" -max_len=4096 -print_final_stats=1
+    -artifact_prefix="$work/")
+  [[ -f "$root/fuzz/$name.dict" ]] && args+=(-dict="$root/fuzz/$name.dict")
+  local rc=0
+  (cd "$work" && "$bin" "${args[@]}" "$corpus" "$work/seeds") >"$work/fuzz.log" 2>&1 || rc=$?
+  echo "$rc" >"$work/exit"
+}
+
+running=0
+for name in "${targets[@]}"; do
+  if ((running >= jobs)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_one "$name" &
+  running=$((running + 1))
+done
+wait || true
+
 status=0
 for name in "${targets[@]}"; do
   bin="$build/fuzz/$name"
   work="$build/fuzz/$name.run"
-  corpus="$build/fuzz/$name.corpus"
-  rm -rf "$work"
-  mkdir -p "$work/seeds" "$corpus"
-  [[ -x "$root/fuzz/$name.seeds.sh" ]] && "$root/fuzz/$name.seeds.sh" "$work/seeds"
-  args=(-max_total_time="$seconds" -max_len=4096 -print_final_stats=1
-    -artifact_prefix="$work/")
-  [[ -f "$root/fuzz/$name.dict" ]] && args+=(-dict="$root/fuzz/$name.dict")
   echo "== $name (${seconds}s)"
-  rc=0
-  (cd "$work" && "$bin" "${args[@]}" "$corpus" "$work/seeds") >"$work/fuzz.log" 2>&1 || rc=$?
+  rc="$(cat "$work/exit" 2>/dev/null || echo 1)"
   grep -E '^#[0-9]+ +DONE|^stat::number_of_executed_units|^stat::peak_rss' "$work/fuzz.log" || true
   if ((rc != 0)); then
     echo "fuzz: $name failed (exit $rc); the log is $work/fuzz.log" >&2
