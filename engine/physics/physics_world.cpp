@@ -620,26 +620,7 @@ struct PhysicsWorld::Impl {
         for (std::uint32_t i = 0; i < bodies.size(); ++i) {
             const Body& b = bodies[i];
             if (!b.alive || !b.enabled) continue;
-            const btTransform& t = b.rb->getWorldTransform();
-            shape_cast::Collider c;
-            c.body = i;
-            c.x = float(t.getOrigin().x());
-            c.y = float(t.getOrigin().y());
-            c.z = float(t.getOrigin().z());
-            if (b.desc.kind == ShapeKind::Box) {
-                c.box = true;
-                c.cosYaw = float(t.getBasis()[0][0]);
-                c.sinYaw = float(t.getBasis()[0][2]);
-                c.hx = b.desc.halfExtents.x;
-                c.hy = b.desc.halfExtents.y;
-                c.hz = b.desc.halfExtents.z;
-                c.reach = std::sqrt(c.hx * c.hx + c.hz * c.hz);
-            } else {
-                c.radius = b.desc.radius;
-                c.halfSegment = std::max(0.0f, 0.5f * b.desc.height - b.desc.radius);
-                c.reach = c.radius;
-            }
-            castColliders.push_back(c);
+            castColliders.push_back(colliderOf(i));
         }
         castDirty = false;
     }

@@ -16,6 +16,7 @@
 #include "game/match/coin_controller.h"
 #include "game/striker/aim_guide.h"
 #include "game/striker/power_gauge.h"
+#include "game/striker/pull_feedback.h"
 #include "game/striker/striker_base_mover.h"
 
 namespace quorvel {
@@ -117,22 +118,11 @@ void StrikerTutorial::aimAndPower() {
 }
 
 float StrikerTutorial::powerShare() const {
-    const float perUnit =
-        static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
-    if (perUnit <= 0.0f || maxDist <= minDist) return 0.0f;
-    return std::clamp((thrust / perUnit - minDist) / (maxDist - minDist), 0.0f, 1.0f);
+    return pullPowerShare(thrust, scaleMultiplier, thrustMultiplier, minDist, maxDist);
 }
 
 void StrikerTutorial::showAimIndicators(bool on) {
-    const float share = powerShare();
-    if (powerGauge) {
-        powerGauge->object().setActive(on);
-        if (on) powerGauge->setPower(share);
-    }
-    if (aimGuide) {
-        aimGuide->object().setActive(on);
-        if (on) aimGuide->setPower(share);
-    }
+    showPullIndicators(powerGauge, aimGuide, on, powerShare());
 }
 
 void StrikerTutorial::update() {
