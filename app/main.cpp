@@ -14,6 +14,7 @@
 
 #include "engine/app/app.h"
 #include "engine/app/automation_driver.h"
+#include "engine/app/web_page.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
@@ -78,6 +79,16 @@ bool readableScript(const std::string& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     return !ec && (std::filesystem::is_regular_file(status) || std::filesystem::is_fifo(status));
+}
+
+// The game's answers to the driver's "state" and "replay".
+void connectDriver(engine::AutomationDriver& driver) {
+    driver.setStateProvider([] { return quorvel::matchState(); });
+    driver.setReplayHandler([](float speed) -> nlohmann::json {
+        int frames = 0;
+        if (!quorvel::replayLastShot(speed, &frames)) return nullptr;
+        return frames;
+    });
 }
 
 quorvel::GameManager* match(engine::App& app) {
@@ -153,6 +164,10 @@ int main(int argc, char** argv) {
     quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_1,
                                    *quorvel::parseDifficulty(autoplayDifficulty));
     config.dataDir = dataDir;
+#ifdef __EMSCRIPTEN__
+    // The page mounts the browser's persistent storage there before main runs.
+    if (config.dataDir.empty()) config.dataDir = engine::kWebDataDir;
+#endif
     if (!resourceDir.empty() && !std::filesystem::is_directory(resourceDir))
         return refuse("--resource-dir must be a folder, not '" + resourceDir + "'");
     if (seedOpt->count() > 0) config.seed = seed;
@@ -184,12 +199,7 @@ int main(int argc, char** argv) {
 
     if (!script.empty()) {
         engine::AutomationDriver driver(app);
-        driver.setStateProvider([] { return quorvel::matchState(); });
-        driver.setReplayHandler([](float speed) -> nlohmann::json {
-            int frames = 0;
-            if (!quorvel::replayLastShot(speed, &frames)) return nullptr;
-            return frames;
-        });
+        connectDriver(driver);
         if (script == "-") {
             driver.run(std::cin, std::cout);
         } else {
@@ -223,6 +233,13 @@ int main(int argc, char** argv) {
         }
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page's script drives the game through this driver; run() hands the frames to the
+    // browser and never comes back, so both stay alive with the page.
+    engine::AutomationDriver pageDriver(app);
+    connectDriver(pageDriver);
+    engine::attachWebPage(app, pageDriver);
+#endif
     int done = 0;
     app.run([&] { return frames >= 0 && ++done > frames; });
     if (!screenshot.empty() && !app.screenshot(screenshot)) {

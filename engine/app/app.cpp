@@ -1,6 +1,9 @@
 #include "engine/app/app.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -170,6 +173,38 @@ bool App::quitRequested() const {
     return windowClosed_ || (platform_ && platform_->quitRequested()) || (input_ && input_->quitRequested());
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+void onAnimationFrame(void* app) {
+    static_cast<App*>(app)->browserFrame();
+}
+}  // namespace
+
+// No loop of our own: the browser calls browserFrame once per display frame, and not at all while
+// the tab is hidden. The call never returns (the page keeps main's stack alive); a page cannot
+// quit, so a quit request is left unanswered.
+void App::run(const std::function<bool()>&) {
+    lastBrowserFrame_ = emscripten_get_now();
+    emscripten_set_main_loop_arg(onAnimationFrame, this, 0, 1);
+}
+
+void App::browserFrame() {
+    const double now = emscripten_get_now();
+    const float dt = static_cast<float>((now - lastBrowserFrame_) / 1000.0);
+    lastBrowserFrame_ = now;
+    if (fixedFramesOwed_ > 0) {
+        --fixedFramesOwed_;
+        loop_->runFrame(kHeadlessFrame);
+    } else {
+        loop_->runFrame(std::clamp(dt, 0.0f, 1.0f / 20.0f));
+    }
+    const double work = emscripten_get_now() - now;
+    // The page hides its loading bar at the first frame and keeps the frame times for its tests.
+    EM_ASM({ if (Module.quorvelFrameDone) Module.quorvelFrameDone($0, $1); }, work,
+           firstBrowserFrame_ ? 1 : 0);
+    firstBrowserFrame_ = false;
+}
+#else
 void App::run(const std::function<bool()>& stop) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -191,6 +226,7 @@ void App::run(const std::function<bool()>& stop) {
         if (clock::now() < until) std::this_thread::sleep_until(until);
     }
 }
+#endif
 
 bool App::screenshot(const std::filesystem::path& png) {
     if (!drawEveryFrame_) drawNow();

@@ -7,7 +7,8 @@
 //   app.step(60);          // one second of game time, 1/60 s per frame
 //
 // Headless runs step exactly 1/60 s per frame, so a seeded run is reproducible to the bit.
-// Window runs step by the real frame time (capped at 1/20 s).
+// Window runs step by the real frame time (capped at 1/20 s). In the browser, run() hands the frames
+// to the page's animation frame and returns at once: main's locals live on while the page does.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -69,6 +70,14 @@ public:
     // Window: runs in real time until the window closes, quit is requested or `stop` says so.
     // Headless: steps as fast as it can until `stop` says so (or quit is requested).
     void run(const std::function<bool()>& stop = {});
+    // The browser build's frames run on the page's animation frame, each by the real frame time;
+    // the next `frames` of them take exactly 1/60 s each instead (the driver's step and wait).
+    void oweFixedFrames(int frames) { fixedFramesOwed_ += frames; }
+    int fixedFramesOwed() const { return fixedFramesOwed_; }
+#ifdef __EMSCRIPTEN__
+    // One frame of the browser's loop (run() hands this to the animation frame).
+    void browserFrame();
+#endif
     // Drawing every frame can be switched off for fast headless runs (screenshots still draw).
     void setDrawEveryFrame(bool on);
     bool screenshot(const std::filesystem::path& png);
@@ -91,6 +100,11 @@ private:
     bool windowClosed_ = false;
     bool drawEveryFrame_ = true;
     std::uint64_t shownSignature_ = 0;  // of the frame the window shows
+    int fixedFramesOwed_ = 0;
+#ifdef __EMSCRIPTEN__
+    double lastBrowserFrame_ = 0.0;  // ms on the page's clock
+    bool firstBrowserFrame_ = true;
+#endif
 };
 
 // The default data folder: the per-user preference path of the desktop.

@@ -210,12 +210,22 @@ json AutomationDriver::frameAnswer() const {
 }
 
 json AutomationDriver::stepCommand(const json& c) {
-    stepFrames(c.contains("frames") ? needFrames(c, "frames") : 1);
+    const int frames = c.contains("frames") ? needFrames(c, "frames") : 1;
+    if (framesOnAnimationFrame_ && frames > 0) {
+        app_.oweFixedFrames(frames);
+        return {{"owed", frames}};
+    }
+    stepFrames(frames);
     return frameAnswer();
 }
 
 json AutomationDriver::waitCommand(const json& c) {
-    stepFrames(needFrames(c, "seconds"));
+    const int frames = needFrames(c, "seconds");
+    if (framesOnAnimationFrame_ && frames > 0) {
+        app_.oweFixedFrames(frames);
+        return {{"owed", frames}};
+    }
+    stepFrames(frames);
     return frameAnswer();
 }
 

@@ -45,6 +45,10 @@ public:
     // The game's match state for the "state" command.
     void setStateProvider(StateProvider provider) { state_ = std::move(provider); }
     void setReplayHandler(ReplayHandler handler) { replay_ = std::move(handler); }
+    // In the browser, "step" and "wait" leave their frames to the page's animation frame: the
+    // answer is {"ok": true, "owed": frames} at once, and App::fixedFramesOwed() counts them down.
+    // Every other command runs its frames inside the call, as on the desktop.
+    void setFramesOnAnimationFrame(bool on) { framesOnAnimationFrame_ = on; }
 
     // Runs one command line; returns the answer line (no newline). Sets done() after "quit".
     std::string handle(const std::string& line);
@@ -94,6 +98,7 @@ private:
   StateProvider state_;
   ReplayHandler replay_;
   bool done_ = false;
+  bool framesOnAnimationFrame_ = false;
 };
 
 }  // namespace engine

@@ -14,10 +14,11 @@
 // - `co_await until(pred)` resumes in the first routines phase where pred() is true.
 // - `co_await handle` (a RoutineHandle) resumes once that routine has finished or was aborted.
 // - A routine whose object is deactivated or destroyed is aborted at once; its body never resumes.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "engine/core/coroutine.h"
 
 namespace engine {
 

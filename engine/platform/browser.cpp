@@ -2,6 +2,9 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -97,6 +100,18 @@ bool Browser::openUrl(std::string_view url) {
     return launch(std::string(url));
 }
 
+#ifdef __EMSCRIPTEN__
+// In the page the system browser is the page's own: the address opens in a new tab.
+bool DesktopBrowser::launch(const std::string& url) {
+    const bool opened = EM_ASM_INT({ return window.open(UTF8ToString($0), '_blank') ? 1 : 0; },
+                                   url.c_str()) != 0;
+    if (opened)
+        log::info("browser: opening ", url);
+    else
+        log::warn("browser: the page refused to open ", url, " (a pop-up blocker?)");
+    return opened;
+}
+#else
 bool DesktopBrowser::launch(const std::string& url) {
     std::vector<char*> argv{const_cast<char*>(program_.c_str()), const_cast<char*>(url.c_str()),
                             nullptr};
@@ -115,5 +130,6 @@ bool DesktopBrowser::launch(const std::string& url) {
     }).detach();
     return true;
 }
+#endif
 
 }  // namespace engine

@@ -133,7 +133,7 @@ void FileRemoteConfig::fetchAndActivate(std::function<void(bool)> done) {
     inbox_->owner = this;
 
     std::weak_ptr<Inbox> weak = inbox_;
-    worker_ = std::thread([file = file_, weak, &queue = queue_] {
+    auto read = [file = file_, weak, &queue = queue_] {
         std::optional<Values> values;
         std::string problem;
         try {
@@ -155,7 +155,14 @@ void FileRemoteConfig::fetchAndActivate(std::function<void(bool)> done) {
             inbox->problem = std::move(problem);
             inbox->owner->tryDeliver();
         });
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    // The page has no threads: the file is in memory and is read at once; the values still
+    // arrive through the queue after the delay, as on the desktop.
+    read();
+#else
+    worker_ = std::thread(std::move(read));
+#endif
 }
 
 void FileRemoteConfig::update(float seconds) {

@@ -201,6 +201,15 @@ std::string uriFor(const fs::path& p, std::string_view query) {
     return uri;
 }
 
+std::function<void()>& commitListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+void committed() {
+    if (auto& listener = commitListener()) listener();
+}
+
 }  // namespace
 
 struct PrefStore::Impl {
@@ -421,6 +430,7 @@ struct PrefStore::Impl {
             Attempt a = tryOpen();
             if (a.outcome == Outcome::Ok) {
                 log::info("prefs: opened ", path.string(), " with ", values.size(), " values");
+                committed();
                 return;
             }
             if (a.outcome == Outcome::Damaged && tries == 0) {
@@ -445,6 +455,7 @@ struct PrefStore::Impl {
         sqlite3_clear_bindings(st);
         lastWriteDurable = rc == SQLITE_DONE;
         if (rc == SQLITE_DONE) {
+            if (batchDepth == 0) committed();
             if (failedWrites > 0) {
                 log::info("prefs: writing to ", path.string(), " works again after ", failedWrites,
                           " failed writes");
@@ -597,7 +608,13 @@ void PrefStore::writeTogether(const std::function<void()>& writes) {
         log::error("prefs: a transaction in ", d.path.string(), " failed: ", dbError(d.db, rc),
                    "; its values are kept in memory until the game ends");
         sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
     }
+    committed();
+}
+
+void PrefStore::setCommitListener(std::function<void()> listener) {
+    commitListener() = std::move(listener);
 }
 
 bool PrefStore::hasKey(const std::string& key) const {

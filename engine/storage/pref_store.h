@@ -82,6 +82,11 @@ class PrefStore {
     void deleteKey(const std::string& key);
     void deleteAll();
 
+    // Called after every change that reached the file has been committed (a single set, delete,
+    // or the end of the outermost writeTogether) and after open() made or repaired the file. The
+    // browser build copies the data folder to its persistent storage from here.
+    static void setCommitListener(std::function<void()> listener);
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
