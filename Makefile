@@ -38,6 +38,7 @@ test: format build sanitize-build clang-build
 	ctest --preset sanitize -j $(JOBS)
 	ctest --preset clang -j $(JOBS)
 	JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+	$(MAKE) test-web
 
 format:
 	bash scripts/check_format.sh
@@ -56,3 +57,17 @@ determinism-hash-update: build
 
 bench: build
 	bash scripts/bench.sh
+
+# The browser build (WebAssembly) in build-web/: its set-up installs Emscripten and Chromium, its
+# libraries are built once from Debian's sources and kept in build-web/deps/.
+.PHONY: web serve-web test-web
+WEB_PORT ?= 8080
+web:
+	JOBS=$(JOBS) bash scripts/web/build.sh build-web
+
+serve-web: web
+	node web/serve.mjs build-web $(WEB_PORT)
+
+# The real build in headless Chromium, driven by touch events through the DevTools protocol.
+test-web: web
+	bash scripts/web/test.sh build-web

@@ -1,0 +1,279 @@
+// The browser test of the web build: serves build-web/ on loopback, opens it in headless Chromium
+// through the DevTools protocol and plays the break of a practice match with real touch events
+// (Input.dispatchTouchEvent), checking the match through the page's driver; then writes a
+// preference, reloads the page and finds it again, and looks at the board on two phone screens.
+//
+//   node web/test/browser_test.mjs [build-web] [--shots DIR] [--measure]
+//
+// --measure also prints the download size, the time to the first frame and the frame times of
+// the break (in the page, and in the desktop build's headless game when build/quorvel exists).
+import { spawn } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { launchChromium, Page } from './cdp.mjs';
+import { serve } from '../serve.mjs';
+
+const argv = process.argv.slice(2);
+const option = (name) => {
+  const i = argv.indexOf(name);
+  return i >= 0 ? argv.splice(i, 2)[1] : undefined;
+};
+const shots = option('--shots');
+const measure = argv.includes('--measure') && argv.splice(argv.indexOf('--measure'), 1);
+const folder = resolve(argv[0] || 'build-web');
+const files = ['index.html', 'index.js', 'index.wasm', 'index.data'];
+
+let failures = 0;
+function check(ok, what, detail = '') {
+  if (ok) {
+    console.log(`  ok    ${what}`);
+  } else {
+    failures++;
+    console.log(`  FAIL  ${what}${detail ? `: ${detail}` : ''}`);
+  }
+  return ok;
+}
+
+const missing = files.filter((f) => !existsSync(join(folder, f)));
+if (missing.length) {
+  console.error(`web test: ${missing.join(', ')} missing in ${folder}; build it first (make web)`);
+  process.exit(1);
+}
+
+const server = await serve(folder, 0);
+const base = `http://127.0.0.1:${server.address().port}/`;
+const { browser, close, stderr } = await launchChromium({ width: 390, height: 844 });
+const page = await Page.open(browser);
+await page.send('Runtime.enable');
+await page.send('Page.enable');
+
+async function phone(width, height) {
+  await page.send('Emulation.setDeviceMetricsOverride', {
+    width, height, deviceScaleFactor: 1, mobile: true, screenWidth: width, screenHeight: height,
+  });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+}
+
+// Loads `query` and waits for the game's first frame.
+async function load(query, reload = false) {
+  const loaded = page.next('Page.loadEventFired');
+  if (reload) await page.send('Page.reload', { ignoreCache: true });
+  else await page.send('Page.navigate', { url: base + query });
+  await loaded;
+  await page.eval(`new Promise((ok, fail) => {
+    setTimeout(() => fail(new Error('no first frame in 60 s')), 60000);
+    quorvel.ready.then(ok);
+  })`, 70000);
+}
+
+const command = (c) => page.eval(`quorvel.command(${JSON.stringify(JSON.stringify(c))})`);
+async function state() {
+  const a = await command({ cmd: 'state' });
+  if (!a.ok) throw new Error(`state: ${a.error}`);
+  return a.state;
+}
+const step = (frames) => command({ cmd: 'step', frames });
+const nextFrame = () => page.eval('quorvel.nextFrame()');
+
+async function screenshot(name) {
+  if (!shots) return;
+  mkdirSync(shots, { recursive: true });
+  const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
+  writeFileSync(join(shots, name), Buffer.from(data, 'base64'));
+  console.log(`        wrote ${join(shots, name)}`);
+}
+
+async function touch(type, x, y) {
+  await page.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
+  });
+  // The event reaches the game at the frame after the one under way when it was sent: two frames
+  // each, as a finger gives them (a phone sends one every frame or two).
+  await nextFrame();
+  await nextFrame();
+}
+
+const metrics = {};
+try {
+  // --- The page on a 390x844 phone ---
+  console.log('web test: a practice match at 390x844');
+  await phone(390, 844);
+  const started = Date.now();
+  await load('?mode=practice&seed=7');
+  metrics.firstFrameMs = Math.round(await page.eval('quorvel.firstFrame()'));
+  metrics.loadWallMs = Date.now() - started;
+  const layout = await page.eval(`(() => {
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const d = document.scrollingElement;
+    return { x: c.x, y: c.y, w: c.width, h: c.height, vw: innerWidth, vh: innerHeight,
+             scrollW: d.scrollWidth, scrollH: d.scrollHeight,
+             zoom: document.querySelector('meta[name=viewport]').content,
+             loading: getComputedStyle(document.getElementById('loading')).display };
+  })()`);
+  check(layout.w === layout.vw && layout.h === layout.vh && layout.x === 0 && layout.y === 0,
+    'the game fills the screen', JSON.stringify(layout));
+  check(layout.scrollW <= layout.vw && layout.scrollH <= layout.vh, 'nothing scrolls',
+    JSON.stringify(layout));
+  check(/user-scalable=no/.test(layout.zoom), 'the page cannot be zoomed', layout.zoom);
+  check(layout.loading === 'none', 'the loading bar is gone at the first frame', layout.loading);
+
+  // The break: wait for the player's turn, then press the striker, pull it back and let go.
+  let s = await state();
+  check(s.mode === 'PRACTICE' || /practice/i.test(s.mode), 'a practice match is on', s.mode);
+  // Ready as a player sees it: the striker rests on its line and its slider takes a finger.
+  const ready = async () => {
+    s = await state();
+    const slider = await command({ cmd: 'find', object: 'Slider1' });
+    return s.turnPhase === 'Aiming' && s.strikers[0].isStrikerRested && slider.ok &&
+      slider.visible && slider.interactable;
+  };
+  for (let i = 0; i < 40 && !(await ready()); i++) await step(15);
+  check(s.turnPhase === 'Aiming' && s.TURN === 'PLAYER_1', 'player 1 aims first',
+    `${s.turnPhase} ${s.TURN}`);
+  const before = s.coins.map((c) => c.position);
+  const [px, py] = s.strikers[0].screen;
+  const at = s.strikers[0].position;
+  const pulled = [];
+  for (let i = 1; i <= 4; i++) {
+    const p = await command({ cmd: 'world_to_screen', point: [at[0], 0, at[2] - 1.0 * i / 4] });
+    pulled.push([p.x, p.y]);
+  }
+  await touch('touchStart', px, py);
+  s = await state();
+  check(s.strikers[0].isMouseDown, 'the touch took hold of the striker', JSON.stringify(s.strikers[0]));
+  for (const [x, y] of pulled) await touch('touchMove', x, y);
+  await touch('touchEnd', pulled[3][0], pulled[3][1]);
+  // The break's frames from here, as in the desktop build's measurement below.
+  await page.eval('quorvel.keepFrameTimes()');
+  s = await state();
+  check(s.turnPhase === 'Shooting' && !s.strikers[0].isStrikerRested, 'letting go fires the striker',
+    `${s.turnPhase}, rested ${s.strikers[0].isStrikerRested}`);
+  let frames = 0;
+  while (s.turnPhase === 'Shooting' && frames < 60 * 30) {
+    await step(10);
+    frames += 10;
+    s = await state();
+  }
+  const times = await page.eval('quorvel.takeFrameTimes()');
+  check(s.turnPhase !== 'Shooting', 'the break comes to rest', `${frames} frames`);
+  check(s.shots === 1, 'one shot was played', String(s.shots));
+  const moved = s.coins.filter((c, i) => Math.hypot(c.position[0] - before[i][0],
+    c.position[2] - before[i][2]) > 0.05).length;
+  check(moved >= 5, 'the break scattered the pucks', `${moved} of ${s.coins.length} moved`);
+  metrics.browserBreak = summary(times);
+  await screenshot('break_390x844.png');
+
+  // --- Saved data survives a reload ---
+  console.log('web test: a preference across a reload');
+  const token = `t${Date.now().toString(36)}${Math.floor(Math.random() * 1e6)}`;
+  const set = await command({ cmd: 'prefs_set', key: 'webTestToken', type: 'string', value: token });
+  check(set.ok && set.durable === true, 'the preference is written to the store', JSON.stringify(set));
+  const storage = await page.eval('quorvel.storage()');
+  check(storage.copies > 0 && !storage.error && !storage.running,
+    'the store is copied to the browser storage', JSON.stringify(storage));
+  const deviceId = await page.eval(`Module.FS.readFile('/data/device_id', { encoding: 'utf8' })`);
+  await load('', true);
+  const got = await command({ cmd: 'prefs_get', key: 'webTestToken' });
+  check(got.ok && got.value === token, 'the preference is there after the reload', JSON.stringify(got));
+  const deviceIdAfter = await page.eval(`Module.FS.readFile('/data/device_id', { encoding: 'utf8' })`);
+  check(deviceIdAfter === deviceId, 'the game keeps its device id across the reload',
+    `${deviceId} then ${deviceIdAfter}`);
+
+  // --- The board on a 412x915 phone ---
+  console.log('web test: the board at 412x915');
+  await phone(412, 915);
+  await load('?mode=practice&seed=7');
+  s = await state();
+  const size = await page.eval(`[Module.canvas.width, Module.canvas.height]`);
+  check(size[0] === 412 && size[1] === 915, 'the game draws at the new screen size', String(size));
+  const [sx, sy] = s.strikers[0].screen;
+  check(sx > 0 && sx < 412 && sy > 0 && sy < 915, 'the striker is on the screen', `${sx}, ${sy}`);
+  // After the opening banner, as a player sees the board before the first shot.
+  await step(240);
+  await screenshot('board_412x915.png');
+  await phone(390, 844);
+  await load('?mode=practice&seed=7');
+  await step(240);
+  await screenshot('board_390x844.png');
+
+  check(page.errors.length === 0, 'the page threw no errors', page.errors.join('\n'));
+} catch (e) {
+  failures++;
+  console.log(`  FAIL  ${e.message}`);
+} finally {
+  if (failures) {
+    console.log('--- the page said:');
+    console.log(page.console.slice(-40).join('\n'));
+    if (page.errors.length) console.log(page.errors.join('\n'));
+    if (!page.console.length) console.log(stderr().slice(-2000));
+  }
+  await close();
+  server.close();
+}
+
+function summary(times) {
+  if (!times.length) return null;
+  const t = [...times].sort((a, b) => a - b);
+  const mean = t.reduce((a, b) => a + b, 0) / t.length;
+  return { frames: t.length, meanMs: +mean.toFixed(3), p95Ms: +t[Math.floor(t.length * 0.95)].toFixed(3),
+           maxMs: +t[t.length - 1].toFixed(3) };
+}
+
+if (measure && !failures) {
+  let download = 0;
+  for (const f of files) download += gzipSync(readFileSync(join(folder, f)), { level: 9 }).length;
+  metrics.downloadGzipBytes = download;
+  metrics.files = Object.fromEntries(files.map((f) => [f, readFileSync(join(folder, f)).length]));
+  metrics.nativeBreak = await nativeBreak();
+  console.log(JSON.stringify(metrics, null, 1));
+}
+
+// The same break in the desktop build's headless game, one driver step a frame, timed around
+// each step (the pipe's round trip included).
+async function nativeBreak() {
+  const exe = resolve(folder, '..', 'build', 'quorvel');
+  if (!existsSync(exe)) return null;
+  const child = spawn(exe, ['--headless', '--mode', 'practice', '--seed', '7', '--size', '390x844',
+    '--data-dir', join(folder, 'native-measure-data'), '--script', '-'], { stdio: ['pipe', 'pipe', 'ignore'] });
+  let buffer = '';
+  const waiting = [];
+  child.stdout.on('data', (d) => {
+    buffer += d;
+    let n;
+    while ((n = buffer.indexOf('\n')) >= 0) {
+      const line = buffer.slice(0, n);
+      buffer = buffer.slice(n + 1);
+      if (line.startsWith('{')) waiting.shift()(JSON.parse(line));
+    }
+  });
+  const ask = (c) => new Promise((ok) => { waiting.push(ok); child.stdin.write(JSON.stringify(c) + '\n'); });
+  let s = {};
+  const ready = async () => {
+    s = (await ask({ cmd: 'state' })).state || {};
+    const slider = await ask({ cmd: 'find', object: 'Slider1' });
+    return s.turnPhase === 'Aiming' && s.strikers[0].isStrikerRested && slider.ok &&
+      slider.visible && slider.interactable;
+  };
+  for (let i = 0; i < 40 && !(await ready()); i++) await ask({ cmd: 'step', frames: 15 });
+  const at = s.strikers[0].position;
+  await ask({ cmd: 'pointer', phase: 'down', x: s.strikers[0].screen[0], y: s.strikers[0].screen[1] });
+  let last;
+  for (let i = 1; i <= 4; i++) {
+    last = await ask({ cmd: 'world_to_screen', point: [at[0], 0, at[2] - i / 4] });
+    await ask({ cmd: 'pointer', phase: 'move', x: last.x, y: last.y });
+  }
+  await ask({ cmd: 'pointer', phase: 'up', x: last.x, y: last.y });
+  const times = [];
+  for (let f = 0; f < 60 * 30; f++) {
+    const t0 = process.hrtime.bigint();
+    await ask({ cmd: 'step', frames: 1 });
+    times.push(Number(process.hrtime.bigint() - t0) / 1e6);
+    if (f % 10 === 9 && (await ask({ cmd: 'state' })).state.turnPhase !== 'Shooting') break;
+  }
+  await ask({ cmd: 'quit' });
+  return summary(times);
+}
+
+console.log(failures ? `web test: ${failures} failed` : 'web test: all passed');
+process.exit(failures ? 1 : 0);
