@@ -95,6 +95,14 @@ Module['onAbort'] = function (what) {
 };
 
 Module['onRuntimeInitialized'] = function () {
+  // Sound may start only inside a touch's end (or a click or key): the browser grants it there and
+  // not at the touch's start, where SDL asks. Asked again at every one until the sound runs.
+  ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, function () {
+      var audio = Module['SDL2'] && Module['SDL2'].audioContext;
+      if (audio && audio.state === 'suspended') audio.resume();
+    }, true);
+  });
   document.addEventListener('visibilitychange', function () {
     Module['_quorvel_visibility'](document.hidden ? 0 : 1);
     // A tab that goes away may never come back: whatever is committed goes to storage now.

@@ -200,8 +200,11 @@ void App::browserFrame() {
     }
     const double work = emscripten_get_now() - now;
     // The page hides its loading bar at the first frame and keeps the frame times for its tests.
-    EM_ASM({ if (Module.quorvelFrameDone) Module.quorvelFrameDone($0, $1); }, work,
-           firstBrowserFrame_ ? 1 : 0);
+    EM_ASM(
+        {
+            if (Module.quorvelFrameDone) Module.quorvelFrameDone($0, $1);
+        },
+        work, firstBrowserFrame_ ? 1 : 0);
     firstBrowserFrame_ = false;
 }
 #else

@@ -7,8 +7,9 @@
 //   app.step(60);          // one second of game time, 1/60 s per frame
 //
 // Headless runs step exactly 1/60 s per frame, so a seeded run is reproducible to the bit.
-// Window runs step by the real frame time (capped at 1/20 s). In the browser, run() hands the frames
-// to the page's animation frame and returns at once: main's locals live on while the page does.
+// Window runs step by the real frame time (capped at 1/20 s). In the browser, run() hands the
+// frames to the page's animation frame and returns at once: main's locals live on while the page
+// does.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -24,9 +24,15 @@ void attachWebPage(App& app, AutomationDriver& driver) {
     driver.setFramesOnAnimationFrame(true);
     // The page coalesces these: one copy runs at a time, and one more follows if commits came
     // in meanwhile, so the last commit is always in the storage once the copies are done.
-    PrefStore::setCommitListener([] { EM_ASM({ if (Module.quorvelPersist) Module.quorvelPersist(); }); });
+    PrefStore::setCommitListener([] {
+        EM_ASM({
+            if (Module.quorvelPersist) Module.quorvelPersist();
+        });
+    });
     // The store was opened before the page was attached: its file may be new.
-    EM_ASM({ if (Module.quorvelPersist) Module.quorvelPersist(); });
+    EM_ASM({
+        if (Module.quorvelPersist) Module.quorvelPersist();
+    });
 }
 
 }  // namespace engine

@@ -103,8 +103,8 @@ bool Browser::openUrl(std::string_view url) {
 #ifdef __EMSCRIPTEN__
 // In the page the system browser is the page's own: the address opens in a new tab.
 bool DesktopBrowser::launch(const std::string& url) {
-    const bool opened = EM_ASM_INT({ return window.open(UTF8ToString($0), '_blank') ? 1 : 0; },
-                                   url.c_str()) != 0;
+    const bool opened =
+        EM_ASM_INT({ return window.open(UTF8ToString($0), '_blank') ? 1 : 0; }, url.c_str()) != 0;
     if (opened)
         log::info("browser: opening ", url);
     else

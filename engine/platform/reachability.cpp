@@ -3,6 +3,9 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -48,14 +51,20 @@ NetworkKind DesktopReachability::fromInterfaces(const ifaddrs* list) {
 NetworkKind DesktopReachability::probe() {
     const auto now = std::chrono::steady_clock::now();
     if (cached_ && now - checkedAt_ < std::chrono::seconds(1)) return *cached_;
-    ifaddrs* list = nullptr;
     NetworkKind kind = NetworkKind::None;
+#ifdef __EMSCRIPTEN__
+    // A page sees no interfaces; the browser knows whether it is on a network.
+    kind = EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0 ? NetworkKind::Local
+                                                                 : NetworkKind::None;
+#else
+    ifaddrs* list = nullptr;
     if (::getifaddrs(&list) == 0) {
         kind = fromInterfaces(list);
         ::freeifaddrs(list);
     } else if (!cached_) {
         log::warn("reachability: cannot list network interfaces; reporting offline");
     }
+#endif
     if (cached_ && *cached_ != kind) log::info("reachability: now ", toString(kind));
     cached_ = kind;
     checkedAt_ = now;

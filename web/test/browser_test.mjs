@@ -144,6 +144,12 @@ try {
   check(s.strikers[0].isMouseDown, 'the touch took hold of the striker', JSON.stringify(s.strikers[0]));
   for (const [x, y] of pulled) await touch('touchMove', x, y);
   await touch('touchEnd', pulled[3][0], pulled[3][1]);
+  // Browsers hold sound back until the first touch; SDL's audio resumes on it.
+  const sound = await page.eval(
+    "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'no audio context'");
+  check(sound === 'running', 'the sound is on after the first touch', sound);
+  metrics.renderer = await page.eval(
+    "typeof GL !== 'undefined' && GL.currentContext ? 'WebGL ' + GL.currentContext.version : 'software'");
   // The break's frames from here, as in the desktop build's measurement below.
   await page.eval('quorvel.keepFrameTimes()');
   s = await state();

@@ -552,4 +552,45 @@ TEST_F(PrefStoreTest, FailingWritesAreLoggedAndMemoryStillUpdates) {
     EXPECT_EQ(queryOne(dir.db(), "PRAGMA integrity_check"), "ok");
 }
 
+// The listener is told of a change only once it is committed to the file: at that moment another
+// connection already reads it. Failed writes and a store kept in memory tell it nothing.
+TEST_F(PrefStoreTest, CommitListenerHearsEachCommitAfterItReachedTheFile) {
+    std::vector<std::string> heard;  // the file's view of "levelOn" at each call
+    PrefStore::setCommitListener([&] {
+        heard.push_back(queryOne(dir.db(),
+                                 "SELECT coalesce(max(value), '-') FROM prefs WHERE "
+                                 "key = 'levelOn'"));
+    });
+    struct Unhook {
+        ~Unhook() { PrefStore::setCommitListener({}); }
+    } unhook;
+
+    ASSERT_TRUE(store().open(dir.path()));
+    EXPECT_EQ(heard, (std::vector<std::string>{"-"})) << "opening made the file";
+    store().setInt("levelOn", 4);
+    EXPECT_EQ(heard.back(), "4");
+    store().writeTogether([&] {
+        store().setInt("levelOn", 5);
+        store().writeTogether([&] { store().setInt("levelOn", 6); });
+        store().setString("PlayerName", "Asha");
+    });
+    EXPECT_EQ(heard, (std::vector<std::string>{"-", "4", "6"})) << "one commit for the batch";
+    store().deleteKey("levelOn");
+    EXPECT_EQ(heard.back(), "-");
+    EXPECT_EQ(heard.size(), 4u);
+
+    const auto walSize = fs::file_size(dir.path() / "prefs.db-wal");
+    {
+        FileSizeLimit full(walSize);
+        store().setString("big", std::string(100000, 'z'));
+    }
+    EXPECT_EQ(heard.size(), 4u) << "a write that failed is not a commit";
+
+    store().close();
+    writeFile(dir.path() / "blocker", "x");
+    EXPECT_FALSE(store().open(dir.path() / "blocker" / "data"));
+    store().setInt("levelOn", 7);
+    EXPECT_EQ(heard.size(), 4u) << "a store in memory commits nothing";
+}
+
 }  // namespace
