@@ -52,14 +52,15 @@ EMSCRIPTEN_KEEPALIVE int quorvel_frames_owed() {
     return engine::pageApp ? engine::pageApp->fixedFramesOwed() : 0;
 }
 
-// The tab was hidden (0) or shown again (1): the game loses or regains focus as it does when a
-// desktop window does. A hidden tab gets no animation frames, so the frame that tells the game
+// The tab was hidden (0) or shown again (1): the game loses focus and is paused, or regains both,
+// as a phone app that goes to the background and comes back. A hidden tab gets no animation frames, so the frame that tells the game
 // runs here, without drawing.
 EMSCRIPTEN_KEEPALIVE void quorvel_visibility(int visible) {
     engine::App* app = engine::pageApp;
     if (!app) return;
     app->platform().setFocused(visible != 0);
     app->input().focusChanged(visible != 0);
+    app->runtime().broadcastPause(visible == 0);
     if (!visible) {
         app->setDrawEveryFrame(false);
         app->step(1);

@@ -84,6 +84,22 @@ async function screenshot(name) {
   console.log(`        wrote ${join(shots, name)}`);
 }
 
+// Another tab in front hides the page, as switching apps on a phone does.
+async function hideTab() {
+  const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank', newWindow: false });
+  for (let i = 0; i < 50 && !(await page.eval('document.hidden')); i++) {
+    await new Promise((ok) => setTimeout(ok, 20));
+  }
+  return targetId;
+}
+async function showTab(other) {
+  await browser.send('Target.closeTarget', { targetId: other });
+  await browser.send('Target.activateTarget', { targetId: page.targetId });
+  for (let i = 0; i < 50 && (await page.eval('document.hidden')); i++) {
+    await new Promise((ok) => setTimeout(ok, 20));
+  }
+}
+
 async function touch(type, x, y) {
   await page.send('Input.dispatchTouchEvent', {
     type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
@@ -202,6 +218,28 @@ try {
   await load('?mode=practice&seed=7');
   await step(240);
   await screenshot('board_390x844.png');
+
+  // --- A hidden tab: no frames, and the game hears it as a phone app hears going away ---
+  console.log('web test: an online match in a tab that is hidden for over a minute');
+  await load('?mode=online&room=1&seed=7');
+  for (let i = 0; i < 60; i++) {
+    s = (await command({ cmd: 'state' })).state;
+    if (s && s.isOnlineMatch && s.turnPhase !== 'Starting') break;
+    await step(30);
+  }
+  check(s && s.isOnlineMatch, 'the online match starts', JSON.stringify(s && s.turnPhase));
+  const hidden = await hideTab();
+  const framesBefore = await page.eval('quorvel.frameCount()');
+  await new Promise((ok) => setTimeout(ok, 1000));
+  const framesHidden = (await page.eval('quorvel.frameCount()')) - framesBefore;
+  check(await page.eval('document.hidden') && framesHidden <= 1, 'a hidden tab runs no frames',
+    `${framesHidden} frames in 1 s`);
+  await command({ cmd: 'clock_advance', seconds: 61 });
+  await showTab(hidden);
+  await step(120);
+  const texts = (await command({ cmd: 'texts' })).texts.map((t) => t.text);
+  check(texts.some((t) => /Match Lost! Due to Inactivity/.test(t)),
+    'away for over a minute loses the online match', JSON.stringify(texts));
 
   check(page.errors.length === 0, 'the page threw no errors', page.errors.join('\n'));
 } catch (e) {

@@ -110,11 +110,12 @@ export class Page {
   static async open(browser) {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
-    return new Page(browser, sessionId);
+    return new Page(browser, sessionId, targetId);
   }
 
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.browser = browser;
+    this.targetId = targetId;
     this.sessionId = sessionId;
     this.console = [];
     this.errors = [];
