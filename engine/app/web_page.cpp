@@ -53,8 +53,8 @@ EMSCRIPTEN_KEEPALIVE int quorvel_frames_owed() {
 }
 
 // The tab was hidden (0) or shown again (1): the game loses focus and is paused, or regains both,
-// as a phone app that goes to the background and comes back. A hidden tab gets no animation frames, so the frame that tells the game
-// runs here, without drawing.
+// as a phone app that goes to the background and comes back. A hidden tab gets no animation frames,
+// so the frame that tells the game runs here, without drawing.
 EMSCRIPTEN_KEEPALIVE void quorvel_visibility(int visible) {
     engine::App* app = engine::pageApp;
     if (!app) return;
