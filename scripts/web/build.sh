@@ -11,7 +11,9 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 bash "$here/setup.sh"
 JOBS=$jobs bash "$here/deps.sh" "$out"
-emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release >"$out/configure.log" 2>&1 || {
+# Once configured, the build reruns CMake itself when a CMake file changes.
+[[ -f $out/Makefile ]] ||
+  emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release >"$out/configure.log" 2>&1 || {
   tail -n 30 "$out/configure.log" >&2
   echo "web build: configuring failed (log: $out/configure.log)" >&2
   exit 1
