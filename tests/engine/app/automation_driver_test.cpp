@@ -156,3 +156,43 @@ TEST_F(DriverTest, FrameCountsAreCheckedBeforeStepping) {
         }
     }
 }
+
+// In the browser, step and wait leave their frames to the page's animation frame: the answer says
+// how many are owed and no frame runs inside the call; counts are still checked first, a zero
+// count answers the frame at once, and the other commands still run their own frames.
+TEST_F(DriverTest, FramesOnTheAnimationFrameAreOwedNotRun) {
+    driver.setFramesOnAnimationFrame(true);
+    struct Case {
+        json command;
+        bool ok;
+        int owed;  // added to what the app owes
+    };
+    const Case cases[] = {
+        {{{"cmd", "step"}}, true, 1},
+        {{{"cmd", "step"}, {"frames", 5}}, true, 5},
+        {{{"cmd", "wait"}, {"seconds", 0.5}}, true, 30},
+        {{{"cmd", "step"}, {"frames", 0}}, true, 0},
+        {{{"cmd", "step"}, {"frames", -1}}, false, 0},
+        {{{"cmd", "wait"}, {"seconds", 1e30}}, false, 0},
+    };
+    int owed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.dump());
+        const std::uint64_t before = app.runtime().time().frameCount;
+        const json answer = send(c.command);
+        EXPECT_EQ(answer["ok"].get<bool>(), c.ok) << answer.dump();
+        EXPECT_EQ(app.runtime().time().frameCount, before) << "no frame runs inside the call";
+        owed += c.owed;
+        EXPECT_EQ(app.fixedFramesOwed(), owed);
+        if (c.ok && c.owed > 0) {
+            EXPECT_EQ(answer["owed"].get<int>(), c.owed) << answer.dump();
+        } else if (c.ok) {
+            EXPECT_EQ(answer["frame"].get<std::uint64_t>(), before) << answer.dump();
+        }
+    }
+    const std::uint64_t before = app.runtime().time().frameCount;
+    EXPECT_TRUE(send({{"cmd", "pointer"}, {"phase", "down"}, {"x", 10}, {"y", 10}})["ok"]);
+    EXPECT_EQ(app.runtime().time().frameCount, before + 1)
+        << "a pointer event still runs its frame";
+    EXPECT_EQ(app.fixedFramesOwed(), owed);
+}
