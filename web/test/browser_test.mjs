@@ -218,6 +218,16 @@ try {
   await load('?mode=practice&seed=7');
   await step(240);
   await screenshot('board_390x844.png');
+  // A mouse takes the same path as a finger.
+  s = await state();
+  const [mx, my] = s.strikers[0].screen;
+  await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: mx, y: my });
+  await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x: mx, y: my, button: 'left', clickCount: 1 });
+  await nextFrame();
+  await nextFrame();
+  s = await state();
+  check(s.strikers[0].isMouseDown, 'a mouse press takes hold of the striker too', JSON.stringify(s.strikers[0]));
+  await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x: mx, y: my, button: 'left', clickCount: 1 });
 
   // --- A hidden tab: no frames, and the game hears it as a phone app hears going away ---
   console.log('web test: an online match in a tab that is hidden for over a minute');
