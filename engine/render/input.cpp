@@ -27,6 +27,24 @@ void tellComponents(Object* o, Fn fn) {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+// The page draws at the phone's pixel ratio: its picture has more pixels than the window has
+// units, and mouse positions come in the window's units. Pointers are in the picture's pixels
+// (fingers already are, from their share of the window).
+glm::vec2 mousePixels(Uint32 windowId, int x, int y, const Renderer* renderer) {
+    int ww = 0, wh = 0;
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
+    const glm::vec2 at(static_cast<float>(x), static_cast<float>(y));
+    if (!renderer || ww <= 0 || wh <= 0) return at;
+    return at * glm::vec2(renderer->size()) /
+           glm::vec2(static_cast<float>(ww), static_cast<float>(wh));
+}
+#else
+glm::vec2 mousePixels(Uint32, int x, int y, const Renderer*) {
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+#endif
+
 }  // namespace
 
 // A pointer somewhere that is no number (NaN, infinity) is not a touch: it is dropped here, so no
@@ -208,11 +226,11 @@ bool Input::pumpSdlEvents(Renderer* renderer) {
                     systemPointer(
                         ev.type == SDL_MOUSEBUTTONDOWN ? SystemPointer::Down : SystemPointer::Up,
                         false, ev.button.which == SDL_TOUCH_MOUSEID,
-                        {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
+                        mousePixels(ev.button.windowID, ev.button.x, ev.button.y, renderer));
                 break;
             case SDL_MOUSEMOTION:
                 systemPointer(SystemPointer::Move, false, ev.motion.which == SDL_TOUCH_MOUSEID,
-                              {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)});
+                              mousePixels(ev.motion.windowID, ev.motion.x, ev.motion.y, renderer));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:

@@ -103,8 +103,15 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
     }
     videoInit_ = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+#ifdef __EMSCRIPTEN__
+    // The page's picture has the phone's pixels, not its CSS pixels (a sharp board at a pixel
+    // ratio of 2 or 3); the window keeps the page's size.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+    const Uint32 flags = SDL_WINDOW_RESIZABLE;
+#endif
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_RESIZABLE);
+                               height, flags);
     if (!window_) {
         log::error("render: cannot open a window: ", SDL_GetError());
         close();

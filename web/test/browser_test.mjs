@@ -48,9 +48,13 @@ const page = await Page.open(browser);
 await page.send('Runtime.enable');
 await page.send('Page.enable');
 
-async function phone(width, height) {
+// A phone's screen: its size in CSS pixels and its pixel ratio. The game draws the phone's pixels;
+// the driver's screen points are in them, touches and mouse in CSS pixels.
+let ratio = 1;
+async function phone(width, height, pixelRatio) {
+  ratio = pixelRatio;
   await page.send('Emulation.setDeviceMetricsOverride', {
-    width, height, deviceScaleFactor: 1, mobile: true, screenWidth: width, screenHeight: height,
+    width, height, deviceScaleFactor: pixelRatio, mobile: true, screenWidth: width, screenHeight: height,
   });
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
 }
@@ -113,8 +117,8 @@ async function touch(type, x, y) {
 const metrics = {};
 try {
   // --- The page on a 390x844 phone ---
-  console.log('web test: a practice match at 390x844');
-  await phone(390, 844);
+  console.log('web test: a practice match at 390x844, pixel ratio 3');
+  await phone(390, 844, 3);
   const started = Date.now();
   await load('?mode=practice&seed=7');
   metrics.firstFrameMs = Math.round(await page.eval('quorvel.firstFrame()'));
@@ -129,6 +133,9 @@ try {
   })()`);
   check(layout.w === layout.vw && layout.h === layout.vh && layout.x === 0 && layout.y === 0,
     'the game fills the screen', JSON.stringify(layout));
+  const drawn = await page.eval('[Module.canvas.width, Module.canvas.height]');
+  check(drawn[0] === 390 * 3 && drawn[1] === 844 * 3, 'the game draws every pixel of the phone',
+    String(drawn));
   check(layout.scrollW <= layout.vw && layout.scrollH <= layout.vh, 'nothing scrolls',
     JSON.stringify(layout));
   check(/user-scalable=no/.test(layout.zoom), 'the page cannot be zoomed', layout.zoom);
@@ -148,12 +155,12 @@ try {
   check(s.turnPhase === 'Aiming' && s.TURN === 'PLAYER_1', 'player 1 aims first',
     `${s.turnPhase} ${s.TURN}`);
   const before = s.coins.map((c) => c.position);
-  const [px, py] = s.strikers[0].screen;
+  const [px, py] = s.strikers[0].screen.map((v) => v / ratio);
   const at = s.strikers[0].position;
   const pulled = [];
   for (let i = 1; i <= 4; i++) {
     const p = await command({ cmd: 'world_to_screen', point: [at[0], 0, at[2] - 1.0 * i / 4] });
-    pulled.push([p.x, p.y]);
+    pulled.push([p.x / ratio, p.y / ratio]);
   }
   await touch('touchStart', px, py);
   s = await state();
@@ -203,24 +210,33 @@ try {
     `${deviceId} then ${deviceIdAfter}`);
 
   // --- The board on a 412x915 phone ---
-  console.log('web test: the board at 412x915');
-  await phone(412, 915);
+  console.log('web test: the board at 412x915, pixel ratio 2');
+  await phone(412, 915, 2);
   await load('?mode=practice&seed=7');
   s = await state();
   const size = await page.eval(`[Module.canvas.width, Module.canvas.height]`);
-  check(size[0] === 412 && size[1] === 915, 'the game draws at the new screen size', String(size));
-  const [sx, sy] = s.strikers[0].screen;
+  check(size[0] === 824 && size[1] === 1830, 'the game draws at the new screen size', String(size));
+  const [sx, sy] = s.strikers[0].screen.map((v) => v / ratio);
   check(sx > 0 && sx < 412 && sy > 0 && sy < 915, 'the striker is on the screen', `${sx}, ${sy}`);
   // After the opening banner, as a player sees the board before the first shot.
   await step(240);
   await screenshot('board_412x915.png');
-  await phone(390, 844);
+  // The address bar comes back: the page gets shorter and the game follows it.
+  await phone(412, 859, 2);
+  await step(10);
+  const shorter = await page.eval(`[Module.canvas.width, Module.canvas.height]`);
+  check(shorter[0] === 824 && shorter[1] === 1718, 'the game follows the page when it resizes',
+    String(shorter));
+  s = await state();
+  const [rx, ry] = s.strikers[0].screen.map((v) => v / ratio);
+  check(rx > 0 && rx < 412 && ry > 0 && ry < 859, 'the striker stays on the screen', `${rx}, ${ry}`);
+  await phone(390, 844, 3);
   await load('?mode=practice&seed=7');
   await step(240);
   await screenshot('board_390x844.png');
   // A mouse takes the same path as a finger.
   s = await state();
-  const [mx, my] = s.strikers[0].screen;
+  const [mx, my] = s.strikers[0].screen.map((v) => v / ratio);
   await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: mx, y: my });
   await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x: mx, y: my, button: 'left', clickCount: 1 });
   await nextFrame();
