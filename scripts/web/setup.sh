@@ -42,11 +42,18 @@ if [[ $need_sources -eq 1 ]]; then
     entry+=$(awk 'BEGIN{RS=""; ORS="\n\n"} /Types:[^\n]*deb( |$|\n)/ && /debian/ {
                     sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f")
   done
-  if [[ -z $entry ]]; then
-    echo "web setup: no Debian entry in /etc/apt/sources.list.d/*.sources to copy as deb-src" >&2
-    exit 1
+  if [[ -n $entry ]]; then
+    printf '%s\n' "$entry" >/tmp/quorvel-web-src.sources
+  else
+    # One-line entries of an older machine: the same lines as deb-src.
+    sources_file=/etc/apt/sources.list.d/quorvel-web-src.list
+    grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list | grep debian |
+      sed 's/^deb /deb-src /' >/tmp/quorvel-web-src.sources || true
+    if [[ ! -s /tmp/quorvel-web-src.sources ]]; then
+      echo "web setup: no Debian entry in /etc/apt to copy as deb-src; add one yourself" >&2
+      exit 1
+    fi
   fi
-  printf '%s\n' "$entry" >/tmp/quorvel-web-src.sources
   as_root cp /tmp/quorvel-web-src.sources "$sources_file" || {
     echo "web setup: cannot add $sources_file (not root, no sudo); add deb-src entries yourself" >&2
     exit 1
