@@ -91,7 +91,7 @@ async function screenshot(name) {
 // Another tab in front hides the page, as switching apps on a phone does.
 async function hideTab() {
   const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank', newWindow: false });
-  for (let i = 0; i < 50 && !(await page.eval('document.hidden')); i++) {
+  for (let i = 0; i < 250 && !(await page.eval('document.hidden')); i++) {
     await new Promise((ok) => setTimeout(ok, 20));
   }
   return targetId;
@@ -99,7 +99,7 @@ async function hideTab() {
 async function showTab(other) {
   await browser.send('Target.closeTarget', { targetId: other });
   await browser.send('Target.activateTarget', { targetId: page.targetId });
-  for (let i = 0; i < 50 && (await page.eval('document.hidden')); i++) {
+  for (let i = 0; i < 250 && (await page.eval('document.hidden')); i++) {
     await new Promise((ok) => setTimeout(ok, 20));
   }
 }
