@@ -12,6 +12,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launchChromium, Page } from './cdp.mjs';
+import { decodePng } from './png.mjs';
 import { serve } from '../serve.mjs';
 
 const argv = process.argv.slice(2);
@@ -80,12 +81,27 @@ async function state() {
 const step = (frames) => command({ cmd: 'step', frames });
 const nextFrame = () => page.eval('quorvel.nextFrame()');
 
+// The page as the browser shows it, kept in the shots folder (build-web/shots unless --shots).
 async function screenshot(name) {
-  if (!shots) return;
-  mkdirSync(shots, { recursive: true });
+  const folderOut = shots || join(folder, 'shots');
+  mkdirSync(folderOut, { recursive: true });
   const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
-  writeFileSync(join(shots, name), Buffer.from(data, 'base64'));
-  console.log(`        wrote ${join(shots, name)}`);
+  const png = Buffer.from(data, 'base64');
+  writeFileSync(join(folderOut, name), png);
+  if (shots) console.log(`        wrote ${join(folderOut, name)}`);
+  return decodePng(png);
+}
+
+// What a player sees at a point of the board (world x, z) and of the backdrop: the board's wood
+// (red over green over blue, light) and the backdrop's teal (green and blue over red, dark).
+async function checkPicture(picture, what) {
+  const p = await command({ cmd: 'world_to_screen', point: [0.5, 0, 1.0] });
+  const wood = picture.at(p.x, p.y);
+  check(wood[0] > 170 && wood[0] > wood[1] &&
+    wood[1] > wood[2], `${what}: the board's wood is on the screen`, `rgb ${wood} at ${p.x}, ${p.y}`);
+  const teal = picture.at(picture.width / 2, picture.height * 0.12);
+  check(teal[1] > teal[0] + 20 && teal[2] > teal[0] + 20 && teal[1] < 120,
+    `${what}: the backdrop is around it`, `rgb ${teal}`);
 }
 
 // Another tab in front hides the page, as switching apps on a phone does.
@@ -191,7 +207,10 @@ try {
     c.position[2] - before[i][2]) > 0.05).length;
   check(moved >= 5, 'the break scattered the pucks', `${moved} of ${s.coins.length} moved`);
   metrics.browserBreak = summary(times);
-  await screenshot('break_390x844.png');
+  const breakPicture = await screenshot('break_390x844.png');
+  check(breakPicture.width === 1170 && breakPicture.height === 2532, 'the screenshot has the phone\'s pixels',
+    `${breakPicture.width}x${breakPicture.height}`);
+  await checkPicture(breakPicture, 'after the break');
 
   // --- Saved data survives a reload ---
   console.log('web test: a preference across a reload');
@@ -220,7 +239,7 @@ try {
   check(sx > 0 && sx < 412 && sy > 0 && sy < 915, 'the striker is on the screen', `${sx}, ${sy}`);
   // After the opening banner, as a player sees the board before the first shot.
   await step(240);
-  await screenshot('board_412x915.png');
+  await checkPicture(await screenshot('board_412x915.png'), 'at 412x915');
   // The address bar comes back: the page gets shorter and the game follows it.
   await phone(412, 859, 2);
   await step(10);
@@ -233,7 +252,7 @@ try {
   await phone(390, 844, 3);
   await load('?mode=practice&seed=7');
   await step(240);
-  await screenshot('board_390x844.png');
+  await checkPicture(await screenshot('board_390x844.png'), 'at 390x844');
   // A mouse takes the same path as a finger.
   s = await state();
   const [mx, my] = s.strikers[0].screen.map((v) => v / ratio);
