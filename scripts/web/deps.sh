@@ -75,14 +75,16 @@ build_cmake bullet "$(dir_of 'bullet-3*')" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU
   -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DUSE_DOUBLE_PRECISION=OFF
 
 # SQLite: the amalgamation is made from the tree by its own native make (needs tclsh), then
-# compiled with emcc alone.
+# compiled with emcc alone. The page copies the whole data folder to IndexedDB after commits, so
+# the write-ahead log is folded back into the database every 16 pages (64 kB) rather than 1000.
 echo "web deps: building sqlite"
 sq=$deps/build/sqlite
 mkdir -p "$sq" "$prefix/include" "$prefix/lib"
 if ! (cd "$sq" && "$(dir_of 'sqlite3-3*')/configure" --disable-tcl >"$sq.log" 2>&1 &&
       make -j "$jobs" sqlite3.c >>"$sq.log" 2>&1 &&
       emcc $flags -c sqlite3.c -o sqlite3.o -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 \
-        -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED >>"$sq.log" 2>&1 &&
+        -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED \
+        -DSQLITE_DEFAULT_WAL_AUTOCHECKPOINT=16 >>"$sq.log" 2>&1 &&
       emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h sqlite3ext.h "$prefix/include/"); then
   tail -n 40 "$sq.log" >&2
   echo "web deps: sqlite failed (log: $sq.log)" >&2
