@@ -45,9 +45,13 @@ if (missing.length) {
 const server = await serve(folder, 0);
 const base = `http://127.0.0.1:${server.address().port}/`;
 const { browser, close, stderr } = await launchChromium({ width: 390, height: 844 });
-const page = await Page.open(browser);
-await page.send('Runtime.enable');
-await page.send('Page.enable');
+let page = await openPage();
+async function openPage() {
+  const p = await Page.open(browser);
+  await p.send('Runtime.enable');
+  await p.send('Page.enable');
+  return p;
+}
 
 // A phone's screen: its size in CSS pixels and its pixel ratio. The game draws the phone's pixels;
 // the driver's screen points are in them, touches and mouse in CSS pixels.
@@ -227,6 +231,18 @@ try {
   const deviceIdAfter = await page.eval(`Module.FS.readFile('/data/device_id', { encoding: 'utf8' })`);
   check(deviceIdAfter === deviceId, 'the game keeps its device id across the reload',
     `${deviceId} then ${deviceIdAfter}`);
+  // A closed tab, then the game opened again in a new one.
+  const token2 = `${token}b`;
+  await command({ cmd: 'prefs_set', key: 'webTestToken', type: 'string', value: token2 });
+  const errorsBefore = page.errors;
+  await browser.send('Target.closeTarget', { targetId: page.targetId });
+  page = await openPage();
+  page.errors.push(...errorsBefore);
+  await phone(390, 844, 3);
+  await load('');
+  const again = await command({ cmd: 'prefs_get', key: 'webTestToken' });
+  check(again.ok && again.value === token2, 'the preference is there after the tab was closed',
+    JSON.stringify(again));
 
   // --- The board on a 412x915 phone ---
   console.log('web test: the board at 412x915, pixel ratio 2');
