@@ -83,6 +83,17 @@ struct ShotWorld {
         d.trigger = true;  // a striker on its baseline passes through pieces until it is shot
         d.tag = tags::kStriker;
         pieces.striker.body = w.createBody(d);
+        // The pieces have stood still through the hand-over before any shot, so they sleep when
+        // it is released; a puck sent home onto another stays awake, to be pushed clear.
+        const float apart = 2.0f * kPuckRadius;
+        for (int i = 0; i < kPucks; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (!b.inPlay[k]) continue;
+            bool overlaps = false;
+            for (std::size_t j = 0; j < b.pos.size() && !overlaps; ++j)
+                overlaps = j != k && b.inPlay[j] && glm::distance(b.pos[j], b.pos[k]) < apart;
+            if (!overlaps) w.putToSleep(pieces.pucks[k].body);
+        }
     }
 
     static engine::PhysicsSettings settings() {
