@@ -84,16 +84,25 @@ struct ShotWorld {
         d.tag = tags::kStriker;
         pieces.striker.body = w.createBody(d);
         // The pieces have stood still through the hand-over before any shot, so they sleep when
-        // it is released; a puck sent home onto another stays awake, to be pushed clear.
-        const float apart = 2.0f * kPuckRadius;
+        // it is released. A puck sent home onto another stays awake, to be pushed clear, and so
+        // does one lying over a pocket's mouth, which falls in at once.
         for (int i = 0; i < kPucks; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            if (!b.inPlay[k]) continue;
-            bool overlaps = false;
-            for (std::size_t j = 0; j < b.pos.size() && !overlaps; ++j)
-                overlaps = j != k && b.inPlay[j] && glm::distance(b.pos[j], b.pos[k]) < apart;
-            if (!overlaps) w.putToSleep(pieces.pucks[k].body);
+            if (b.inPlay[k] && !overlapsAnything(b, k)) w.putToSleep(pieces.pucks[k].body);
         }
+    }
+
+    static bool overlapsAnything(const Board& b, std::size_t k) {
+        using namespace board;
+        for (std::size_t j = 0; j < b.pos.size(); ++j)
+            if (j != k && b.inPlay[j] && glm::distance(b.pos[j], b.pos[k]) < 2.0f * kPuckRadius)
+                return true;
+        for (int p = 0; p < 4; ++p) {
+            const glm::vec3 c = pocketCentre(p);
+            if (glm::distance(glm::vec2(c.x, c.z), b.pos[k]) < pocketTriggerRadius() + kPuckRadius)
+                return true;
+        }
+        return false;
     }
 
     static engine::PhysicsSettings settings() {
