@@ -1,5 +1,6 @@
 #include "game/online/referee/referee_service.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <istream>
@@ -243,6 +244,10 @@ json RefereeService::handleRequest(const json& req) {
     auto it = req.find("cmd");
     if (it == req.end() || !it->is_string()) return refuse(req, "cmd must be a string");
     const std::string& cmd = it->get_ref<const std::string&>();
+    static constexpr std::string_view kKnown[] = {"bands", "quit", "new",  "load",   "end",
+                                                  "board", "shot", "skip", "forfeit"};
+    if (std::find(std::begin(kKnown), std::end(kKnown), cmd) == std::end(kKnown))
+        return refuse(req, "unknown cmd");
 
     if (cmd == "bands") {
         const Bands& b = shotBands();
@@ -352,7 +357,7 @@ json RefereeService::handleRequest(const json& req) {
         applyForfeit(board, seat, reason);
         return {{"ok", true}, {"board", boardJson(board)}};
     }
-    return refuse(req, "unknown cmd");
+    return refuse(req, "unknown cmd");  // not reached: every known cmd is answered above
 }
 
 int runReferee(std::istream& in, std::ostream& out, std::ostream& log) {
