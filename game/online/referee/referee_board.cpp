@@ -1,5 +1,6 @@
 #include "game/online/referee/referee_board.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -103,6 +104,10 @@ struct ShotWorld {
                 return true;
         }
         return false;
+    }
+
+    static int stepsPerFrame() {
+        return std::max(1, static_cast<int>(std::lround((1.0f / 60.0f) / tuning::kFixedStep)));
     }
 
     static engine::PhysicsSettings settings() {
@@ -239,10 +244,26 @@ std::string refusal(const Board& b, int seat, const ShotNumbers& shot) {
     return {};
 }
 
-TrialOutcome runShot(const Board& b, const ShotPlan& plan) {
+TrialOutcome runShot(const Board& b, const ShotPlan& plan, const FrameWatcher& watch) {
     ShotWorld world(b, plan);
     ShotTrial trial(world.world, world.pieces, plan);
-    while (!trial.run(1 << 16)) {
+    if (!watch) {
+        while (!trial.run(1 << 16)) {
+        }
+        return trial.outcome();
+    }
+    const int steps = ShotWorld::stepsPerFrame();
+    ShotFrame f;
+    bool done = false;
+    while (!done) {
+        done = trial.run(steps);
+        f.frame = trial.outcome().frames;
+        for (std::size_t i = 0; i < f.pucks.size(); ++i)
+            f.pucks[i] = world.world.position(world.pieces.pucks[i].body);
+        f.striker = world.world.position(world.pieces.striker.body);
+        f.potted = &trial.outcome().potted;
+        f.strikerPotted = trial.outcome().strikerPotted;
+        watch(f);
     }
     return trial.outcome();
 }
