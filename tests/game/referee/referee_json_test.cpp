@@ -73,8 +73,17 @@ MatchRecord playThrough(RefereeProcess& referee, const std::string& name, std::u
         const int seat = board["turn"].get<int>();
         const int shotNo = board["shotNo"].get<int>();
         const Board current = *boardFromJson(board);
-        const auto line = referee.askLine(
-            referee_test::shotRequest(name, seat, referee_test::botShot(current, rng)).dump());
+        // The referee's own seeded player suggests the shot this process's would pick.
+        const std::uint64_t pick = rng.next();
+        Rng same(pick);
+        const ShotNumbers mine = referee_test::botShot(current, same);
+        const auto suggested = referee.ask({{"cmd", "suggest"}, {"match", name}, {"seed", pick}});
+        if (!suggested) break;
+        EXPECT_EQ((*suggested)["seat"], seat);
+        EXPECT_EQ((*suggested)["shot"]["place"].get<float>(), mine.place);
+        EXPECT_EQ((*suggested)["shot"]["heading"].get<float>(), mine.heading);
+        EXPECT_EQ((*suggested)["shot"]["thrust"].get<float>(), mine.thrust);
+        const auto line = referee.askLine(referee_test::shotRequest(name, seat, mine).dump());
         if (!line) break;
         r.answers.push_back(*line);
         const json a = json::parse(*line);
@@ -343,6 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "first must be 1 or 2"},
         BadRequest{"new_free_style_string", R"({"cmd":"new","match":"x","freeStyle":"yes"})",
                    "freeStyle must be true or false"},
+        BadRequest{"suggest_seed_negative", R"({"cmd":"suggest","match":"m","seed":-3})",
+                   "seed must be a whole number from 0"},
         BadRequest{"load_nothing", R"({"cmd":"load","match":"x"})", "load needs a board"},
         BadRequest{
             "load_few_pucks",

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the referee's tests: a seeded player that picks shots the way a person aiming at a
-// pocket would, and the real `quorvel --referee` as a child process spoken to over pipes.
+// Shared by the referee's tests: the real `quorvel --referee` as a child process spoken to over
+// pipes, and requests as it takes them.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -10,23 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/online/referee/referee_board.h"
+#include "game/online/referee/referee_bot.h"
 
 namespace referee_test {
 
-// A small seeded generator that gives the same numbers on every build and machine.
-struct Rng {
-    std::uint64_t state;
-    explicit Rng(std::uint64_t seed) : state(seed) {}
-    std::uint64_t next();
-    float uniform(float lo, float hi);
-};
-
-// A shot for the seat holding the turn: a puck (of the shooter's colour first in black and
-// white) sent at a pocket along a clear line, struck hard enough to reach it; a random shot when
-// no line is clear. Always inside the bands and never from a place where the striker sits on a
-// puck.
-quorvel::referee::ShotNumbers botShot(const quorvel::referee::Board& board, Rng& rng);
+using quorvel::referee::botShot;
+using quorvel::referee::Rng;
 
 // Requests for a shot as the JSON mode takes them.
 nlohmann::json shotRequest(const std::string& match, int seat,
