@@ -296,10 +296,6 @@ ShotOutcome scoreOnBoard(Board& b, int seat, const std::vector<int>& potted, boo
         (kind == CoinController::COIN_BLACK ? t.blacks : t.whites) += 1;
     };
     const int other = seat == 1 ? 2 : 1;
-    if (out.foul != ShotFoul::None && queenInHand) {
-        backHome(kQueenIndex);
-        queenInHand = false;
-    }
     for (std::size_t i = 0; i < potted.size(); ++i) {
         const int kind = puckKind(potted[i]);
         switch (out.fates[i]) {
@@ -310,6 +306,7 @@ ShotOutcome scoreOnBoard(Board& b, int seat, const std::vector<int>& potted, boo
                 credit(other, kind);
                 break;
             case PuckFate::BackHome:
+                // The queen's way is settled with its cover below, a foul's included.
                 if (potted[i] != kQueenIndex) backHome(potted[i]);
                 break;
             case PuckFate::QueenWaits:
@@ -317,15 +314,20 @@ ShotOutcome scoreOnBoard(Board& b, int seat, const std::vector<int>& potted, boo
                 break;
         }
     }
-    if (out.queenWon) {
-        b.queen = seat == 1 ? Queen::Won1 : Queen::Won2;
-        b.inPlay[kQueenIndex] = false;
-    } else if (out.queenWaiting) {
-        b.queen = Queen::Waiting;
-        b.inPlay[kQueenIndex] = false;
-    } else if (queenInHand) {
-        // Not won and no longer waiting: the queen goes back to the centre.
-        backHome(kQueenIndex);
+    switch (queenFate(out, queenInHand)) {
+        case QueenFate::WonByShooter:
+            b.queen = seat == 1 ? Queen::Won1 : Queen::Won2;
+            b.inPlay[kQueenIndex] = false;
+            break;
+        case QueenFate::Waits:
+            b.queen = Queen::Waiting;
+            b.inPlay[kQueenIndex] = false;
+            break;
+        case QueenFate::BackHome:
+            backHome(kQueenIndex);
+            break;
+        case QueenFate::Unchanged:
+            break;
     }
     b.turn = out.sameTurn ? seat : other;
     ++b.shotNo;
