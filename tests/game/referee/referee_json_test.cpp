@@ -416,3 +416,49 @@ TEST(RefereeProcessLines, HostileInputIsAnsweredLineByLineAndTheMatchGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RefereeService, ABoardLoadedBackJudgesTheNextShotOnTheSameBits) {
+    RefereeService referee;
+    Rng rng(31);
+    json board =
+        referee.handle(R"({"cmd":"new","match":"a","seed":31,"freeStyle":false})")["board"];
+    for (int shot = 0; shot < 12 && board["over"].is_null(); ++shot) {
+        // The board as it stands, loaded under another name, is the same board...
+        const std::string copy = "copy" + std::to_string(shot);
+        const json loaded =
+            referee.handle(json{{"cmd", "load"}, {"match", copy}, {"board", board}}.dump());
+        ASSERT_EQ(loaded["ok"], true) << loaded.dump();
+        EXPECT_EQ(loaded["board"], board);
+        // ...and the same shot on each gives the same answer.
+        const Board b = *boardFromJson(board);
+        const ShotNumbers next = referee_test::botShot(b, rng);
+        const json here = referee.handle(referee_test::shotRequest("a", b.turn, next).dump());
+        const json there = referee.handle(referee_test::shotRequest(copy, b.turn, next).dump());
+        ASSERT_EQ(here["ok"], true) << here.dump();
+        EXPECT_EQ(here, there);
+        board = here["board"];
+    }
+    EXPECT_EQ(referee.handle(R"({"cmd":"end","match":"a"})")["ok"], true);
+    EXPECT_EQ(referee.handle(R"({"cmd":"board","match":"a"})")["error"], "no such match");
+}
+
+TEST(RefereeService, WithoutAFirstShooterTheSeedDrawsOneAndAlwaysTheSame) {
+    RefereeService referee;
+    std::set<int> firsts;
+    for (std::uint64_t seed = 0; seed < 16; ++seed) {
+        const std::string request =
+            json{{"cmd", "new"}, {"match", "s" + std::to_string(seed)}, {"seed", seed}}.dump();
+        const json a = referee.handle(request)["board"];
+        RefereeService other;
+        const json b = other.handle(request)["board"];
+        EXPECT_EQ(a["turn"], b["turn"]) << "seed " << seed;
+        EXPECT_EQ(a["first"], a["turn"]);
+        EXPECT_EQ(a["freeStyle"], true);
+        firsts.insert(a["turn"].get<int>());
+    }
+    EXPECT_EQ(firsts, (std::set<int>{1, 2}));
+}
+
+}  // namespace
