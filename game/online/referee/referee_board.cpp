@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
 #include "game/common/board_geometry.h"
 #include "game/common/board_layout.h"
