@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
 
+#include "engine/physics/physics_snapshot.h"
 #include "tests/engine/physics/test_board.h"
 
 namespace engine {
@@ -556,6 +557,55 @@ TEST(PhysicsWorld, StruckSleepersWakeMoveAndNeverLeaveTheRim) {
         moved += glm::distance(w.position(board.pucks[i]), before[i]) > 0.05f ? 1 : 0;
     EXPECT_GE(moved, 10) << "the break spread the sleeping pack";
     EXPECT_LT(worst, test::kHalfBoard - test::kPuckRadius + 0.05f);
+}
+
+TEST(PhysicsWorld, ABoardPutToSleepPlaysAShotAsOneThatFellAsleepByItself) {
+    // One board rests until every piece sleeps; a copy of it has the same pieces and no history.
+    Board rested;
+    for (BodyId p : rested.pucks) ASSERT_TRUE(stepUntilAsleep(rested.world, p));
+    ASSERT_TRUE(stepUntilAsleep(rested.world, rested.striker));
+    WorldCopy copy(rested.world);
+    // The other is laid out and put to sleep at once.
+    Board laid;
+    for (BodyId p : laid.pucks) {
+        laid.world.putToSleep(p);
+        EXPECT_FALSE(laid.world.isAwake(p));
+    }
+    laid.world.putToSleep(laid.striker);
+    // A static rim is left as it is.
+    laid.world.putToSleep(laid.rims[0]);
+    EXPECT_EQ(laid.world.position(laid.rims[0]), rested.world.position(rested.rims[0]));
+    // Standing still, it does no work past the first step (which finds what overlaps what).
+    laid.world.step();
+    const std::uint64_t work = laid.world.simulatedStepCount();
+    for (int i = 0; i < 10; ++i) laid.world.step();
+    EXPECT_EQ(laid.world.simulatedStepCount(), work);
+    copy.world().step();
+
+    for (PhysicsWorld* w : {&copy.world(), &laid.world}) {
+        const BodyId striker = w == &laid.world ? laid.striker : copy[rested.striker];
+        w->addForce(striker, {1500, 0, test::kMaxShotForce});
+        for (int s = 0; s < 240 * 2; ++s) w->step();
+    }
+    int moved = 0;
+    for (std::size_t i = 0; i < laid.pucks.size(); ++i) {
+        const glm::vec3 a = laid.world.position(laid.pucks[i]);
+        const glm::vec3 b = copy.world().position(copy[rested.pucks[i]]);
+        EXPECT_EQ(a, b) << "puck " << i;
+        moved += glm::distance(a, rested.world.position(rested.pucks[i])) > 0.05f ? 1 : 0;
+    }
+    EXPECT_GE(moved, 5) << "the shot never reached the pack";
+}
+
+TEST(PhysicsWorld, PuttingToSleepDoesNothingWhileSleepIsOff) {
+    PhysicsSettings settings;
+    settings.sleep = false;
+    PhysicsWorld world(settings);
+    const BodyId puck = world.createBody(puckDesc({0, 0, 0}));
+    world.setVelocity(puck, {1, 0, 0});
+    world.putToSleep(puck);
+    EXPECT_TRUE(world.isAwake(puck));
+    EXPECT_EQ(world.velocity(puck), glm::vec3(1, 0, 0));
 }
 
 struct RestCase {
