@@ -2,6 +2,7 @@
 // a pool of `quorvel --referee` children. With REDIS_URL set, matchmaking state lives in Redis, so
 // any number of these processes, on any machines, share it.
 import fs from "node:fs";
+import { WebSocket } from "ws";
 import { Server } from "@colyseus/core";
 import { WebSocketTransport } from "@colyseus/ws-transport";
 import { loadConfig } from "./config.js";
@@ -14,6 +15,10 @@ export const ROOM_TYPES = ["mumbai", "moscow", "washington", "thailand"];
 // Frames up to this size reach the room, which refuses anything of 1 KiB or more with a reason;
 // bigger ones make the socket layer close the connection.
 const MAX_FRAME_BYTES = 64 * 1024;
+
+// Colyseus checks a returning client's socket against the global WebSocket's OPEN, which Node 20
+// has only behind a flag: without it every reconnection fails. The `ws` class has the same values.
+if (globalThis.WebSocket === undefined) globalThis.WebSocket = WebSocket;
 
 async function main() {
   const config = loadConfig();
