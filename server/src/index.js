@@ -3,7 +3,7 @@
 // any number of these processes, on any machines, share it.
 import fs from "node:fs";
 import { WebSocket } from "ws";
-import { Server } from "@colyseus/core";
+import { Server, matchMaker } from "@colyseus/core";
 import { WebSocketTransport } from "@colyseus/ws-transport";
 import { loadConfig } from "./config.js";
 import { logEvent, colyseusLogger } from "./log.js";
@@ -19,6 +19,35 @@ const MAX_FRAME_BYTES = 64 * 1024;
 // Colyseus checks a returning client's socket against the global WebSocket's OPEN, which Node 20
 // has only behind a flag: without it every reconnection fails. The `ws` class has the same values.
 if (globalThis.WebSocket === undefined) globalThis.WebSocket = WebSocket;
+
+// Where a new room goes in a cluster: the process with the fewest rooms. Each process publishes its
+// count at most once a second, so the rooms this process placed lately are counted on top, and a
+// tie goes to a process at random: a burst of new matches spreads instead of piling on one.
+function makeProcessPicker() {
+  const placed = new Map(); // processId -> times this process placed a room there lately
+  const WINDOW_MS = 2000;
+  return async function pickProcess() {
+    const stats = await matchMaker.stats.fetchAll();
+    if (stats.length === 0) return undefined;
+    const now = Date.now();
+    let best = [];
+    let bestLoad = Infinity;
+    for (const s of stats) {
+      const recent = (placed.get(s.processId) ?? []).filter((t) => now - t < WINDOW_MS);
+      placed.set(s.processId, recent);
+      const load = s.roomCount + recent.length;
+      if (load < bestLoad) {
+        bestLoad = load;
+        best = [s.processId];
+      } else if (load === bestLoad) {
+        best.push(s.processId);
+      }
+    }
+    const chosen = best[Math.floor(Math.random() * best.length)];
+    placed.get(chosen).push(now);
+    return chosen;
+  };
+}
 
 async function main() {
   const config = loadConfig();
@@ -45,6 +74,7 @@ async function main() {
     driver,
     publicAddress: config.publicAddress || undefined,
     logger: colyseusLogger,
+    selectProcessIdToCreateRoom: config.redisUrl ? makeProcessPicker() : undefined,
     greet: false,
   });
 
