@@ -80,7 +80,7 @@ server-cluster: build server-deps
 
 # The server's tests, then a short load test (20 matches over two processes for 10 s).
 server-test: build server-deps
-	cd server && node --test --test-concurrency=1 test/
+	cd server && node --test --test-concurrency=1 test/*.test.js
 	cd server && node load/load_test.js --seconds 10 --matches 20 --processes 2
 
 # The bounded load test: LOAD_MATCHES bot matches at once over LOAD_PROCESSES processes with Redis
