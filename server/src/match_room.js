@@ -132,7 +132,12 @@ export function makeRoomClass(roomType, services) {
         this.finish({ winner: 0, reason: "aborted" });
         return;
       }
-      if (this.phase !== "starting") return; // someone left while the board was laid out
+      if (this.phase !== "starting") {
+        // Someone left while the board was laid out: the match is over before it began.
+        pool.endMatch(this.referee, this.matchId);
+        this.referee = null;
+        return;
+      }
       this.phase = "playing";
       logEvent("match_start", {
         room: roomType, match: this.matchId, seed: this.seed, first: this.first,
