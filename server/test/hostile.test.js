@@ -99,6 +99,7 @@ test("a hostile client is refused and logged, and the match goes on", async () =
   const logged = server.refusals().filter((r) => r.session === hostile.room.sessionId);
   assert.equal(got.length, 12 + 9 + 1, "twelve refusals, nine flooded smileys, one double shot");
   assert.deepEqual(logged.map((r) => r.reason), got.map((r) => r.reason));
+  assert.deepEqual(server.logs.filter((r) => r.event === "not_json"), [], "every log line is one JSON object");
 
   // The match goes on: the next turn is played and judged, with every replay agreeing.
   const next = await fair.waitFor((m) => m.type === "turn" && m.payload.shotNo === shotNo + 1);
