@@ -189,6 +189,12 @@ test("refusals at matchmaking and at the socket", async () => {
   const noRoom = await matchmake("joinOrCreate", "atlantis", { name: "Nobody", avatar: 1 });
   assert.equal(noRoom.status, 520);
 
+  // A frame past 64 KiB is not even read: the socket is closed (1009) and the seat counts as dropped.
+  const huge = await join("thailand", "Hugeframe");
+  huge.ws.send(Buffer.alloc(70 * 1024, 0x0d));
+  assert.equal(await huge.ws.closed, 1009);
+  await server.waitForLog((r) => r.event === "left" && r.match === huge.seat.roomId);
+
   const stray = open(`ws://127.0.0.1:${server.port}/nothere/nothere?sessionId=nobody`);
   const error = await stray.next();
   assert.equal(error[0], 0x0b);
