@@ -542,17 +542,22 @@ void GameManager::updateScoreCall() {
             engine::Runtime::instance().random().range(0, static_cast<int>(kHappyWords.size()));
         showHappyMessage(kHappyWords[static_cast<std::size_t>(i)]);
     }
-    if (out.queenWon) {
-        if (playerManager) {
-            playerManager->p1_hasQueen = currentPlayerTurn == TURN::PLAYER_1;
-            playerManager->p2_hasQueen = currentPlayerTurn == TURN::PLAYER_2;
-        }
-        if (queenObjectRef) queenObjectRef->moveToPlayer();
-        queenObjectRef = nullptr;
-    } else if (!out.queenWaiting && queenObjectRef) {
-        // Not won and no longer waiting: the queen goes back to the centre.
-        queenObjectRef->resetCoinToPos();
-        queenObjectRef = nullptr;
+    switch (queenFate(out, queenObjectRef != nullptr)) {
+        case QueenFate::WonByShooter:
+            if (playerManager) {
+                playerManager->p1_hasQueen = currentPlayerTurn == TURN::PLAYER_1;
+                playerManager->p2_hasQueen = currentPlayerTurn == TURN::PLAYER_2;
+            }
+            if (queenObjectRef) queenObjectRef->moveToPlayer();
+            queenObjectRef = nullptr;
+            break;
+        case QueenFate::BackHome:
+            queenObjectRef->resetCoinToPos();
+            queenObjectRef = nullptr;
+            break;
+        case QueenFate::Waits:
+        case QueenFate::Unchanged:
+            break;
     }
     isQueenHolding = out.queenWaiting;
     isCoverPotted = false;

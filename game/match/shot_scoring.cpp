@@ -83,4 +83,10 @@ ShotOutcome scoreShot(const ShotFacts& facts) {
     return out;
 }
 
+QueenFate queenFate(const ShotOutcome& outcome, bool queenInHand) {
+    if (outcome.queenWon) return QueenFate::WonByShooter;
+    if (outcome.queenWaiting) return QueenFate::Waits;
+    return queenInHand ? QueenFate::BackHome : QueenFate::Unchanged;
+}
+
 }  // namespace quorvel

@@ -48,4 +48,14 @@ struct ShotOutcome {
 
 ShotOutcome scoreShot(const ShotFacts& facts);
 
+// Where the queen goes once a shot is scored. `queenInHand`: the queen fell in this shot or waited
+// for its cover from an earlier one.
+enum class QueenFate {
+    Unchanged,     // on the board (or won long ago): nothing to do
+    Waits,         // stays out, waiting for its cover
+    WonByShooter,  // to the shooter's tray
+    BackHome       // not won and no longer waiting: back to the centre
+};
+QueenFate queenFate(const ShotOutcome& outcome, bool queenInHand);
+
 }  // namespace quorvel
