@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A cluster on this machine: Redis on loopback and four server processes sharing its presence and
 # matchmaking, each answering on its own port and naming it as its public address, so a seat
-# reservation sends the player to the process that holds the room. Ctrl-C stops them all.
+# reservation sends the player to the process that holds the room. A process that dies takes only
+# its own rooms with it: the others keep serving. Ctrl-C stops them all.
 #   PROCESSES (4), BASE_PORT (2567), REDIS_PORT (6479), HOST (127.0.0.1)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -37,4 +38,4 @@ for i in $(seq 0 $((processes - 1))); do
         node "$here/src/index.js" &
     pids+=($!)
 done
-wait -n "${pids[@]}"
+wait

@@ -1,29 +1,24 @@
-// Four server processes sharing Redis: matchmaking on any of them places matches on all of them,
-// and a process killed mid-match loses its own rooms only; the others' matches play to their end
-// and new matches are still made.
+// The cluster `make server-cluster` starts (Redis and four server processes sharing it):
+// matchmaking on any process places matches on all of them, and a process killed mid-match loses
+// its own rooms only; the others' matches play to their end and new matches are still made.
 import { test, after, before } from "node:test";
 import assert from "node:assert/strict";
-import { startServer, startChecker, RedisProcess, freePort, sleep } from "./support/harness.js";
+import { startChecker, ClusterScript, sleep } from "./support/harness.js";
 import { Bot } from "../bots/bot.js";
 
-let redis;
+let cluster;
 let servers = [];
 let checker;
 
 before(async () => {
-  redis = await new RedisProcess().start();
-  const ports = [];
-  for (let i = 0; i < 4; i++) ports.push(await freePort());
-  servers = await Promise.all(ports.map((port) => startServer({
-    PORT: String(port), REDIS_URL: redis.url, PUBLIC_ADDRESS: `127.0.0.1:${port}`,
-  })));
+  cluster = await new ClusterScript().start(4);
+  servers = cluster.servers;
   checker = startChecker();
 });
 
 after(async () => {
   await checker?.stop();
-  await Promise.all(servers.map((s) => s.stop()));
-  await redis?.stop();
+  await cluster?.stop();
 });
 
 async function pair(endpoint, room, i, thinkMs) {
@@ -35,7 +30,15 @@ async function pair(endpoint, room, i, thinkMs) {
   return [a, b];
 }
 
-const processOf = (matchId) => servers.findIndex((s) => s.logs.some((r) => r.event === "match_start" && r.match === matchId));
+const processOf = (matchId) => servers.findIndex((s) => s.logs().some((r) => r.event === "match_start" && r.match === matchId));
+const alive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
 
 test("a killed process loses only its own rooms", async () => {
   // Every matchmaking request goes to the first process; the rooms land across the cluster.
@@ -49,8 +52,9 @@ test("a killed process loses only its own rooms", async () => {
 
   // Kill a process other than the matchmaking one that holds matches.
   const victim = [...used].find((h) => h !== 0);
-  servers[victim].child.kill("SIGKILL");
-  await servers[victim].exitPromise;
+  for (const s of servers) assert.equal(s.publicAddress, `127.0.0.1:${s.port}`, "each process names its own address");
+  process.kill(servers[victim].pid, "SIGKILL");
+  while (alive(servers[victim].pid)) await sleep(20);
 
   const results = await Promise.all(pairs.map(async ([a, b], i) => {
     if (homes[i] === victim) {

@@ -146,3 +146,67 @@ export class RedisProcess {
 }
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Consecutive free ports on loopback.
+export async function freePortRun(count) {
+  for (let attempt = 0; attempt < 50; attempt++) {
+    const base = 20000 + Math.floor(Math.random() * 30000);
+    const held = [];
+    try {
+      for (let i = 0; i < count; i++) {
+        const s = net.createServer();
+        await new Promise((resolve, reject) => { s.once("error", reject); s.listen(base + i, "127.0.0.1", resolve); });
+        held.push(s);
+      }
+      await Promise.all(held.map((s) => new Promise((r) => s.close(r))));
+      return base;
+    } catch {
+      await Promise.all(held.map((s) => new Promise((r) => s.close(r))));
+    }
+  }
+  throw new Error("no run of free ports");
+}
+
+// `scripts/cluster.sh` as `make server-cluster` runs it: Redis and its server processes, their
+// merged log lines told apart by pid.
+export class ClusterScript {
+  async start(processes = 4) {
+    this.basePort = await freePortRun(processes);
+    this.redisPort = await freePort();
+    this.logs = [];
+    this.listeners = new Set();
+    this.child = spawn("bash", [path.join(serverDir, "scripts", "cluster.sh")], {
+      env: {
+        ...process.env, QUORVEL_BIN: quorvelBin, PROCESSES: String(processes), BASE_PORT: String(this.basePort),
+        REDIS_PORT: String(this.redisPort),
+      },
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    this.exitPromise = new Promise((resolve) => this.child.once("exit", resolve));
+    createInterface({ input: this.child.stdout }).on("line", (line) => {
+      let record;
+      try {
+        record = JSON.parse(line);
+      } catch {
+        return;
+      }
+      this.logs.push(record);
+      for (const l of [...this.listeners]) l(record);
+    });
+    const deadline = Date.now() + 20000;
+    while (this.logs.filter((r) => r.event === "listening").length < processes) {
+      if (Date.now() > deadline) throw new Error("the cluster did not come up");
+      await sleep(50);
+    }
+    this.servers = this.logs.filter((r) => r.event === "listening").sort((a, b) => a.port - b.port).map((r) => ({
+      pid: r.pid, port: r.port, publicAddress: r.publicAddress, endpoint: `ws://127.0.0.1:${r.port}`,
+      logs: () => this.logs.filter((x) => x.pid === r.pid),
+    }));
+    return this;
+  }
+
+  async stop() {
+    this.child.kill("SIGTERM");
+    await this.exitPromise;
+  }
+}
