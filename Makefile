@@ -68,7 +68,10 @@ $(SERVER_DEPS): server/package.json server/package-lock.json
 	cd server && npm ci --no-audit --no-fund
 	touch $@
 
-server-deps: $(SERVER_DEPS)
+# Node and Redis from Debian when missing, then the server's own packages.
+server-deps:
+	@bash server/scripts/deps.sh
+	@$(MAKE) --no-print-directory $(SERVER_DEPS)
 
 # One process on loopback (PORT, HOST, QUORVEL_BIN, SEAT_HOLD_SECONDS, TURN_SECONDS in the environment).
 server: build server-deps
