@@ -38,6 +38,7 @@ test: format build sanitize-build clang-build
 	ctest --preset sanitize -j $(JOBS)
 	ctest --preset clang -j $(JOBS)
 	JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+	$(MAKE) server-test
 	$(MAKE) test-web
 
 format:
