@@ -9,19 +9,4 @@ packages=(
   xvfb xauth xdotool
   clang clang-format libclang-rt-14-dev ccache
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-echo "setup: installing ${missing[*]}"
-cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
-if [[ $(id -u) -eq 0 ]]; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive "${cmd[@]}"
-elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-  sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive "${cmd[@]}"
-else
-  echo "setup: cannot install packages (not root, no sudo). Run this yourself:" >&2
-  echo "  sudo apt-get update && sudo ${cmd[*]}" >&2
-  exit 1
-fi
+exec bash "$(dirname "$0")/install_packages.sh" setup "${packages[@]}"
