@@ -22,6 +22,7 @@
 #include "game/levels/level_manager.h"
 #include "game/match/game_manager.h"
 #include "game/match/shot_replay.h"
+#include "game/online/referee/referee_service.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
 #include "game/shop/shop_manager.h"
@@ -131,7 +132,16 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"desktop", "android"}));
     cli.add_option("--network", network, "Pretend the network is local, carrier or offline")
         ->check(CLI::IsMember({"local", "carrier", "offline"}));
+    bool referee = false;
+    cli.add_flag("--referee", referee,
+                 "Referee online matches: JSON lines on standard input, answers on standard output "
+                 "(docs/online_protocol.md); no window, no saved data");
     CLI11_PARSE(cli, argc, argv);
+
+    if (referee) {
+        std::ios::sync_with_stdio(false);
+        return quorvel::referee::runReferee(std::cin, std::cout, std::cerr);
+    }
 
     if (!size.empty() && !parseSize(size, config.width, config.height))
         return refuse("--size must look like 540x960 (each side 160 to 8192), not '" + size + "'");

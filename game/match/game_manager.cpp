@@ -18,6 +18,7 @@
 #include "game/match/game_info_banner.h"
 #include "game/match/match_ads.h"
 #include "game/match/match_end.h"
+#include "game/match/match_rules.h"
 #include "game/match/player_manager.h"
 #include "game/match/shot_scoring.h"
 #include "game/match/toast_controller.h"
@@ -258,12 +259,8 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     int score1 = 0, score2 = 0;
     if (playerManager) {
         const PlayerManager& pm = *playerManager;
-        score1 = isFreeStyleMode
-                     ? pm.p1_blacks + pm.p1_white
-                     : (BW_P1Color == CoinController::COIN_WHITE ? pm.p1_white : pm.p1_blacks);
-        score2 = isFreeStyleMode
-                     ? pm.p2_blacks + pm.p2_white
-                     : (BW_P2Color == CoinController::COIN_BLACK ? pm.p2_blacks : pm.p2_white);
+        score1 = playerScore(isFreeStyleMode, BW_P1Color, pm.p1_blacks, pm.p1_white);
+        score2 = playerScore(isFreeStyleMode, BW_P2Color, pm.p2_blacks, pm.p2_white);
     }
     ls.setGameoverParams(ls.game_Mode, winnerIndex, score1, score2, 0, 0, 0, 0);
     isGameWon = true;
@@ -581,22 +578,16 @@ void GameManager::updateCoinsCounters() {
 bool GameManager::noCoinsLeft() {
     updateCoinsCounters();
     const auto mode = crossScene().localStorage().game_Mode;
-    if (mode == GAME_MODE::CHALLENGE || isFreeStyleMode) {
-        if (totalCoinsLeft > 0) return false;
-    } else if (blackCoinsCount > 0 && whiteCoinsCount > 0) {
-        return false;
-    }
+    const PucksLeft left{totalCoinsLeft, blackCoinsCount, whiteCoinsCount};
+    if (!boardCleared(left, isFreeStyleMode, mode == GAME_MODE::CHALLENGE)) return false;
     int p1 = 0, p2 = 0;
     if (playerManager) {
-        if (isFreeStyleMode) {
-            p1 = playerManager->p1_blacks + playerManager->p1_white;
-            p2 = playerManager->p2_blacks + playerManager->p2_white;
-        } else {
-            p1 = BW_P1Color == CoinController::COIN_WHITE ? playerManager->p1_white : playerManager->p1_blacks;
-            p2 = BW_P2Color == CoinController::COIN_BLACK ? playerManager->p2_blacks : playerManager->p2_white;
-        }
+        p1 = playerScore(isFreeStyleMode, BW_P1Color, playerManager->p1_blacks,
+                         playerManager->p1_white);
+        p2 = playerScore(isFreeStyleMode, BW_P2Color, playerManager->p2_blacks,
+                         playerManager->p2_white);
     }
-    winnerIndex = p1 > p2 ? TURN::PLAYER_1 : TURN::PLAYER_2;
+    winnerIndex = matchWinner(p1, p2);
     return true;
 }
 

@@ -48,15 +48,20 @@ ShotTrial::ShotTrial(engine::PhysicsWorld& world, GameManager& match, StrikerCon
     setUp(match, shooter, plan);
 }
 
+ShotTrial::ShotTrial(engine::PhysicsWorld& world, const TrialPieces& pieces, const ShotPlan& plan)
+    : world_(&world) {
+    for (std::size_t i = 0; i < pieces.pucks.size() && i < outcome_.coinPos.size(); ++i)
+        outcome_.coinPos[i] = world.position(pieces.pucks[i].body);
+    setUp(pieces, plan);
+}
+
 void ShotTrial::setUp(GameManager& match, StrikerController& shooter,
                       const std::optional<ShotPlan>& plan) {
-    engine::PhysicsWorld& w = *world_;
-    stepsPerFrame_ = std::max(1, static_cast<int>(std::lround((1.0f / 60.0f) / w.fixedStep())));
+    TrialPieces board;
     for (std::size_t i = 0; i < match.coinList.size() && i < outcome_.coinPos.size(); ++i) {
         CoinController* c = match.coinList[i];
         auto* col = c->object().getComponent<engine::Collider>();
-        Piece p;
-        p.coin = static_cast<int>(i);
+        TrialPieces::Piece p;
         p.queen = c->coinType == CoinController::COIN_QUEEN;
         p.inPlay = c->isCoinActive && c->object().activeInHierarchy() && !c->isResettingCoin &&
                    !c->isUndoing;
@@ -64,15 +69,35 @@ void ShotTrial::setUp(GameManager& match, StrikerController& shooter,
         p.rotation = c->transform().rotation();
         p.syncedYaw = col ? col->syncedYaw() : 0.0f;
         outcome_.coinPos[i] = c->transform().position();
+        board.pucks.push_back(p);
+    }
+    if (engine::Collider* col = shooter.strikerCollider()) {
+        board.striker.body = mapped(col->body());
+        board.striker.syncedYaw = col->syncedYaw();
+        board.striker.rotation = col->transform().rotation();
+    }
+    setUp(board, plan);
+}
+
+void ShotTrial::setUp(const TrialPieces& board, const std::optional<ShotPlan>& plan) {
+    engine::PhysicsWorld& w = *world_;
+    stepsPerFrame_ = std::max(1, static_cast<int>(std::lround((1.0f / 60.0f) / w.fixedStep())));
+    for (std::size_t i = 0; i < board.pucks.size() && i < outcome_.coinPos.size(); ++i) {
+        const TrialPieces::Piece& from = board.pucks[i];
+        Piece p;
+        p.coin = static_cast<int>(i);
+        p.queen = from.queen;
+        p.inPlay = from.inPlay;
+        p.body = from.body;
+        p.rotation = from.rotation;
+        p.syncedYaw = from.syncedYaw;
         outcome_.inPlay[i] = p.inPlay;
         pieces_.push_back(p);
     }
     Piece s;
-    if (engine::Collider* col = shooter.strikerCollider()) {
-        s.body = mapped(col->body());
-        s.syncedYaw = col->syncedYaw();
-        s.rotation = col->transform().rotation();
-    }
+    s.body = board.striker.body;
+    s.syncedYaw = board.striker.syncedYaw;
+    s.rotation = board.striker.rotation;
     striker_ = pieces_.size();
     pieces_.push_back(s);
     if (plan && w.isValid(s.body)) {

@@ -10,7 +10,7 @@
 // after the release. Played from the same board, a trial ends with the pieces where the match's
 // own shot leaves them.
 //
-// Two kinds of copy:
+// Two kinds of copy (and a board of its own):
 // - `ShotTrial` copies the bodies into a world of its own in this process and runs in slices
 //   (`run(steps)`), so a search can spread many of them over its frames. The library keeps caches
 //   of past contacts that a fresh world does not have: on a board with no contact history it ends
@@ -19,6 +19,8 @@
 //   own copy of the running world, caches and all, and only reports back): the pieces end where the
 //   match's own shot leaves them, bit for bit. It costs a process per shot and waits for the end;
 //   for tools and checks on the desktop, not for a frame's budget.
+// - A board laid out in a world of its own with no scene at all (`TrialPieces`: the referee of
+//   online matches builds a fresh world for every shot): the same frames run on it.
 #include <array>
 #include <optional>
 #include <vector>
@@ -51,6 +53,20 @@ struct TrialOutcome {
     int frames = 0;  // frames from the release to the end
 };
 
+// The pieces of a board laid out in a world of its own: the pucks' bodies in coinList order and
+// the shooter's striker.
+struct TrialPieces {
+    struct Piece {
+        engine::BodyId body;
+        bool queen = false;
+        bool inPlay = true;
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // as the piece's object would be turned
+        float syncedYaw = 0.0f;                      // the yaw its body was last given
+    };
+    std::vector<Piece> pucks;
+    Piece striker;
+};
+
 class ShotTrial {
   public:
     // The board as it stands now, the shooter's striker about to fire `plan`; with no plan, the
@@ -61,6 +77,8 @@ class ShotTrial {
     // child process, which steps its own copy of the running world).
     ShotTrial(engine::PhysicsWorld& world, GameManager& match, StrikerController& shooter,
               const std::optional<ShotPlan>& plan);
+    // The trial on a board that lives in `world` alone (no scene): `plan` is fired from it.
+    ShotTrial(engine::PhysicsWorld& world, const TrialPieces& pieces, const ShotPlan& plan);
     ShotTrial(ShotTrial&&) noexcept = default;
 
     // Runs up to `maxSteps` fixed steps; true once the shot has ended.
@@ -86,6 +104,7 @@ class ShotTrial {
     void endFrame();
 
     void setUp(GameManager& match, StrikerController& shooter, const std::optional<ShotPlan>& plan);
+    void setUp(const TrialPieces& pieces, const std::optional<ShotPlan>& plan);
     engine::BodyId mapped(engine::BodyId live) const { return copy_ ? (*copy_)[live] : live; }
 
     std::optional<engine::WorldCopy> copy_;

@@ -46,15 +46,10 @@ BoardMaterials makeBoardMaterials() {
     BoardMaterials m;
     // Strikers and pucks start alike, each kind on a material of its own so the tuning panel can
     // change one without the other.
-    const engine::Material piece{kPieceBounciness, kPieceFriction, kPieceFriction};
-    m.striker = std::make_shared<engine::PhysicsMaterial>(piece);
-    m.puck = std::make_shared<engine::PhysicsMaterial>(piece);
-    m.rim = std::make_shared<engine::PhysicsMaterial>();
-    m.rim->setBounciness(kRimBounciness);
-    m.rim->setStaticFriction(kRimFriction);
-    m.rim->setDynamicFriction(kRimFriction);
-    m.board = std::make_shared<engine::PhysicsMaterial>(
-        engine::Material{0.0f, kBoardFriction, kBoardFriction});
+    m.striker = std::make_shared<engine::PhysicsMaterial>(pieceMaterial());
+    m.puck = std::make_shared<engine::PhysicsMaterial>(pieceMaterial());
+    m.rim = std::make_shared<engine::PhysicsMaterial>(rimMaterial());
+    m.board = std::make_shared<engine::PhysicsMaterial>(surfaceMaterial());
     return m;
 }
 

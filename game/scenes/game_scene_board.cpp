@@ -1,6 +1,5 @@
 // The board scene's board: the backdrop, the board picture, the rim, the pockets and the pucks.
-#include <cmath>
-#include <vector>
+#include <string>
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -10,6 +9,7 @@
 #include "engine/render/particle_burst.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/common/board_geometry.h"
+#include "game/common/board_layout.h"
 #include "game/common/physics_tuning.h"
 #include "game/common/tags.h"
 #include "game/match/board_surface.h"
@@ -31,30 +31,6 @@ using engine::Scene;
 // as a slightly smaller puck rather than a dot.
 constexpr float kPuckImageScale = 0.5f;
 
-struct PuckSpot {
-    glm::vec2 xz;
-    int type;
-};
-
-// The break: the queen in the middle, a ring of six and a ring of twelve, colours alternating.
-std::vector<PuckSpot> startingPattern() {
-    std::vector<PuckSpot> spots;
-    const float d = 2.0f * kPuckRadius * 1.02f;
-    spots.push_back({{0, 0}, CoinController::COIN_QUEEN});
-    for (int i = 0; i < 6; ++i) {
-        const float a = glm::radians(90.0f + 60.0f * static_cast<float>(i));
-        spots.push_back({{d * std::cos(a), d * std::sin(a)},
-                         i % 2 == 0 ? CoinController::COIN_WHITE : CoinController::COIN_BLACK});
-    }
-    for (int i = 0; i < 12; ++i) {
-        const float a = glm::radians(90.0f + 30.0f * static_cast<float>(i));
-        const float r = i % 2 == 0 ? 2.0f * d : d * std::sqrt(3.0f);
-        spots.push_back({{r * std::cos(a), r * std::sin(a)},
-                         i % 2 == 0 ? CoinController::COIN_BLACK : CoinController::COIN_WHITE});
-    }
-    return spots;
-}
-
 }  // namespace
 
 Object& sprite(Scene& s, Object* parent, const std::string& name, const std::string& art,
@@ -74,32 +50,22 @@ Pockets buildBoard(Scene& s, const BoardMaterials& materials) {
         sprite(s, nullptr, "Board", kBoardArts[0], {kBoardArtSide, kBoardArtSide}, -10);
 
     // The rim: four boxes just outside the playing surface.
-    const float t = kRimThickness, h = kRimHeight, len = kSurface + 2.0f * t;
-    const struct {
-        const char* name;
-        glm::vec3 pos, size;
-    } rims[] = {{"RimTop", {0, h / 2, kHalf + t / 2}, {len, h, t}},
-                {"RimBottom", {0, h / 2, -kHalf - t / 2}, {len, h, t}},
-                {"RimLeft", {-kHalf - t / 2, h / 2, 0}, {t, h, len}},
-                {"RimRight", {kHalf + t / 2, h / 2, 0}, {t, h, len}}};
-    for (auto& r : rims) {
+    for (const RimBox& r : rimBoxes()) {
         Object& o = s.create(r.name);
         o.setTag(tags::kBoundary);
-        o.transform().setPosition(r.pos);
+        o.transform().setPosition(r.position);
         o.addComponent<engine::BoxCollider>(r.size).setMaterial(materials.rim);
     }
 
     // Pockets: a small trigger at each mouth, so a puck is potted once its centre is over the hole.
     Pockets pockets{};
-    const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int i = 0; i < 4; ++i) {
         const std::string n = "PT" + std::to_string(i + 1);
-        const glm::vec3 c{corners[i].x * kPocketCentre, kPieceY, corners[i].y * kPocketCentre};
+        const glm::vec3 c = pocketCentre(i);
         Object& pt = s.create(n);
         pt.setTag(tags::kPocketTrigger);
         pt.transform().setPosition(c);
-        auto& col = pt.addComponent<engine::CapsuleCollider>(kPocketRadius - kPuckRadius * 0.75f,
-                                                             kRimHeight);
+        auto& col = pt.addComponent<engine::CapsuleCollider>(pocketTriggerRadius(), kRimHeight);
         col.setTrigger(true);
         auto& pc = pt.addComponent<PocketController>();
         Object& fxo = s.create(n + "Particles", &pt);
@@ -127,7 +93,7 @@ void buildPucks(Scene& s, const MatchCore& match, const Pockets& pockets, const 
                 const BoardMaterials& materials) {
     GameManager& gm = *match.gm;
     ColorManager& cm = *match.looks;
-    const auto spots = startingPattern();
+    const auto& spots = openingLayout();
     for (std::size_t i = 0; i < spots.size(); ++i) {
         const auto& spot = spots[i];
         Object& puck = s.create("Coin" + std::to_string(i + 1));

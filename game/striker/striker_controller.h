@@ -30,6 +30,7 @@
 #include "engine/core/handle.h"
 #include "game/common/enums.h"
 #include "game/striker/ai_shot.h"
+#include "game/striker/pull_band.h"
 
 namespace engine {
 class AudioClip;
@@ -65,12 +66,12 @@ class StrikerController : public engine::Component {
 
     // ---- tuning ----
     float step = 360.0f;
-    float minDist = 0.3f;
-    float maxDist = 1.5f;
+    float minDist = pull::kMinDist;
+    float maxDist = pull::kMaxDist;
     float minScale = 0.9f;
-    int scaleMultiplier = 4;
+    int scaleMultiplier = pull::kScaleMultiplier;
     float maxScaleFactor = 2.5f;
-    int thrustMultiplier = 2400;
+    int thrustMultiplier = pull::kThrustMultiplier;
 
     // ---- set in the scene ----
     engine::Object* visualObject = nullptr;

@@ -1,0 +1,341 @@
+#include "game/online/referee/referee_board.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/transform.h"
+#include "engine/physics/physics_world.h"
+#include "game/common/board_geometry.h"
+#include "game/common/board_layout.h"
+#include "game/common/physics_tuning.h"
+#include "game/common/tags.h"
+#include "game/match/coin_controller.h"
+#include "game/match/match_rules.h"
+#include "game/striker/pull_band.h"
+
+namespace quorvel::referee {
+namespace {
+
+constexpr int kQueenIndex = 0;  // the break puts the queen first
+
+float baselineZ(int seat) {
+    return seat == 1 ? -board::kBaselineZ : board::kBaselineZ;
+}
+
+glm::vec3 onBoard(glm::vec2 xz) {
+    return {xz.x, board::kPieceY, xz.y};
+}
+
+// A fresh world with the board's fixed parts, the pucks from `b` and the shooter's striker at
+// `plan`'s place, as the board scene makes them (the same shapes, masses, materials and tags).
+struct ShotWorld {
+    engine::PhysicsWorld world;
+    TrialPieces pieces;
+
+    ShotWorld(const Board& b, const ShotPlan& plan) : world(settings()) {
+        using namespace board;
+        using namespace tuning;
+        engine::PhysicsWorld& w = world;
+        const engine::MaterialId striker = w.createMaterial(pieceMaterial());
+        const engine::MaterialId puck = w.createMaterial(pieceMaterial());
+        const engine::MaterialId rim = w.createMaterial(rimMaterial());
+        w.setBoardMaterial(w.createMaterial(surfaceMaterial()));
+        for (const RimBox& r : rimBoxes()) {
+            engine::BodyDesc d;
+            d.shape = engine::Shape::box(0.5f * r.size);
+            d.position = r.position;
+            d.material = rim;
+            d.tag = tags::kBoundary;
+            w.createBody(d);
+        }
+        for (int i = 0; i < 4; ++i) {
+            engine::BodyDesc d;
+            d.shape = engine::Shape::capsule(pocketTriggerRadius(), kRimHeight);
+            d.position = pocketCentre(i);
+            d.trigger = true;
+            d.tag = tags::kPocketTrigger;
+            w.createBody(d);
+        }
+        for (int i = 0; i < kPucks; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            engine::BodyDesc d;
+            d.shape = engine::Shape::capsule(kPuckRadius, kPieceHeight);
+            d.position = onBoard(b.pos[k]);
+            d.mass = kPuckMass;
+            d.linearDamping = kPieceDrag;
+            d.material = puck;
+            d.tag = tags::kCoin;
+            // A puck out of play waits off the board's physics, as the match hides it.
+            d.enabled = b.inPlay[k];
+            TrialPieces::Piece p;
+            p.body = w.createBody(d);
+            p.queen = puckKind(i) == CoinController::COIN_QUEEN;
+            p.inPlay = b.inPlay[k];
+            pieces.pucks.push_back(p);
+        }
+        engine::BodyDesc d;
+        d.shape = engine::Shape::capsule(kStrikerRadius, kPieceHeight);
+        d.position = plan.strikerPos;
+        d.mass = kStrikerMass;
+        d.linearDamping = kPieceDrag;
+        d.material = striker;
+        d.trigger = true;  // a striker on its baseline passes through pieces until it is shot
+        d.tag = tags::kStriker;
+        pieces.striker.body = w.createBody(d);
+    }
+
+    static engine::PhysicsSettings settings() {
+        engine::PhysicsSettings s;
+        s.fixedStep = tuning::kFixedStep;
+        return s;
+    }
+};
+
+void appendHex(std::string& out, float v) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08x", bits);
+    out += buf;
+}
+
+}  // namespace
+
+const Bands& shotBands() {
+    static const Bands b{board::kSliderMin, board::kSliderMax, 0.0f, 360.0f,
+                         pull::kMinThrust,  pull::kMaxThrust};
+    return b;
+}
+
+ShotPlan planFor(int seat, const ShotNumbers& shot) {
+    ShotPlan p;
+    const float side = seat == 1 ? 1.0f : -1.0f;
+    p.strikerPos = {side * shot.place, board::kPieceY, baselineZ(seat)};
+    float h = shot.heading + (seat == 1 ? 0.0f : 180.0f);
+    if (h >= 360.0f) h -= 360.0f;
+    p.headingDegrees = h;
+    p.thrust = shot.thrust;
+    return p;
+}
+
+ShotNumbers numbersFor(int seat, const ShotPlan& plan) {
+    ShotNumbers n;
+    n.place = seat == 1 ? plan.strikerPos.x : -plan.strikerPos.x;
+    float h = plan.headingDegrees - (seat == 1 ? 0.0f : 180.0f);
+    h = std::fmod(h, 360.0f);
+    if (h < 0.0f) h += 360.0f;
+    n.heading = h;
+    n.thrust = plan.thrust;
+    return n;
+}
+
+const char* toString(Queen q) {
+    switch (q) {
+        case Queen::OnBoard:
+            return "onBoard";
+        case Queen::Waiting:
+            return "waiting";
+        case Queen::Won1:
+            return "won1";
+        case Queen::Won2:
+            return "won2";
+    }
+    return "onBoard";
+}
+
+const char* toString(EndReason r) {
+    switch (r) {
+        case EndReason::Score:
+            return "score";
+        case EndReason::Inactivity:
+            return "inactivity";
+        case EndReason::Forfeit:
+            return "forfeit";
+    }
+    return "score";
+}
+
+int puckKind(int index) {
+    const auto& spots = board::openingLayout();
+    return index >= 0 && static_cast<std::size_t>(index) < spots.size()
+               ? spots[static_cast<std::size_t>(index)].type
+               : CoinController::COIN_BLACK;
+}
+
+int seatColour(int seat) {
+    // As the match seats them: player 1 owns white, player 2 black.
+    return seat == 1 ? CoinController::COIN_WHITE : CoinController::COIN_BLACK;
+}
+
+Board openingBoard(std::uint64_t seed, int first, bool freeStyle) {
+    Board b;
+    b.seed = seed;
+    b.first = first == 2 ? 2 : 1;
+    b.turn = b.first;
+    b.freeStyle = freeStyle;
+    const auto& spots = board::openingLayout();
+    for (std::size_t i = 0; i < b.pos.size() && i < spots.size(); ++i) {
+        b.pos[i] = spots[i].xz;
+        b.inPlay[i] = true;
+    }
+    return b;
+}
+
+int score(const Board& b, int seat) {
+    const Tally& t = b.tally[seat == 2 ? 1 : 0];
+    return playerScore(b.freeStyle, seatColour(seat), t.blacks, t.whites);
+}
+
+std::string posBits(const Board& b) {
+    std::string out;
+    out.reserve(b.pos.size() * 16);
+    for (const glm::vec2& p : b.pos) {
+        appendHex(out, p.x);
+        appendHex(out, p.y);
+    }
+    return out;
+}
+
+std::string refusal(const Board& b, int seat, const ShotNumbers& shot) {
+    if (seat != 1 && seat != 2) return "no such seat";
+    if (b.over) return "the match is over";
+    if (seat != b.turn) return "not this seat's turn";
+    if (!std::isfinite(shot.place) || !std::isfinite(shot.heading) || !std::isfinite(shot.thrust))
+        return "a number is not finite";
+    const Bands& band = shotBands();
+    if (shot.place < band.placeLo || shot.place > band.placeHi) return "place out of band";
+    if (shot.heading < band.headingLo || shot.heading > band.headingHi)
+        return "heading out of band";
+    if (shot.thrust < band.thrustLo || shot.thrust > band.thrustHi) return "thrust out of band";
+    // A striker sitting on a puck cannot be shot until it is slid clear.
+    const glm::vec3 at = planFor(seat, shot).strikerPos;
+    const float reach = board::kStrikerRadius + board::kPuckRadius;
+    for (std::size_t i = 0; i < b.pos.size(); ++i) {
+        if (!b.inPlay[i]) continue;
+        if (glm::distance(glm::vec2(at.x, at.z), b.pos[i]) < reach)
+            return "the striker sits on a puck";
+    }
+    return {};
+}
+
+TrialOutcome runShot(const Board& b, const ShotPlan& plan) {
+    ShotWorld world(b, plan);
+    ShotTrial trial(world.world, world.pieces, plan);
+    while (!trial.run(1 << 16)) {
+    }
+    return trial.outcome();
+}
+
+namespace {
+
+// The match's own scoring of a shot (or of a turn that ran out, `potted` empty) carried out on
+// the board, as GameManager::updateScoreCall carries it out on the scene.
+ShotOutcome scoreOnBoard(Board& b, int seat, const std::vector<int>& potted, bool strikerPotted) {
+    ShotFacts facts;
+    facts.strikerPotted = strikerPotted;
+    facts.freeStyle = b.freeStyle;
+    facts.shooterColor = seatColour(seat);
+    facts.queenWaiting = b.queen == Queen::Waiting;
+    bool queenInHand = facts.queenWaiting;
+    for (int i : potted) {
+        facts.potted.push_back(puckKind(i));
+        if (i == kQueenIndex) queenInHand = true;
+    }
+    const ShotOutcome out = scoreShot(facts);
+    const auto& spots = board::openingLayout();
+    auto backHome = [&](int i) {
+        const auto k = static_cast<std::size_t>(i);
+        b.pos[k] = spots[k].xz;
+        b.inPlay[k] = true;
+        if (i == kQueenIndex) b.queen = Queen::OnBoard;
+    };
+    auto credit = [&](int toSeat, int kind) {
+        Tally& t = b.tally[toSeat == 2 ? 1 : 0];
+        (kind == CoinController::COIN_BLACK ? t.blacks : t.whites) += 1;
+    };
+    const int other = seat == 1 ? 2 : 1;
+    if (out.foul != ShotFoul::None && queenInHand) {
+        backHome(kQueenIndex);
+        queenInHand = false;
+    }
+    for (std::size_t i = 0; i < potted.size(); ++i) {
+        const int kind = puckKind(potted[i]);
+        switch (out.fates[i]) {
+            case PuckFate::ToShooter:
+                credit(seat, kind);
+                break;
+            case PuckFate::ToOpponent:
+                credit(other, kind);
+                break;
+            case PuckFate::BackHome:
+                if (potted[i] != kQueenIndex) backHome(potted[i]);
+                break;
+            case PuckFate::QueenWaits:
+            case PuckFate::QueenCovered:
+                break;
+        }
+    }
+    if (out.queenWon) {
+        b.queen = seat == 1 ? Queen::Won1 : Queen::Won2;
+        b.inPlay[kQueenIndex] = false;
+    } else if (out.queenWaiting) {
+        b.queen = Queen::Waiting;
+        b.inPlay[kQueenIndex] = false;
+    } else if (queenInHand) {
+        // Not won and no longer waiting: the queen goes back to the centre.
+        backHome(kQueenIndex);
+    }
+    b.turn = out.sameTurn ? seat : other;
+    ++b.shotNo;
+
+    PucksLeft left;
+    for (std::size_t i = 0; i < b.inPlay.size(); ++i) {
+        if (!b.inPlay[i]) continue;
+        ++left.total;
+        const int kind = puckKind(static_cast<int>(i));
+        if (kind == CoinController::COIN_BLACK) ++left.black;
+        if (kind == CoinController::COIN_WHITE) ++left.white;
+    }
+    if (boardCleared(left, b.freeStyle, false)) {
+        const TURN w = matchWinner(score(b, 1), score(b, 2));
+        b.over = MatchEnd{w == TURN::PLAYER_1 ? 1 : 2, EndReason::Score};
+    }
+    return out;
+}
+
+}  // namespace
+
+ShotResult applyShot(Board& b, int seat, const ShotNumbers& shot) {
+    const TrialOutcome o = runShot(b, planFor(seat, shot));
+    ShotResult r;
+    r.seat = seat;
+    r.potted = o.potted;
+    r.strikerPotted = o.strikerPotted;
+    r.frames = o.frames;
+    r.strikerEnd = o.strikerPos;
+    for (std::size_t i = 0; i < b.pos.size(); ++i) {
+        b.pos[i] = {o.coinPos[i].x, o.coinPos[i].z};
+        b.inPlay[i] = o.inPlay[i];
+    }
+    const ShotOutcome out = scoreOnBoard(b, seat, o.potted, o.strikerPotted);
+    r.foul = out.foul;
+    r.sameTurn = out.sameTurn;
+    for (const ShotMessage& m : out.toasts) r.toasts.push_back(m.text);
+    return r;
+}
+
+std::vector<std::string> applySkip(Board& b) {
+    if (b.over) return {};
+    const ShotOutcome out = scoreOnBoard(b, b.turn, {}, false);
+    std::vector<std::string> toasts;
+    for (const ShotMessage& m : out.toasts) toasts.push_back(m.text);
+    return toasts;
+}
+
+void applyForfeit(Board& b, int seat, EndReason reason) {
+    if (b.over) return;
+    b.over = MatchEnd{seat == 1 ? 2 : 1, reason};
+}
+
+}  // namespace quorvel::referee

@@ -1,0 +1,112 @@
+#pragma once
+// A real online match's board and rules, away from any scene: the referee judges every shot on
+// it, and a client holds the same board to show and check the shots it is sent.
+//
+// The board is plain data: where each of the nineteen pucks stands and whether it is still in
+// play, both players' tallies, the queen, whose turn it is and how the match ended. A shot is
+// given as a seat's numbers (the striker's place along that seat's baseline, its heading and its
+// thrust, all from the shooter's point of view) and runs in a fresh physics world laid out from
+// the board alone, frame by frame the way the match's own frames go (ShotTrial), to rest. It is
+// then scored with the match's own rules (scoreShot, the match-end rules). The same board and the
+// same numbers give the same bits in any process of the same build, whatever ran before.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "game/match/shot_scoring.h"
+#include "game/match/shot_trial.h"
+
+namespace quorvel::referee {
+
+inline constexpr int kPucks = 19;
+
+// What a shot's numbers may be. Place: the striker's centre along the shooter's own baseline,
+// from the shooter's left (negative) to their right; heading: degrees clockwise as the shooter
+// sees the board, 0 straight up it (away from the shooter), 90 towards their right; thrust: the
+// smallest pull that fires to the full pull.
+struct Bands {
+    float placeLo, placeHi;
+    float headingLo, headingHi;
+    float thrustLo, thrustHi;
+};
+const Bands& shotBands();
+
+struct ShotNumbers {
+    float place = 0.0f;
+    float heading = 0.0f;
+    float thrust = 0.0f;
+};
+
+// Seats are 1 and 2; seat 1 shoots from the baseline at negative z, seat 2 from the other side,
+// so seat 2's numbers are seat 1's turned half round the board's centre.
+ShotPlan planFor(int seat, const ShotNumbers& shot);
+ShotNumbers numbersFor(int seat, const ShotPlan& plan);
+
+enum class Queen { OnBoard, Waiting, Won1, Won2 };
+enum class EndReason { Score, Inactivity, Forfeit };
+const char* toString(Queen q);
+const char* toString(EndReason r);
+
+struct MatchEnd {
+    int winner = 1;
+    EndReason reason = EndReason::Score;
+};
+
+struct Tally {
+    int blacks = 0;
+    int whites = 0;
+};
+
+struct Board {
+    std::uint64_t seed = 0;
+    int first = 1;
+    bool freeStyle = true;
+    int turn = 1;                         // the seat that shoots next
+    int shotNo = 0;                       // turns resolved so far (shots and skips)
+    std::array<glm::vec2, kPucks> pos{};  // x, z of each puck, coinList order
+    std::array<bool, kPucks> inPlay{};
+    std::array<Tally, 2> tally{};
+    Queen queen = Queen::OnBoard;
+    std::optional<MatchEnd> over;
+};
+
+// The opening board of a match: the break, `first` to shoot.
+Board openingBoard(std::uint64_t seed, int first, bool freeStyle);
+// A puck's kind (CoinController::COIN_*), by its coinList index.
+int puckKind(int index);
+// The colour a seat owns in black and white.
+int seatColour(int seat);
+// A seat's score as the result screen counts it.
+int score(const Board& board, int seat);
+// Every float of the pucks' places (x then z, in order) as 8 hex digits of its bits.
+std::string posBits(const Board& board);
+
+struct ShotResult {
+    int seat = 1;
+    std::vector<int> potted;  // coinList indices, in the order they fell
+    bool strikerPotted = false;
+    ShotFoul foul = ShotFoul::None;
+    bool sameTurn = false;
+    std::vector<std::string> toasts;
+    int frames = 0;
+    glm::vec3 strikerEnd{0.0f};
+};
+
+// Why `seat` may not shoot `shot` on `board` now; empty when it may.
+std::string refusal(const Board& board, int seat, const ShotNumbers& shot);
+// The shot run to rest in a world of its own built from `board`: the physics alone.
+TrialOutcome runShot(const Board& board, const ShotPlan& plan);
+// Judges a shot `refusal` has let through and moves the board on (pucks, tallies, queen, turn,
+// end).
+ShotResult applyShot(Board& board, int seat, const ShotNumbers& shot);
+// The turn clock ran out on the seat holding the turn: scored as a shot that potted nothing.
+// Returns the messages the scoring raised (a queen left uncovered goes home).
+std::vector<std::string> applySkip(Board& board);
+// `seat` loses the match (left, or away too long).
+void applyForfeit(Board& board, int seat, EndReason reason);
+
+}  // namespace quorvel::referee
