@@ -175,9 +175,10 @@ int main(int argc, char** argv) {
                  "Referee online matches: JSON lines on standard input, answers on standard output "
                  "(docs/online_protocol.md); no window, no saved data");
     std::string serverUrl;
-    cli.add_option("--server", serverUrl,
-                   "The game server of real online matches, e.g. ws://127.0.0.1:2567 (otherwise the "
-                   "stored setting ONLINE_SERVER; with neither, online rooms are simulated)");
+    cli.add_option(
+        "--server", serverUrl,
+        "The game server of real online matches, e.g. ws://127.0.0.1:2567 (otherwise the "
+        "stored setting ONLINE_SERVER; with neither, online rooms are simulated)");
     CLI11_PARSE(cli, argc, argv);
 
     std::optional<quorvel::net::Endpoint> server;

@@ -30,7 +30,8 @@ referee::ShotNumbers OnlineBot::chooseShot(const referee::Board& board, int seat
     const referee::Bands& band = referee::shotBands();
     std::vector<int> targets;
     for (int i = 0; i < referee::kPucks; ++i)
-        if (board.inPlay[static_cast<std::size_t>(i)] && ownsPuck(board, seat, i)) targets.push_back(i);
+        if (board.inPlay[static_cast<std::size_t>(i)] && ownsPuck(board, seat, i))
+            targets.push_back(i);
     if (targets.empty())
         for (int i = 0; i < referee::kPucks; ++i)
             if (board.inPlay[static_cast<std::size_t>(i)]) targets.push_back(i);
@@ -41,7 +42,8 @@ referee::ShotNumbers OnlineBot::chooseShot(const referee::Board& board, int seat
     float bestGain = -1e9f;
     const int before = referee::score(board, seat);
     for (int c = 0; c < candidates && !targets.empty(); ++c) {
-        const int target = targets[std::uniform_int_distribution<std::size_t>(0, targets.size() - 1)(rng)];
+        const int target =
+            targets[std::uniform_int_distribution<std::size_t>(0, targets.size() - 1)(rng)];
         referee::ShotNumbers n;
         n.place = place(rng);
         n.thrust = band.thrustLo + power(rng) * (band.thrustHi - band.thrustLo);
@@ -53,7 +55,8 @@ referee::ShotNumbers OnlineBot::chooseShot(const referee::Board& board, int seat
         float h = std::atan2(d.x, d.y) * 180.0f / static_cast<float>(M_PI);
         if (h < 0.0f) h += 360.0f;
         plan.headingDegrees = h;
-        n.heading = std::clamp(referee::numbersFor(seat, plan).heading, band.headingLo, band.headingHi);
+        n.heading =
+            std::clamp(referee::numbersFor(seat, plan).heading, band.headingLo, band.headingHi);
         if (!referee::refusal(board, seat, n).empty()) continue;
         referee::Board trial = board;
         const referee::ShotResult r = referee::applyShot(trial, seat, n);
@@ -118,8 +121,8 @@ void OnlineBot::onMessage(const std::string& type, const nlohmann::json& p) {
         const referee::ShotNumbers n{p.value("place", 0.0f), p.value("heading", 0.0f),
                                      p.value("thrust", 0.0f)};
         if (seat == seat_ && p.value("shotNo", -1) == sentShotNo_ && rttMs_.size() < 100000) {
-            rttMs_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                       sentAt_)
+            rttMs_.push_back(std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - sentAt_)
                                  .count());
         }
         // Played on our own board, as the display plays it.
@@ -130,6 +133,8 @@ void OnlineBot::onMessage(const std::string& type, const nlohmann::json& p) {
         if (!p.contains("board")) return;
         takeBoard(p["board"], "outcome");
         if (predicted_ && board_ && predictedShotNo_ == p.value("shotNo", -2)) {
+            ownBits_ = referee::posBits(*predicted_);
+            ++checked_;
             if (referee::posBits(*predicted_) != referee::posBits(*board_)) {
                 ++disagreements_;
                 engine::log::warn("online bot: shot ", predictedShotNo_,
@@ -149,7 +154,8 @@ void OnlineBot::onMessage(const std::string& type, const nlohmann::json& p) {
 
 void OnlineBot::update(float dt) {
     session_.update(dt);
-    if (thinkLeft_ < 0.0f || !board_ || session_.state() != net::OnlineSession::State::Playing) return;
+    if (thinkLeft_ < 0.0f || !board_ || session_.state() != net::OnlineSession::State::Playing)
+        return;
     thinkLeft_ -= dt;
     if (thinkLeft_ > 0.0f) return;
     thinkLeft_ = -1.0f;
@@ -171,10 +177,12 @@ nlohmann::json OnlineBot::result() const {
     r["matchId"] = session_.matchId();
     r["shots"] = shotsSent_;
     r["disagreements"] = disagreements_;
+    r["checked"] = checked_;
+    if (!ownBits_.empty()) r["ownPosBits"] = ownBits_;
     r["reconnects"] = session_.reconnects();
     r["refused"] = refused_;
-    r["rttMs"] = {{"p50", percentile(rttMs_, 0.5)}, {"p99", percentile(rttMs_, 0.99)},
-                  {"n", rttMs_.size()}};
+    r["rttMs"] = {
+        {"p50", percentile(rttMs_, 0.5)}, {"p99", percentile(rttMs_, 0.99)}, {"n", rttMs_.size()}};
     if (board_) {
         r["posBits"] = referee::posBits(*board_);
         r["tallies"] = {referee::score(*board_, 1), referee::score(*board_, 2)};
@@ -183,7 +191,8 @@ nlohmann::json OnlineBot::result() const {
         r["winner"] = end_->value("winner", 0);
         r["reason"] = end_->value("reason", std::string());
         if (end_->contains("tallies")) r["serverTallies"] = (*end_)["tallies"];
-        if (end_->value("reason", std::string()) == "inactivity" && end_->value("winner", 0) != seat_)
+        if (end_->value("reason", std::string()) == "inactivity" &&
+            end_->value("winner", 0) != seat_)
             r["lost"] = "Match Lost! Due to Inactivity";
     } else if (session_.state() == net::OnlineSession::State::Failed) {
         r["error"] = session_.failure();

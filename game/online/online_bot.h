@@ -32,7 +32,7 @@ class OnlineBot {
         std::string name = "Bot";
         int avatar = 0;
         std::uint64_t seed = 1;
-        int candidates = 8;       // shots tried on the board before choosing
+        int candidates = 8;         // shots tried on the board before choosing
         float thinkSeconds = 0.3f;  // the pause before a shot
         // Tests: after sending this many shots, cut the connection once (0: never).
         int dropAfterShots = 0;
@@ -45,8 +45,10 @@ class OnlineBot {
     // Once per frame, with the real seconds since the last.
     void update(float dt);
     bool finished() const;
-    // {"seat","matchId","winner","reason","tallies","posBits","shots","disagreements",
-    //  "reconnects","rttMs":{"p50","p99","n"},"refused", "lost"?, "error"?}
+    // {"seat","matchId","winner","reason","tallies","posBits" (the board held at the end: the
+    //  referee's), "ownPosBits" (where our own run of the last shot we saw left the pieces),
+    //  "shots","checked","disagreements","reconnects","rttMs":{"p50","p99","n"},"refused",
+    //  "lost"?, "error"?}
     nlohmann::json result() const;
     net::OnlineSession& session() { return session_; }
 
@@ -71,6 +73,8 @@ class OnlineBot {
     float thinkLeft_ = -1.0f;
     int shotsSent_ = 0;
     int disagreements_ = 0;
+    int checked_ = 0;      // shots we ran ourselves and compared with the referee's board
+    std::string ownBits_;  // the places our own run of the last checked shot gave
     int refused_ = 0;
     bool dropped_ = false;
     std::optional<nlohmann::json> end_;

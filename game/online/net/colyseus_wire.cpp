@@ -61,15 +61,40 @@ bool readNumber(Reader& r, double& out) {
             if (!r.take(8, v)) return false;
             out = std::bit_cast<double>(v);
             return true;
-        case 0xcc: if (!r.take(1, v)) return false; out = double(v); return true;
-        case 0xcd: if (!r.take(2, v)) return false; out = double(v); return true;
-        case 0xce: if (!r.take(4, v)) return false; out = double(v); return true;
-        case 0xcf: if (!r.take(8, v)) return false; out = double(v); return true;
-        case 0xd0: if (!r.take(1, v)) return false; out = double(std::int8_t(v)); return true;
-        case 0xd1: if (!r.take(2, v)) return false; out = double(std::int16_t(v)); return true;
-        case 0xd2: if (!r.take(4, v)) return false; out = double(std::int32_t(v)); return true;
-        case 0xd3: if (!r.take(8, v)) return false; out = double(std::int64_t(v)); return true;
-        default: return false;
+        case 0xcc:
+            if (!r.take(1, v)) return false;
+            out = double(v);
+            return true;
+        case 0xcd:
+            if (!r.take(2, v)) return false;
+            out = double(v);
+            return true;
+        case 0xce:
+            if (!r.take(4, v)) return false;
+            out = double(v);
+            return true;
+        case 0xcf:
+            if (!r.take(8, v)) return false;
+            out = double(v);
+            return true;
+        case 0xd0:
+            if (!r.take(1, v)) return false;
+            out = double(std::int8_t(v));
+            return true;
+        case 0xd1:
+            if (!r.take(2, v)) return false;
+            out = double(std::int16_t(v));
+            return true;
+        case 0xd2:
+            if (!r.take(4, v)) return false;
+            out = double(std::int32_t(v));
+            return true;
+        case 0xd3:
+            if (!r.take(8, v)) return false;
+            out = double(std::int64_t(v));
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -119,13 +144,25 @@ bool toJson(const msgpack::object& o, nlohmann::json& out, int depth, std::strin
         return false;
     }
     switch (o.type) {
-        case msgpack::type::NIL: out = nullptr; return true;
-        case msgpack::type::BOOLEAN: out = o.via.boolean; return true;
-        case msgpack::type::POSITIVE_INTEGER: out = o.via.u64; return true;
-        case msgpack::type::NEGATIVE_INTEGER: out = o.via.i64; return true;
+        case msgpack::type::NIL:
+            out = nullptr;
+            return true;
+        case msgpack::type::BOOLEAN:
+            out = o.via.boolean;
+            return true;
+        case msgpack::type::POSITIVE_INTEGER:
+            out = o.via.u64;
+            return true;
+        case msgpack::type::NEGATIVE_INTEGER:
+            out = o.via.i64;
+            return true;
         case msgpack::type::FLOAT32:
-        case msgpack::type::FLOAT64: out = o.via.f64; return true;
-        case msgpack::type::STR: out = std::string(o.via.str.ptr, o.via.str.size); return true;
+        case msgpack::type::FLOAT64:
+            out = o.via.f64;
+            return true;
+        case msgpack::type::STR:
+            out = std::string(o.via.str.ptr, o.via.str.size);
+            return true;
         case msgpack::type::ARRAY: {
             out = nlohmann::json::array();
             for (std::uint32_t i = 0; i < o.via.array.size; ++i) {
@@ -149,19 +186,33 @@ bool toJson(const msgpack::object& o, nlohmann::json& out, int depth, std::strin
             }
             return true;
         }
-        default: fail(why, "binary or extension data"); return false;
+        default:
+            fail(why, "binary or extension data");
+            return false;
     }
 }
 
 void pack(msgpack::packer<msgpack::sbuffer>& pk, const nlohmann::json& v) {
     switch (v.type()) {
         case nlohmann::json::value_t::null:
-        case nlohmann::json::value_t::discarded: pk.pack_nil(); break;
-        case nlohmann::json::value_t::boolean: v.get<bool>() ? pk.pack_true() : pk.pack_false(); break;
-        case nlohmann::json::value_t::number_unsigned: pk.pack(v.get<std::uint64_t>()); break;
-        case nlohmann::json::value_t::number_integer: pk.pack(v.get<std::int64_t>()); break;
-        case nlohmann::json::value_t::number_float: pk.pack_double(v.get<double>()); break;
-        case nlohmann::json::value_t::string: pk.pack(v.get_ref<const std::string&>()); break;
+        case nlohmann::json::value_t::discarded:
+            pk.pack_nil();
+            break;
+        case nlohmann::json::value_t::boolean:
+            v.get<bool>() ? pk.pack_true() : pk.pack_false();
+            break;
+        case nlohmann::json::value_t::number_unsigned:
+            pk.pack(v.get<std::uint64_t>());
+            break;
+        case nlohmann::json::value_t::number_integer:
+            pk.pack(v.get<std::int64_t>());
+            break;
+        case nlohmann::json::value_t::number_float:
+            pk.pack_double(v.get<double>());
+            break;
+        case nlohmann::json::value_t::string:
+            pk.pack(v.get_ref<const std::string&>());
+            break;
         case nlohmann::json::value_t::array:
             pk.pack_array(static_cast<std::uint32_t>(v.size()));
             for (const auto& item : v) pack(pk, item);
@@ -173,7 +224,9 @@ void pack(msgpack::packer<msgpack::sbuffer>& pk, const nlohmann::json& v) {
                 pack(pk, it.value());
             }
             break;
-        case nlohmann::json::value_t::binary: pk.pack_nil(); break;
+        case nlohmann::json::value_t::binary:
+            pk.pack_nil();
+            break;
     }
 }
 
@@ -190,8 +243,8 @@ std::vector<std::uint8_t> packJson(const nlohmann::json& value) {
 std::optional<nlohmann::json> unpackJson(std::span<const std::uint8_t> bytes, std::string* why) {
     try {
         std::size_t off = 0;
-        const auto handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()),
-                                            bytes.size(), off);
+        const auto handle =
+            msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size(), off);
         if (off != bytes.size()) {
             fail(why, "bytes after the payload");
             return std::nullopt;
@@ -244,7 +297,8 @@ std::optional<Frame> decodeFrame(std::span<const std::uint8_t> bytes, std::strin
             return f;
         }
         case FrameCode::LeaveRoom:
-        case FrameCode::Ping: return f;
+        case FrameCode::Ping:
+            return f;
         case FrameCode::RoomData: {
             if (r.left() == 0) {
                 fail(why, "room message without a type");
@@ -295,8 +349,14 @@ std::vector<std::uint8_t> encodeRoomData(const std::string& type, const nlohmann
     return out;
 }
 
-std::vector<std::uint8_t> encodeJoinAck() { return {static_cast<std::uint8_t>(FrameCode::JoinRoom)}; }
-std::vector<std::uint8_t> encodeLeave() { return {static_cast<std::uint8_t>(FrameCode::LeaveRoom)}; }
-std::vector<std::uint8_t> encodePing() { return {static_cast<std::uint8_t>(FrameCode::Ping)}; }
+std::vector<std::uint8_t> encodeJoinAck() {
+    return {static_cast<std::uint8_t>(FrameCode::JoinRoom)};
+}
+std::vector<std::uint8_t> encodeLeave() {
+    return {static_cast<std::uint8_t>(FrameCode::LeaveRoom)};
+}
+std::vector<std::uint8_t> encodePing() {
+    return {static_cast<std::uint8_t>(FrameCode::Ping)};
+}
 
 }  // namespace quorvel::net

@@ -69,6 +69,7 @@ std::vector<std::uint8_t> encodePing();
 // msgpack bytes <-> JSON through msgpack-cxx. Maps with keys that are not strings, and binary or
 // extension objects, are refused (the server never sends them).
 std::vector<std::uint8_t> packJson(const nlohmann::json& value);
-std::optional<nlohmann::json> unpackJson(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
+std::optional<nlohmann::json> unpackJson(std::span<const std::uint8_t> bytes,
+                                         std::string* why = nullptr);
 
 }  // namespace quorvel::net

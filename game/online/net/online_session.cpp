@@ -17,23 +17,35 @@ constexpr float kRetrySeconds = 1.0f;
 
 const char* roomTypeName(int room) {
     switch (room) {
-        case 1: return "mumbai";
-        case 2: return "moscow";
-        case 3: return "washington";
-        case 4: return "thailand";
-        default: return "mumbai";
+        case 1:
+            return "mumbai";
+        case 2:
+            return "moscow";
+        case 3:
+            return "washington";
+        case 4:
+            return "thailand";
+        default:
+            return "mumbai";
     }
 }
 
 const char* toString(OnlineSession::State s) {
     switch (s) {
-        case OnlineSession::State::Idle: return "idle";
-        case OnlineSession::State::Searching: return "searching";
-        case OnlineSession::State::Waiting: return "waiting";
-        case OnlineSession::State::Playing: return "playing";
-        case OnlineSession::State::Reconnecting: return "reconnecting";
-        case OnlineSession::State::Over: return "over";
-        case OnlineSession::State::Failed: return "failed";
+        case OnlineSession::State::Idle:
+            return "idle";
+        case OnlineSession::State::Searching:
+            return "searching";
+        case OnlineSession::State::Waiting:
+            return "waiting";
+        case OnlineSession::State::Playing:
+            return "playing";
+        case OnlineSession::State::Reconnecting:
+            return "reconnecting";
+        case OnlineSession::State::Over:
+            return "over";
+        case OnlineSession::State::Failed:
+            return "failed";
     }
     return "?";
 }
@@ -58,14 +70,15 @@ void OnlineSession::find(const std::string& roomType, const nlohmann::json& join
 }
 
 bool OnlineSession::hasStoredSeat(const std::string& serverUrl) {
-    const auto j = nlohmann::json::parse(engine::PrefStore::instance().getString(kSeatKey), nullptr,
-                                         false);
+    const auto j =
+        nlohmann::json::parse(engine::PrefStore::instance().getString(kSeatKey), nullptr, false);
     return j.is_object() && j.value("server", std::string()) == serverUrl &&
            !j.value("token", std::string()).empty();
 }
 
 void OnlineSession::forgetStoredSeat() {
-    if (engine::PrefStore::instance().hasKey(kSeatKey)) engine::PrefStore::instance().deleteKey(kSeatKey);
+    if (engine::PrefStore::instance().hasKey(kSeatKey))
+        engine::PrefStore::instance().deleteKey(kSeatKey);
 }
 
 bool OnlineSession::resumeStored() {
@@ -92,7 +105,8 @@ bool OnlineSession::resumeStored() {
 }
 
 void OnlineSession::connect(bool reconnecting) {
-    conn_ = std::make_unique<RoomConnection>(server_, queue_, [this](const RoomEvent& e) { handle(e); });
+    conn_ = std::make_unique<RoomConnection>(server_, queue_,
+                                             [this](const RoomEvent& e) { handle(e); });
     if (reconnecting) {
         tryRunning_ = true;
         conn_->reconnect(token_);
@@ -104,9 +118,10 @@ void OnlineSession::connect(bool reconnecting) {
 void OnlineSession::storeSeat() {
     if (token_.empty()) return;
     engine::PrefStore::instance().setString(
-        kSeatKey, nlohmann::json{{"server", serverUrl_}, {"room", roomType_}, {"token", token_},
-                                 {"matchId", matchId_}}
-                      .dump());
+        kSeatKey,
+        nlohmann::json{
+            {"server", serverUrl_}, {"room", roomType_}, {"token", token_}, {"matchId", matchId_}}
+            .dump());
 }
 
 void OnlineSession::handle(const RoomEvent& e) {
@@ -194,7 +209,8 @@ void OnlineSession::update(float dt) {
 
 void OnlineSession::shoot(int shotNo, double place, double heading, double thrust) {
     if (!conn_) return;
-    conn_->send("shoot", {{"shotNo", shotNo}, {"place", place}, {"heading", heading}, {"thrust", thrust}});
+    conn_->send("shoot",
+                {{"shotNo", shotNo}, {"place", place}, {"heading", heading}, {"thrust", thrust}});
 }
 
 void OnlineSession::chat(int smiley) {

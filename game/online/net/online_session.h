@@ -44,7 +44,8 @@ class OnlineSession {
         Failed,        // no seat (or lost for good): failure() says why
     };
     // Every server message, in order, with its type and payload; and each change of state.
-    using MessageHandler = std::function<void(const std::string& type, const nlohmann::json& payload)>;
+    using MessageHandler =
+        std::function<void(const std::string& type, const nlohmann::json& payload)>;
     using StateHandler = std::function<void(State)>;
 
     OnlineSession(Endpoint server, std::string serverUrl, engine::MainThreadQueue& queue);

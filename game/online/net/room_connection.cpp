@@ -67,7 +67,8 @@ int callback(lws* wsi, lws_callback_reasons reason, void* /*user*/, void* in, st
         case LWS_CALLBACK_CLIENT_RECEIVE: {
             const auto* bytes = static_cast<const std::uint8_t*>(in);
             if (s->incoming.size() + len > kMaxFrameBytes) {
-                engine::log::warn("online: a frame over ", kMaxFrameBytes, " bytes from the server, closing");
+                engine::log::warn("online: a frame over ", kMaxFrameBytes,
+                                  " bytes from the server, closing");
                 return -1;
             }
             s->incoming.insert(s->incoming.end(), bytes, bytes + len);
@@ -109,7 +110,8 @@ int callback(lws* wsi, lws_callback_reasons reason, void* /*user*/, void* in, st
                     e.kind = RoomEvent::Kind::Failed;
                     e.code = frame->errorCode;
                     e.text = frame->errorMessage;
-                    engine::log::warn("online: the server says ", frame->errorCode, " ", frame->errorMessage);
+                    engine::log::warn("online: the server says ", frame->errorCode, " ",
+                                      frame->errorMessage);
                     if (!s->joined) {
                         s->connectError = frame->errorMessage.empty()
                                               ? "the server refused the seat"
@@ -125,7 +127,8 @@ int callback(lws* wsi, lws_callback_reasons reason, void* /*user*/, void* in, st
                     lws_callback_on_writable(wsi);
                     break;
                 }
-                default: break;  // no synchronised state in our rooms; pings need nothing
+                default:
+                    break;  // no synchronised state in our rooms; pings need nothing
             }
             break;
         }
@@ -168,13 +171,16 @@ int callback(lws* wsi, lws_callback_reasons reason, void* /*user*/, void* in, st
                 s->closeText.assign(reinterpret_cast<const char*>(b + 2), len - 2);
             }
             break;
-        case LWS_CALLBACK_CLIENT_CLOSED: s->closed = true; break;
+        case LWS_CALLBACK_CLIENT_CLOSED:
+            s->closed = true;
+            break;
         case LWS_CALLBACK_EVENT_WAIT_CANCELLED: {
             // Another thread queued something or asked to close: the socket writes when it can.
             if (!s->established) break;
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return 0;
 }
@@ -314,9 +320,8 @@ void RoomConnection::run(std::string method, std::string roomName, nlohmann::jso
     session.emit = emit;
     session.joinedFlag = &joined_;
 
-    lws_set_log_level(LLL_ERR, [](int, const char* line) {
-        engine::log::warn("online: libwebsockets: ", line);
-    });
+    lws_set_log_level(
+        LLL_ERR, [](int, const char* line) { engine::log::warn("online: libwebsockets: ", line); });
     lws_context_creation_info info{};
     info.port = CONTEXT_PORT_NO_LISTEN;
     info.protocols = kProtocols;

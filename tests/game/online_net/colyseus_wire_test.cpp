@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -26,16 +26,19 @@ Bytes concat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 TEST(ColyseusWire, AChatMessageIsTheServersExampleByteForByte) {
-    const Bytes expected{0x0D, 0xA4, 0x63, 0x68, 0x61, 0x74, 0x81, 0xA6, 0x73,
-                         0x6D, 0x69, 0x6C, 0x65, 0x79, 0x02};
+    const Bytes expected{0x0D, 0xA4, 0x63, 0x68, 0x61, 0x74, 0x81, 0xA6,
+                         0x73, 0x6D, 0x69, 0x6C, 0x65, 0x79, 0x02};
     EXPECT_EQ(quorvel::net::encodeRoomData("chat", {{"smiley", 2}}), expected);
 }
 
 TEST(ColyseusWire, AShotIsTypedAndCarriesItsNumbersExactly) {
-    const nlohmann::json shot = {{"shotNo", 3}, {"place", 0.25}, {"heading", 93.5}, {"thrust", 9000}};
+    const nlohmann::json shot = {
+        {"shotNo", 3}, {"place", 0.25}, {"heading", 93.5}, {"thrust", 9000}};
     const Bytes bytes = quorvel::net::encodeRoomData("shoot", shot);
     // 0x0D, fixstr(5) "shoot", then a msgpack map of four.
     ASSERT_GE(bytes.size(), 8u);
@@ -54,8 +57,8 @@ TEST(ColyseusWire, AShotIsTypedAndCarriesItsNumbersExactly) {
 TEST(ColyseusWire, TheJoinFrameGivesTheTokenAndSkipsTrailingSections) {
     // 0x0A, token, serializer "none", an empty state reflection, then one tagged section the
     // client does not know (tag 9, three bytes).
-    const Bytes join = concat({{0x0A, 9}, text("GIIYDqvJk"), {4}, text("none"), {0x00},
-                               {9, 3, 1, 2, 3}});
+    const Bytes join =
+        concat({{0x0A, 9}, text("GIIYDqvJk"), {4}, text("none"), {0x00}, {9, 3, 1, 2, 3}});
     const auto frame = decodeFrame(join);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->code, FrameCode::JoinRoom);
@@ -66,8 +69,8 @@ TEST(ColyseusWire, TheJoinFrameGivesTheTokenAndSkipsTrailingSections) {
 TEST(ColyseusWire, AnErrorFrameGivesTheServersCodeAndText) {
     // 524 is written as 0xCD and two bytes LITTLE-endian (the header codec, unlike msgpack).
     const std::string why = "reconnection token invalid or expired.";
-    const Bytes error = concat({{0x0B, 0xCD, 0x0C, 0x02, 0xD9, static_cast<std::uint8_t>(why.size())},
-                                text(why)});
+    const Bytes error =
+        concat({{0x0B, 0xCD, 0x0C, 0x02, 0xD9, static_cast<std::uint8_t>(why.size())}, text(why)});
     const auto frame = decodeFrame(error);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->code, FrameCode::Error);
@@ -82,10 +85,21 @@ TEST(ColyseusWire, ABoardFromTheServerKeepsItsFloatsAndTexts) {
     std::memcpy(&bits, &x, 8);
     Bytes f64{0xCB};
     for (int i = 7; i >= 0; --i) f64.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
-    const Bytes frameBytes =
-        concat({{0x0D, 0xA7}, text("outcome"), {0x84}, {0xA1}, text("x"), f64, {0xA4}, text("seat"),
-                {0xFF}, {0xA5}, text("pucks"), {0x92, 0x92, 0x01, 0xC3, 0x90}, {0xA4}, text("over"),
-                {0xC0}});
+    const Bytes frameBytes = concat({{0x0D, 0xA7},
+                                     text("outcome"),
+                                     {0x84},
+                                     {0xA1},
+                                     text("x"),
+                                     f64,
+                                     {0xA4},
+                                     text("seat"),
+                                     {0xFF},
+                                     {0xA5},
+                                     text("pucks"),
+                                     {0x92, 0x92, 0x01, 0xC3, 0x90},
+                                     {0xA4},
+                                     text("over"),
+                                     {0xC0}});
     const auto frame = decodeFrame(frameBytes);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->type, "outcome");
@@ -137,7 +151,8 @@ TEST(ColyseusWire, DamagedOrHostileFramesAreRefusedWithAReason) {
 
 TEST(ColyseusWire, PayloadsRoundTripThroughMsgpack) {
     const nlohmann::json values[] = {
-        nlohmann::json::parse(R"({"pucks":[[0.5,-0.25,true],[1e-30,3.5e30,false]],"posBits":"3f800000"})"),
+        nlohmann::json::parse(
+            R"({"pucks":[[0.5,-0.25,true],[1e-30,3.5e30,false]],"posBits":"3f800000"})"),
         nlohmann::json::parse(R"({"n":-9007199254740991,"u":18446744073709551615,"z":0})"),
         nlohmann::json::parse(R"({"name":"Ünïcödé 🙂","empty":{},"list":[]})"),
         nlohmann::json(std::numeric_limits<double>::denorm_min()),
@@ -159,7 +174,8 @@ TEST(ServerEndpoint, AddressesAreReadOrRefused) {
         const char* http;
     } cases[] = {
         {"ws://127.0.0.1:2567", true, false, "127.0.0.1", 2567, "http://127.0.0.1:2567"},
-        {"wss://games.example.org/", true, true, "games.example.org", 443, "https://games.example.org"},
+        {"wss://games.example.org/", true, true, "games.example.org", 443,
+         "https://games.example.org"},
         {"http://host:80/base/", true, false, "host", 80, "http://host/base"},
         {"ftp://host", false, false, "", 0, ""},
         {"127.0.0.1:2567", false, false, "", 0, ""},
@@ -192,8 +208,9 @@ TEST(ServerEndpoint, ASeatsSocketGoesToThePublicAddressWhenTheServerNamesOne) {
               "ws://127.0.0.1:2567/a1B2c3D4e/q8Lm2vT0c?sessionId=Zk3_x9QaP");
     seat.publicAddress = "127.0.0.1:2568";
     seat.reconnectionToken = "GIIY+Dq";
-    EXPECT_EQ(quorvel::net::seatUrl(server, seat),
-              "ws://127.0.0.1:2568/a1B2c3D4e/q8Lm2vT0c?sessionId=Zk3_x9QaP&reconnectionToken=GIIY%2BDq");
+    EXPECT_EQ(
+        quorvel::net::seatUrl(server, seat),
+        "ws://127.0.0.1:2568/a1B2c3D4e/q8Lm2vT0c?sessionId=Zk3_x9QaP&reconnectionToken=GIIY%2BDq");
 }
 
 }  // namespace
