@@ -21,6 +21,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
+#include "engine/storage/pref_store.h"
 #include "game/common/physics_tuning.h"
 #include "game/levels/level_manager.h"
 #include "game/match/game_manager.h"
@@ -225,9 +226,23 @@ int main(int argc, char** argv) {
     if (direct) launch.mode = *quorvel::parseMode(mode);
 
     engine::App app(config);
+    if (!server) {
+        // The stored setting names the server when the command line does not.
+        const std::string stored =
+            engine::PrefStore::instance().getString(quorvel::net::kServerSettingKey);
+        std::string why;
+        if (!stored.empty() && !(server = quorvel::net::parseEndpoint(stored, &why)))
+            engine::log::warn("the stored ", quorvel::net::kServerSettingKey, " '", stored,
+                              "' is not a server address (", why, "); online rooms stay simulated");
+        if (server) serverUrl = stored;
+    }
     if (server && launch.mode == quorvel::GAME_MODE::MULTIPLAYER && launch.autoplay &&
         app.config().headless)
         return playOnlineHeadless(app, *server, serverUrl, launch, config.seed.value_or(1));
+    if (server)
+        engine::log::warn(
+            "real online matches are played headless (--mode online --autoplay "
+            "--headless); the Online screen's rooms stay simulated");
     if (!resourceDir.empty()) {
         // Before the app's own folders, which it sets when it starts.
         std::vector<std::filesystem::path> roots{resourceDir};

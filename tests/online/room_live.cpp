@@ -59,7 +59,8 @@ class RoomLive : public ::testing::Test {
         p->session = std::make_unique<OnlineSession>(*quorvel::net::parseEndpoint(serverUrl()),
                                                      serverUrl(), queue_);
         Player* raw = p.get();
-        p->session->onMessage([raw](const std::string& t, const json& j) { raw->got.emplace_back(t, j); });
+        p->session->onMessage(
+            [raw](const std::string& t, const json& j) { raw->got.emplace_back(t, j); });
         p->session->find(room, {{"name", name}, {"avatar", 1}, {"build", "room-live"}});
         players_.push_back(std::move(p));
         return *raw;
@@ -67,7 +68,8 @@ class RoomLive : public ::testing::Test {
 
     // Runs the frame loop (drain, session updates) until `done` or `seconds` of real time.
     bool pumpUntil(const std::function<bool()>& done, double seconds = 15.0) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
             queue_.drain();
             for (auto& p : players_) p->session->update(1.0f / 60.0f);
@@ -94,7 +96,8 @@ class RoomLive : public ::testing::Test {
         return {{"shotNo", (*p.last("turn"))["shotNo"]},
                 {"place", 0.0},
                 {"heading", 0.0},
-                {"thrust", 0.5 * (bands["thrust"][0].get<double>() + bands["thrust"][1].get<double>())}};
+                {"thrust",
+                 0.5 * (bands["thrust"][0].get<double>() + bands["thrust"][1].get<double>())}};
     }
 
     scratch::TempDir dir_{"room-live"};
@@ -117,7 +120,8 @@ TEST_F(RoomLive, TwoPlayersAreSeatedInOneFriendlyMatch) {
     EXPECT_TRUE(OnlineSession::hasStoredSeat(serverUrl()));
     engine::PrefStore::instance().close();
     ASSERT_TRUE(engine::PrefStore::instance().open(dir_.path()));
-    const json stored = json::parse(engine::PrefStore::instance().getString(quorvel::net::kSeatKey));
+    const json stored =
+        json::parse(engine::PrefStore::instance().getString(quorvel::net::kSeatKey));
     EXPECT_EQ(stored["matchId"], s1["matchId"]);
     EXPECT_NE(stored["token"].get<std::string>().find(':'), std::string::npos);
 }
@@ -155,7 +159,8 @@ TEST_F(RoomLive, HostileFramesAreRefusedAndNeverReachTheOtherPlayer) {
     raw->send("teleport", {{"x", 1}});
     raw->sendRaw({0x0D, 0xA4, 'c', 'h', 'a', 't', 0xC1, 0xC1});
     raw->send("chat", {{"smiley", std::string(2000, 'x')}});
-    ASSERT_TRUE(pumpUntil([&] { return waiter->count("refused") >= 4 && shooter->count("refused") >= 2; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return waiter->count("refused") >= 4 && shooter->count("refused") >= 2; }));
     EXPECT_EQ(waiter->count("shot"), 0);
     EXPECT_EQ(shooter->count("shot"), 0);
     // The match goes on: the shooter's good shot is played.
@@ -194,9 +199,8 @@ TEST_F(RoomLive, ADroppedSocketTakesItsSeatBackInTheSameMatch) {
     const int starts = shooter->count("start");
     shooter->session->dropConnection();
     ASSERT_TRUE(pumpUntil([&] { return waiter->count("away") == 1; }));
-    ASSERT_TRUE(pumpUntil([&] {
-        return shooter->count("start") > starts && waiter->count("back") == 1;
-    }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return shooter->count("start") > starts && waiter->count("back") == 1; }));
     EXPECT_EQ(shooter->session->reconnects(), 1);
     EXPECT_EQ(shooter->session->matchId(), matchId);
     EXPECT_EQ(shooter->session->state(), OnlineSession::State::Playing);

@@ -102,7 +102,7 @@ std::optional<Endpoint> parseEndpoint(const std::string& url, std::string* why) 
 
 MatchmakeResult requestSeat(const Endpoint& server, const std::string& method,
                             const std::string& roomName, const nlohmann::json& options,
-                            long timeoutMs) {
+                            long timeoutMs, const std::atomic<bool>* cancel) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     MatchmakeResult result;
@@ -126,6 +126,15 @@ MatchmakeResult requestSeat(const Endpoint& server, const std::string& method,
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 5000L));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (cancel) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+        curl_easy_setopt(
+            curl, CURLOPT_XFERINFOFUNCTION,
+            +[](void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+                return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+            });
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

@@ -2,6 +2,7 @@
 // Asking a game server for a seat: the HTTP request of matchmaking (POST
 // /matchmake/<method>/<room> with the join options as JSON), made with libcurl. Blocking: call it
 // off the frame loop (RoomConnection does, on its socket thread).
+#include <atomic>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -37,10 +38,11 @@ struct MatchmakeResult {
     std::string error;   // why there is no seat
 };
 
-// method: "joinOrCreate", "join", "create", "joinById" or "reconnect".
+// method: "joinOrCreate", "join", "create", "joinById" or "reconnect". A request under way stops
+// soon after `cancel` (when given) turns true.
 MatchmakeResult requestSeat(const Endpoint& server, const std::string& method,
                             const std::string& roomName, const nlohmann::json& options,
-                            long timeoutMs = 10000);
+                            long timeoutMs = 10000, const std::atomic<bool>* cancel = nullptr);
 
 // The socket address of a reserved seat: ws://host:port/path/<processId>/<roomId>?sessionId=...
 std::string seatUrl(const Endpoint& server, const SeatReservation& seat);

@@ -199,6 +199,7 @@ RoomConnection::RoomConnection(Endpoint server, engine::MainThreadQueue& queue, 
 
 RoomConnection::~RoomConnection() {
     shared_->alive = false;  // posted events still in the queue are dropped
+    stopping_.store(true);
     {
         std::lock_guard lock(shared_->mutex);
         shared_->stop = true;
@@ -287,7 +288,7 @@ void RoomConnection::run(std::string method, std::string roomName, nlohmann::jso
         finished_.store(true);
     };
 
-    const MatchmakeResult mm = requestSeat(server_, method, roomName, options);
+    const MatchmakeResult mm = requestSeat(server_, method, roomName, options, 10000, &stopping_);
     if (!mm.seat) {
         failWith(mm.error, mm.serverCode);
         return;

@@ -83,6 +83,7 @@ class RoomConnection {
     std::thread thread_;
     std::atomic<bool> joined_{false};
     std::atomic<bool> finished_{false};
+    std::atomic<bool> stopping_{false};  // the owner is going away: stop matchmaking too
 };
 
 }  // namespace quorvel::net
