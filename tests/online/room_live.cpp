@@ -106,7 +106,9 @@ class RoomLive : public ::testing::Test {
 };
 
 TEST_F(RoomLive, TwoPlayersAreSeatedInOneFriendlyMatch) {
-    auto [shooter, waiter] = match("moscow");
+    const auto seats = match("moscow");
+    Player* shooter = seats.first;
+    Player* waiter = seats.second;
     ASSERT_TRUE(shooter && waiter);
     const json& s1 = *shooter->last("start");
     const json& s2 = *waiter->last("start");
@@ -127,7 +129,9 @@ TEST_F(RoomLive, TwoPlayersAreSeatedInOneFriendlyMatch) {
 }
 
 TEST_F(RoomLive, AShotReachesBothPlayersWithTheRefereesOutcome) {
-    auto [shooter, waiter] = match("mumbai");
+    const auto seats = match("mumbai");
+    Player* shooter = seats.first;
+    Player* waiter = seats.second;
     ASSERT_TRUE(shooter && waiter);
     const json shot = validShot(*shooter);
     shooter->session->shoot(shot["shotNo"], shot["place"], shot["heading"], shot["thrust"]);
@@ -144,7 +148,9 @@ TEST_F(RoomLive, AShotReachesBothPlayersWithTheRefereesOutcome) {
 }
 
 TEST_F(RoomLive, HostileFramesAreRefusedAndNeverReachTheOtherPlayer) {
-    auto [shooter, waiter] = match("washington");
+    const auto seats = match("washington");
+    Player* shooter = seats.first;
+    Player* waiter = seats.second;
     ASSERT_TRUE(shooter && waiter);
     const json good = validShot(*shooter);
     json outOfBand = good;
@@ -177,7 +183,9 @@ TEST_F(RoomLive, HostileFramesAreRefusedAndNeverReachTheOtherPlayer) {
 }
 
 TEST_F(RoomLive, AChatFloodIsCutToTheRateAndTheRestRefused) {
-    auto [shooter, waiter] = match("thailand");
+    const auto seats = match("thailand");
+    Player* shooter = seats.first;
+    Player* waiter = seats.second;
     ASSERT_TRUE(shooter && waiter);
     for (int i = 0; i < 10; ++i) shooter->session->chat(i % 6);
     ASSERT_TRUE(pumpUntil([&] { return shooter->count("refused") + waiter->count("chat") >= 10; }));
@@ -193,7 +201,9 @@ TEST_F(RoomLive, AChatFloodIsCutToTheRateAndTheRestRefused) {
 }
 
 TEST_F(RoomLive, ADroppedSocketTakesItsSeatBackInTheSameMatch) {
-    auto [shooter, waiter] = match("mumbai");
+    const auto seats = match("mumbai");
+    Player* shooter = seats.first;
+    Player* waiter = seats.second;
     ASSERT_TRUE(shooter && waiter);
     const std::string matchId = shooter->session->matchId();
     const int starts = shooter->count("start");
@@ -211,7 +221,9 @@ TEST_F(RoomLive, ADroppedSocketTakesItsSeatBackInTheSameMatch) {
 }
 
 TEST_F(RoomLive, LeavingForfeitsTheMatchToTheOtherPlayer) {
-    auto [shooter, waiter] = match("moscow");
+    const auto seats = match("moscow");
+    Player* shooter = seats.first;
+    Player* waiter = seats.second;
     ASSERT_TRUE(shooter && waiter);
     const int waiterSeat = (*waiter->last("start"))["seat"];
     shooter->session->leave();

@@ -243,8 +243,12 @@ std::vector<std::uint8_t> packJson(const nlohmann::json& value) {
 std::optional<nlohmann::json> unpackJson(std::span<const std::uint8_t> bytes, std::string* why) {
     try {
         std::size_t off = 0;
-        const auto handle =
-            msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size(), off);
+        // Counts a payload declares are checked before anything is made of them: a few bytes
+        // claiming a billion entries must not ask for the memory.
+        const msgpack::unpack_limit limit(/*array=*/4096, /*map=*/1024, /*str=*/64 * 1024,
+                                          /*bin=*/64 * 1024, /*ext=*/64 * 1024, /*depth=*/32);
+        const auto handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()),
+                                            bytes.size(), off, nullptr, nullptr, limit);
         if (off != bytes.size()) {
             fail(why, "bytes after the payload");
             return std::nullopt;
@@ -293,7 +297,8 @@ std::optional<Frame> decodeFrame(std::span<const std::uint8_t> bytes, std::strin
                 fail(why, "error frame cut short");
                 return std::nullopt;
             }
-            f.errorCode = static_cast<int>(code);
+            // Codes are small whole numbers; anything else is kept as no code (0).
+            f.errorCode = code >= 0.0 && code <= 65535.0 ? static_cast<int>(code) : 0;
             return f;
         }
         case FrameCode::LeaveRoom:
@@ -309,10 +314,18 @@ std::optional<Frame> decodeFrame(std::span<const std::uint8_t> bytes, std::strin
                     fail(why, "room message type cut short");
                     return std::nullopt;
                 }
+                if (f.type.empty()) {  // the server's own reader takes an empty one for a number
+                    fail(why, "room message type is empty");
+                    return std::nullopt;
+                }
             } else {
                 double t = 0;
                 if (!readNumber(r, t)) {
                     fail(why, "room message type is neither text nor number");
+                    return std::nullopt;
+                }
+                if (!(t >= 0.0 && t <= 2147483647.0) || t != std::floor(t)) {
+                    fail(why, "room message type is not a whole number from 0");
                     return std::nullopt;
                 }
                 f.type = "#" + std::to_string(static_cast<long long>(t));

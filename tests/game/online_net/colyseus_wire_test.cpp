@@ -76,6 +76,13 @@ TEST(ColyseusWire, AnErrorFrameGivesTheServersCodeAndText) {
     EXPECT_EQ(frame->code, FrameCode::Error);
     EXPECT_EQ(frame->errorCode, 524);
     EXPECT_EQ(frame->errorMessage, why);
+    // A code no server gives (a huge float) reads as no code, the text still there.
+    const Bytes odd =
+        concat({{0x0B, 0xCB, 0x7F, 0xEF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xA2}, text("no")});
+    const auto oddFrame = decodeFrame(odd);
+    ASSERT_TRUE(oddFrame);
+    EXPECT_EQ(oddFrame->errorCode, 0);
+    EXPECT_EQ(oddFrame->errorMessage, "no");
 }
 
 TEST(ColyseusWire, ABoardFromTheServerKeepsItsFloatsAndTexts) {
@@ -135,11 +142,19 @@ TEST(ColyseusWire, DamagedOrHostileFramesAreRefusedWithAReason) {
         {"message without type", {0x0D}},
         {"type longer than the frame", concat({{0x0D, 0xA9}, text("ab")})},
         {"type of an unknown kind", {0x0D, 0xC1}},
+        {"type empty", {0x0D, 0xD9, 0x00}},
+        {"type a huge number", {0x0D, 0xCB, 0x7F, 0xEF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"type a negative number", {0x0D, 0xFF}},
+        {"type a fraction", {0x0D, 0xCA, 0x00, 0x00, 0xC0, 0x3F}},
         {"payload not msgpack", concat({{0x0D, 0xA1}, text("x"), {0xC1}})},
         {"payload cut short", concat({{0x0D, 0xA1}, text("x"), {0x82, 0xA1, 'a'}})},
         {"bytes after the payload", concat({{0x0D, 0xA1}, text("x"), {0x80, 0x80}})},
         {"map key not a string", concat({{0x0D, 0xA1}, text("x"), {0x81, 0x01, 0x02}})},
         {"binary payload", concat({{0x0D, 0xA1}, text("x"), {0xC4, 0x01, 0x00}})},
+        {"array claiming a billion items",
+         concat({{0x0D, 0xA1}, text("x"), {0xDD, 0x40, 0, 0, 0}})},
+        {"map claiming a billion pairs", concat({{0x0D, 0xA1}, text("x"), {0xDF, 0x40, 0, 0, 0}})},
+        {"nested deeper than 32", concat({{0x0D, 0xA1}, text("x"), Bytes(40, 0x91), {0x01}})},
         {"too large", huge},
     };
     for (const auto& c : cases) {

@@ -37,8 +37,9 @@ struct Finished {
 };
 
 Finished headlessOnline(const std::string& dataDir, const std::string& extra = "") {
-    const std::string cmd = std::string("'") + QUORVEL_BINARY + "' --headless --mode online --autoplay " +
-                            "--data-dir '" + dataDir + "' " + extra + " 2>/dev/null";
+    const std::string cmd = std::string("'") + QUORVEL_BINARY +
+                            "' --headless --mode online --autoplay " + "--data-dir '" + dataDir +
+                            "' " + extra + " 2>/dev/null";
     Finished r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -76,7 +77,8 @@ TEST(OnlineSetting, TheCommandLineServerWinsOverTheStoredOne) {
     engine::PrefStore::instance().setString(quorvel::net::kServerSettingKey,
                                             "ws://127.0.0.1:" + std::to_string(stored));
     engine::PrefStore::resetForTests();
-    const Finished r = headlessOnline(dir.path().string(), "--server ws://127.0.0.1:" + std::to_string(given));
+    const Finished r =
+        headlessOnline(dir.path().string(), "--server ws://127.0.0.1:" + std::to_string(given));
     const auto line = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_TRUE(line.is_object()) << r.out;
     const std::string error = line.value("error", std::string());
