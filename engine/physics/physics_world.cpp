@@ -1054,6 +1054,18 @@ void PhysicsWorld::wake(BodyId id) {
     if (auto* b = impl_->need(id, "wake")) impl_->wake(*b);
 }
 
+void PhysicsWorld::putToSleep(BodyId id) {
+    const Impl::Body* b = impl_->need(id, "putToSleep");
+    if (!b || !impl_->dynamic(*b) || !b->enabled || !settings().sleep) return;
+    Motion m = motion(id);
+    m.velocity = glm::vec3(0.0f);
+    m.angularVelocity = glm::vec3(0.0f);
+    m.force = glm::vec3(0.0f);
+    m.activation = ISLAND_SLEEPING;
+    m.stillFor = settings().sleepDelay;
+    setMotion(id, m);
+}
+
 float PhysicsWorld::angularVelocityY(BodyId id) const {
     const auto* b = impl_->need(id, "angularVelocityY");
     return b ? float(b->rb->getAngularVelocity().y()) : 0.0f;

@@ -124,6 +124,10 @@ class PhysicsWorld {
     // Asleep (see above). Static and disabled bodies are never awake; a stale id reads as asleep.
     bool isAwake(BodyId id) const;
     void wake(BodyId id);
+    // Puts a dynamic body to sleep now, still, as if it had stood still for the sleep delay: a
+    // board laid out at rest is then the same as one that came to rest by itself. Nothing happens
+    // while sleep is off or to a static or disabled body.
+    void putToSleep(BodyId id);
     float angularVelocityY(BodyId id) const;
     void setAngularVelocityY(BodyId id, float radiansPerSecond);
     // Force mode: acts during the next step only, so that step gains Δv = F·Δt/m.

@@ -1,5 +1,6 @@
 #include "game/online/referee/referee_board.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,30 @@ struct ShotWorld {
         d.trigger = true;  // a striker on its baseline passes through pieces until it is shot
         d.tag = tags::kStriker;
         pieces.striker.body = w.createBody(d);
+        // The pieces have stood still through the hand-over before any shot, so they sleep when
+        // it is released. A puck sent home onto another stays awake, to be pushed clear, and so
+        // does one lying over a pocket's mouth, which falls in at once.
+        for (int i = 0; i < kPucks; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (b.inPlay[k] && !overlapsAnything(b, k)) w.putToSleep(pieces.pucks[k].body);
+        }
+    }
+
+    static bool overlapsAnything(const Board& b, std::size_t k) {
+        using namespace board;
+        for (std::size_t j = 0; j < b.pos.size(); ++j)
+            if (j != k && b.inPlay[j] && glm::distance(b.pos[j], b.pos[k]) < 2.0f * kPuckRadius)
+                return true;
+        for (int p = 0; p < 4; ++p) {
+            const glm::vec3 c = pocketCentre(p);
+            if (glm::distance(glm::vec2(c.x, c.z), b.pos[k]) < pocketTriggerRadius() + kPuckRadius)
+                return true;
+        }
+        return false;
+    }
+
+    static int stepsPerFrame() {
+        return std::max(1, static_cast<int>(std::lround((1.0f / 60.0f) / tuning::kFixedStep)));
     }
 
     static engine::PhysicsSettings settings() {
@@ -219,10 +244,26 @@ std::string refusal(const Board& b, int seat, const ShotNumbers& shot) {
     return {};
 }
 
-TrialOutcome runShot(const Board& b, const ShotPlan& plan) {
+TrialOutcome runShot(const Board& b, const ShotPlan& plan, const FrameWatcher& watch) {
     ShotWorld world(b, plan);
     ShotTrial trial(world.world, world.pieces, plan);
-    while (!trial.run(1 << 16)) {
+    if (!watch) {
+        while (!trial.run(1 << 16)) {
+        }
+        return trial.outcome();
+    }
+    const int steps = ShotWorld::stepsPerFrame();
+    ShotFrame f;
+    bool done = false;
+    while (!done) {
+        done = trial.run(steps);
+        f.frame = trial.outcome().frames;
+        for (std::size_t i = 0; i < f.pucks.size(); ++i)
+            f.pucks[i] = world.world.position(world.pieces.pucks[i].body);
+        f.striker = world.world.position(world.pieces.striker.body);
+        f.potted = &trial.outcome().potted;
+        f.strikerPotted = trial.outcome().strikerPotted;
+        watch(f);
     }
     return trial.outcome();
 }

@@ -11,6 +11,7 @@
 // same numbers give the same bits in any process of the same build, whatever ran before.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,8 +99,20 @@ struct ShotResult {
 
 // Why `seat` may not shoot `shot` on `board` now; empty when it may.
 std::string refusal(const Board& board, int seat, const ShotNumbers& shot);
-// The shot run to rest in a world of its own built from `board`: the physics alone.
-TrialOutcome runShot(const Board& board, const ShotPlan& plan);
+// The pieces as one frame of a shot leaves them (for a client that shows the referee's own shot
+// as it runs): every puck's place, the striker's, and the pucks potted so far.
+struct ShotFrame {
+    int frame = 0;  // 1 for the first frame after the release
+    std::array<glm::vec3, kPucks> pucks{};
+    glm::vec3 striker{0.0f};
+    const std::vector<int>* potted = nullptr;
+    bool strikerPotted = false;
+};
+using FrameWatcher = std::function<void(const ShotFrame&)>;
+
+// The shot run to rest in a world of its own built from `board`: the physics alone. `watch`, when
+// given, sees every frame.
+TrialOutcome runShot(const Board& board, const ShotPlan& plan, const FrameWatcher& watch = {});
 // Judges a shot `refusal` has let through and moves the board on (pucks, tallies, queen, turn,
 // end).
 ShotResult applyShot(Board& board, int seat, const ShotNumbers& shot);

@@ -1,11 +1,14 @@
 #include "game/online/referee/referee_service.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <istream>
 #include <limits>
 #include <ostream>
 #include <streambuf>
+
+#include "game/online/referee/referee_bot.h"
 
 namespace quorvel::referee {
 namespace {
@@ -68,6 +71,15 @@ std::optional<int> seatOf(const json& v) {
     const auto n = wholeIn(v, 1, 2);
     if (!n) return std::nullopt;
     return static_cast<int>(*n);
+}
+
+// A seed: any whole number from 0 to 2^64 - 1 (0 when not given).
+std::optional<std::uint64_t> seedOf(const json* v) {
+    if (!v) return 0;
+    if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+    if (v->is_number_integer() && v->get<std::int64_t>() >= 0)
+        return static_cast<std::uint64_t>(v->get<std::int64_t>());
+    return std::nullopt;
 }
 
 bool hexFloat(std::string_view hex, float& out) {
@@ -193,11 +205,9 @@ std::optional<Board> boardFromJson(const json& j, std::string* why) {
         b.over =
             MatchEnd{*seatOf((*over)["winner"]), *reasonFrom((*over)["reason"].get<std::string>())};
     }
-    if (const json* seed = at("seed")) {
-        if (!seed->is_number_unsigned() && !(seed->is_number_integer() && *seed >= 0))
-            return fail("seed must be a whole number from 0");
-        b.seed = seed->get<std::uint64_t>();
-    }
+    const auto seed = seedOf(at("seed"));
+    if (!seed) return fail("seed must be a whole number from 0");
+    b.seed = *seed;
     if (const json* first = at("first")) {
         if (!seatOf(*first)) return fail("first must be 1 or 2");
         b.first = *seatOf(*first);
@@ -243,6 +253,10 @@ json RefereeService::handleRequest(const json& req) {
     auto it = req.find("cmd");
     if (it == req.end() || !it->is_string()) return refuse(req, "cmd must be a string");
     const std::string& cmd = it->get_ref<const std::string&>();
+    static constexpr std::string_view kKnown[] = {"bands", "quit", "new",  "load",    "end",
+                                                  "board", "shot", "skip", "forfeit", "suggest"};
+    if (std::find(std::begin(kKnown), std::end(kKnown), cmd) == std::end(kKnown))
+        return refuse(req, "unknown cmd");
 
     if (cmd == "bands") {
         const Bands& b = shotBands();
@@ -272,15 +286,9 @@ json RefereeService::handleRequest(const json& req) {
         if (matches_.size() >= kMaxMatches) return refuse(req, "too many matches");
         Board b;
         if (cmd == "new") {
-            std::uint64_t seed = 0;
-            if (const json* s = field("seed")) {
-                if (s->is_number_unsigned())
-                    seed = s->get<std::uint64_t>();
-                else if (s->is_number_integer() && s->get<std::int64_t>() >= 0)
-                    seed = static_cast<std::uint64_t>(s->get<std::int64_t>());
-                else
-                    return refuse(req, "seed must be a whole number from 0");
-            }
+            const auto given = seedOf(field("seed"));
+            if (!given) return refuse(req, "seed must be a whole number from 0");
+            const std::uint64_t seed = *given;
             // Without `first` the seed draws who breaks.
             int first = static_cast<int>((seed * 0x9E3779B97F4A7C15ull) >> 63) + 1;
             if (const json* f = field("first")) {
@@ -314,6 +322,17 @@ json RefereeService::handleRequest(const json& req) {
         return {{"ok", true}};
     }
     if (cmd == "board") return {{"ok", true}, {"board", boardJson(board)}};
+    if (cmd == "suggest") {
+        // A seeded player's shot for the seat holding the turn, for bots and tests.
+        if (board.over) return refuse(req, "the match is over");
+        const auto seed = seedOf(field("seed"));
+        if (!seed) return refuse(req, "seed must be a whole number from 0");
+        Rng rng(*seed);
+        const ShotNumbers s = botShot(board, rng);
+        return {{"ok", true},
+                {"seat", board.turn},
+                {"shot", {{"place", s.place}, {"heading", s.heading}, {"thrust", s.thrust}}}};
+    }
 
     const json* seatField = field("seat");
     if (!seatField || !seatOf(*seatField)) return refuse(req, "seat must be 1 or 2");
@@ -352,7 +371,7 @@ json RefereeService::handleRequest(const json& req) {
         applyForfeit(board, seat, reason);
         return {{"ok", true}, {"board", boardJson(board)}};
     }
-    return refuse(req, "unknown cmd");
+    return refuse(req, "unknown cmd");  // not reached: every known cmd is answered above
 }
 
 int runReferee(std::istream& in, std::ostream& out, std::ostream& log) {
