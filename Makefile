@@ -11,7 +11,7 @@ export CMAKE_C_COMPILER_LAUNCHER ?= $(CCACHE)
 endif
 
 .PHONY: setup build run test bench sanitize-build clang-build format format-fix fuzz \
-	determinism-hash determinism-hash-update
+	determinism-hash determinism-hash-update server-deps server server-cluster server-test load-test
 
 setup:
 	@bash scripts/setup.sh
@@ -56,3 +56,35 @@ determinism-hash-update: build
 
 bench: build
 	bash scripts/bench.sh
+
+# The game server of real online matches (server/, Node 20 and Colyseus). Its packages come from
+# its lock file, installed when they are missing or older than it. The referee is build/quorvel.
+SERVER_DEPS := server/node_modules/.package-lock.json
+LOAD_SECONDS ?= 60
+LOAD_MATCHES ?= 200
+LOAD_PROCESSES ?= 4
+
+$(SERVER_DEPS): server/package.json server/package-lock.json
+	cd server && npm ci --no-audit --no-fund
+	touch $@
+
+server-deps: $(SERVER_DEPS)
+
+# One process on loopback (PORT, HOST, QUORVEL_BIN, SEAT_HOLD_SECONDS, TURN_SECONDS in the environment).
+server: build server-deps
+	cd server && node src/index.js
+
+# Redis on loopback and four processes sharing it (ports 2567..2570).
+server-cluster: build server-deps
+	bash server/scripts/cluster.sh
+
+# The server's tests, then a short load test (20 matches over two processes for 10 s).
+server-test: build server-deps
+	cd server && node --test --test-concurrency=1 test/*.test.js
+	cd server && node load/load_test.js --seconds 10 --matches 20 --processes 2
+
+# The bounded load test: LOAD_MATCHES bot matches at once over LOAD_PROCESSES processes with Redis
+# for LOAD_SECONDS; the figures are printed and kept in build/load_test.json.
+load-test: build server-deps
+	cd server && node load/load_test.js --seconds $(LOAD_SECONDS) --matches $(LOAD_MATCHES) \
+		--processes $(LOAD_PROCESSES) --json ../build/load_test.json

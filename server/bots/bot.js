@@ -38,13 +38,14 @@ export function sameBoard(a, b) {
 
 export class Bot {
   // checker: a RefereePool-like object with `request(obj)` on a local referee (or null: no checks).
-  constructor({ endpoint, room, name, avatar = 0, shotSeed = 1, checker = null, thinkMs = 0, build = "bot" }) {
+  constructor({ endpoint, room, name, avatar = 0, shotSeed = 1, checker = null, thinkMs = 20, tries = 6, build = "bot" }) {
     this.endpoint = endpoint;
     this.roomName = room;
     this.options = { name, avatar, build };
     this.rand = mulberry32(shotSeed);
     this.checker = checker;
     this.thinkMs = thinkMs;
+    this.tries = tries;
     this.messages = [];
     this.refusals = [];
     this.disagreements = [];
@@ -136,31 +137,75 @@ export class Bot {
       this.board = payload.board;
     } else if (type === "refused") {
       this.refusals.push(payload);
+      // The referee will not fire a striker placed on a puck: the player picks another place.
+      if (payload.what === "shoot" && /striker sits on a puck/.test(payload.reason) && this.lastTurn
+        && this.lastTurn.seat === this.seat && this.autoplay !== false) {
+        this.shotSentAt = 0;
+        this.planShot(this.lastTurn.shotNo);
+      }
     } else if (type === "end") {
       this.result = payload;
       Promise.all(this.pendingChecks).then(() => this.resolveEnd(payload));
     }
     this.emit(type, payload);
+    if (type === "turn") this.lastTurn = payload;
     if (type === "turn" && payload.seat === this.seat && this.autoplay !== false) this.planShot(payload.shotNo);
   }
 
-  // The shot this player takes: somewhere on its baseline, mostly up the board, hard.
-  chooseShot() {
+  // A shot straight at a puck in play from somewhere on this player's baseline. Seat 1 stands at
+  // z = -2.172 facing +z; seat 2 sees the board turned half round, so its pucks are mirrored.
+  aimAtPuck() {
     const b = this.bands;
     const r = this.rand;
+    const live = (this.board?.pucks ?? []).map((p, i) => ({ x: p[0], z: p[1], inPlay: p[2], i })).filter((p) => p.inPlay);
     const place = b.place[0] + (b.place[1] - b.place[0]) * r();
-    const heading = (360 + (r() - 0.5) * 120) % 360; // within 60 degrees of straight up the board
-    const thrust = b.thrust[0] + (b.thrust[1] - b.thrust[0]) * (0.5 + 0.5 * r());
+    const thrust = b.thrust[0] + (b.thrust[1] - b.thrust[0]) * (0.55 + 0.45 * r());
+    if (live.length === 0) return { place, heading: 0, thrust };
+    const target = live[Math.floor(r() * live.length)];
+    const sign = this.seat === 2 ? -1 : 1;
+    const dx = sign * target.x - place;
+    const dz = sign * target.z + 2.172;
+    let heading = (Math.atan2(dx, dz) * 180) / Math.PI;
+    heading = (heading + (r() - 0.5) * 4 + 360) % 360;
     return { place, heading, thrust };
   }
 
+  // With a local referee the player tries a few shots on a copy of the board and takes the one
+  // that pots the most without a foul; without one it shoots at a puck.
+  async chooseShot() {
+    const candidates = Array.from({ length: this.checker ? this.tries : 1 }, () => this.aimAtPuck());
+    if (!this.checker || candidates.length === 1) return candidates[0];
+    let best = candidates[0];
+    let bestScore = -Infinity;
+    for (const c of candidates) {
+      const name = `try-${process.pid}-${++checkCounter}`;
+      try {
+        await this.checker.request({ cmd: "load", match: name, board: this.board });
+        const a = await this.checker.request({ cmd: "shot", match: name, seat: this.seat, ...c });
+        const score = a.outcome.potted.length - (a.outcome.foul === "none" ? 0 : 2) + (a.outcome.sameTurn ? 0.5 : 0);
+        if (score > bestScore) {
+          bestScore = score;
+          best = c;
+        }
+      } catch {
+        // a refused try (a striker on a puck) is simply not taken
+      } finally {
+        this.checker.request({ cmd: "end", match: name }).catch(() => {});
+      }
+    }
+    return best;
+  }
+
   planShot(shotNo) {
-    const fire = () => {
+    const fire = async () => {
       if (this.result || !this.room) return;
-      this.shoot({ shotNo, ...this.chooseShot() });
+      const shot = await this.chooseShot();
+      if (this.result || !this.room) return;
+      this.shoot({ shotNo, ...shot });
     };
-    if (this.thinkMs > 0) setTimeout(fire, this.thinkMs);
-    else setImmediate(fire);
+    const go = () => fire().catch((err) => this.disagreements.push({ kind: "bot", why: err.message }));
+    if (this.thinkMs > 0) setTimeout(go, this.thinkMs);
+    else setImmediate(go);
   }
 
   shoot(payload) {

@@ -28,7 +28,7 @@ export function loadConfig() {
     // Seconds of a turn on the server's clock.
     turnSeconds: num("TURN_SECONDS", 30, { min: 0.1 }),
     // Referee processes per server process; every room of the process shares them.
-    refereeCount: num("REFEREE_COUNT", 1, { min: 1, max: 64 }),
+    refereeCount: num("REFEREE_COUNT", 2, { min: 1, max: 64 }),
     // A fixed seed for every match (tests); unset, each match draws its own.
     matchSeed: process.env.MATCH_SEED === undefined || process.env.MATCH_SEED === ""
       ? null

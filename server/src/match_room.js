@@ -51,7 +51,6 @@ export function makeRoomClass(roomType, services) {
       this.shotInFlight = false;
       this.turnTimer = null;
       this.turnDeadline = 0;
-      this.turnPausedLeft = null;
       this.closeTimer = null;
       this.setMetadata({ friendly: true, fee: 0 });
       logEvent("room_created", { room: roomType, match: this.matchId });
@@ -152,8 +151,9 @@ export function makeRoomClass(roomType, services) {
     }
 
     secondsLeft() {
-      if (this.turnPausedLeft !== null) return this.turnPausedLeft;
-      return Math.max(0, Math.round((this.turnDeadline - Date.now()) / 100) / 10);
+      // While a shot plays out the clock has not started yet: it shows the whole turn.
+      const left = Math.min(config.turnSeconds * 1000, this.turnDeadline - Date.now());
+      return Math.max(0, Math.round(left / 100) / 10);
     }
 
     turnMessage() {
@@ -164,7 +164,6 @@ export function makeRoomClass(roomType, services) {
     // hand-over), and runs for the turn's seconds.
     beginTurn(delayMs) {
       this.shotInFlight = false;
-      this.turnPausedLeft = null;
       this.armClock(delayMs + config.turnSeconds * 1000);
       this.sendBoth("turn", { seat: this.board.turn, shotNo: this.board.shotNo, secondsLeft: config.turnSeconds });
     }

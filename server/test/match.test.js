@@ -62,7 +62,11 @@ test("a seeded match is played to its end, every outcome equal to the local repl
     b.messages.filter((m) => m.type === "outcome").map((m) => m.payload.board.posBits),
     outcomes.map((m) => m.payload.board.posBits),
   );
-  assert.deepEqual(server.refusals(), [], "two fair players are never refused");
+  // Two fair players are refused nothing but a striker placed on a puck, which the referee will
+  // not fire (and the player then places it elsewhere).
+  const refused = server.refusals().filter((r) => r.match === a.matchId);
+  assert.deepEqual(refused.filter((r) => !/striker sits on a puck/.test(r.reason)), []);
+  assert.equal(refused.length, a.refusals.length + b.refusals.length);
 });
 
 test("the same seed and the same shots give the same match again", async () => {

@@ -40,7 +40,7 @@ function player(room, name, tokenFile, reconnect = false) {
     const hit = p.events.find(pred);
     if (hit) return Promise.resolve(hit);
     return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`${name}: timed out`)), ms);
+      const timer = setTimeout(() => reject(new Error(`${name}: timed out; it printed ${JSON.stringify(p.events).slice(-600)}`)), ms);
       const w = (e) => {
         if (pred(e)) {
           clearTimeout(timer);

@@ -7,6 +7,11 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { RefereeProcess } from "../../src/referee.js";
+import { setLogSink } from "../../src/log.js";
+
+// The local referees' own log lines stay out of the test report.
+export const localLog = [];
+setLogSink((line) => localLog.push(line));
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const serverDir = path.resolve(here, "..", "..");
