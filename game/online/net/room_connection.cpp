@@ -174,11 +174,10 @@ int callback(lws* wsi, lws_callback_reasons reason, void* /*user*/, void* in, st
         case LWS_CALLBACK_CLIENT_CLOSED:
             s->closed = true;
             break;
-        case LWS_CALLBACK_EVENT_WAIT_CANCELLED: {
-            // Another thread queued something or asked to close: the socket writes when it can.
-            if (!s->established) break;
+        case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
+            // Another thread queued something or asked to close: the service loop wakes, and asks
+            // for a writable callback once it returns.
             break;
-        }
         default:
             break;
     }
