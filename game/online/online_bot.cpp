@@ -173,7 +173,7 @@ void OnlineBot::update(float dt) {
 
 nlohmann::json OnlineBot::result() const {
     nlohmann::json r;
-    r["seat"] = seat_;
+    r["seat"] = seat_ ? seat_ : session_.seat();
     r["matchId"] = session_.matchId();
     r["shots"] = shotsSent_;
     r["disagreements"] = disagreements_;

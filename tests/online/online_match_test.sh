@@ -3,7 +3,7 @@
 # this build, then
 #   1. two headless clients play a seeded match to its end through it: both end on the same
 #      result, the same board bit for bit, as the referee's end of the match, with every shot they
-#      ran themselves agreeing with the referee's board;
+#      ran themselves agreeing with the referee's board; played again, it ends the same way;
 #   2. the transport's live tests (online_room_live) against the same server;
 #   3. a client killed mid-match and started again within the seat hold continues the same match;
 #   4. a client that stays away past the hold loses by inactivity, and says so when it returns.
@@ -68,12 +68,20 @@ client() {
   pids+=($cpid)
 }
 
-wait_playing() {  # wait_playing NAME: until the client has its match
+wait_for() {  # wait_for NAME STATE: until the client's session reaches the state
   for _ in $(seq 1 200); do
-    grep -q 'online: playing' "$work/$1.err" 2>/dev/null && return
+    grep -q "online: $2" "$work/$1.err" 2>/dev/null && return
     sleep 0.05
   done
-  fail "$1 found no match within 10 s"
+  fail "$1 was not $2 within 10 s"
+}
+wait_playing() { wait_for "$1" playing; }
+# pair NAME1 SEED1 NAME2 SEED2: the first takes seat 1 (it waits in the room before the second
+# comes), so a seeded match is the same match every time; pids in $p1 $p2
+pair() {
+  client "$1" "$2"; p1=$cpid
+  wait_for "$1" waiting
+  client "$3" "$4"; p2=$cpid
 }
 
 # check.py SERVERLOG OUT... with the checks as arguments: prints what it compared
@@ -117,18 +125,30 @@ elif mode == "away":
     need(len(ends) == 1 and ends[0]["reason"] == "inactivity", "the server ended the match by inactivity")
     need(stayer["reason"] == "inactivity" and stayer["winner"] == stayer["seat"], "the player who stayed won")
     need(returner.get("lost") == "Match Lost! Due to Inactivity", "the returning player is told it lost")
+    need(returner["seat"] == 3 - stayer["seat"], "the returning player knew its seat from the store")
     print(f"online_match: away: match {ends[0]['match']} lost by inactivity, the returner told so")
 PY
 }
 
-# ---- 1. a whole seeded match
+# ---- 1. a whole seeded match, twice: the same match both times
 start_server main 60
 main_url=$url
-client a1 11; p1=$cpid
-client b1 12; p2=$cpid
+pair a1 11 b1 12
 wait "$p1" || fail "client a1 exited with $?"
 wait "$p2" || fail "client b1 exited with $?"
 check full "$work/main.log" "$work/a1.out" "$work/b1.out"
+start_server again 60
+pair a2 11 b2 12
+wait "$p1" || fail "client a2 exited with $?"
+wait "$p2" || fail "client b2 exited with $?"
+check full "$work/again.log" "$work/a2.out" "$work/b2.out"
+python3 - "$work/a1.out" "$work/a2.out" <<'PY' || fail "the seeded match ended differently the second time"
+import json, sys
+a, b = (json.loads(open(p).read().splitlines()[-1]) for p in sys.argv[1:])
+keys = ("seat", "winner", "reason", "tallies", "posBits", "shots")
+sys.exit(0 if all(a[k] == b[k] for k in keys) else 1)
+PY
+echo "online_match: the seeded match ended the same way twice"
 
 # ---- 2. the transport against the same server
 QUORVEL_TEST_SERVER=$main_url "$live" >"$work/live.out" 2>"$work/live.err" ||
@@ -137,8 +157,7 @@ echo "online_match: live transport tests passed ($(grep -c '\[       OK \]' "$wo
 
 # ---- 3. killed mid-match, back within the hold: the same match goes on
 start_server rejoin 60
-client a3 21; p1=$cpid
-client b3 22; p2=$cpid
+pair a3 21 b3 22
 wait_playing a3
 sleep 1.5
 kill -9 "$p1"
@@ -151,8 +170,7 @@ check rejoin "$work/rejoin.log" "$work/a3.out" "$work/b3.out"
 
 # ---- 4. away past the hold: lost by inactivity
 start_server away 3
-client a4 31; p1=$cpid
-client b4 32; p2=$cpid
+pair a4 31 b4 32
 wait_playing a4
 kill -9 "$p1"
 wait "$p1" 2>/dev/null

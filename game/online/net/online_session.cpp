@@ -95,6 +95,7 @@ bool OnlineSession::resumeStored() {
     token_ = j["token"].get<std::string>();
     roomType_ = j.value("room", std::string());
     matchId_ = j.value("matchId", std::string());
+    seat_ = j.contains("seat") && j["seat"].is_number_integer() ? j["seat"].get<int>() : 0;
     engine::log::info("online: taking back the seat of match ", matchId_);
     setState(State::Reconnecting);
     awayFor_ = 0.0f;
@@ -120,7 +121,8 @@ void OnlineSession::storeSeat() {
     engine::PrefStore::instance().setString(
         kSeatKey,
         nlohmann::json{
-            {"server", serverUrl_}, {"room", roomType_}, {"token", token_}, {"matchId", matchId_}}
+            {"server", serverUrl_}, {"room", roomType_}, {"token", token_}, {"matchId", matchId_},
+            {"seat", seat_}}
             .dump());
 }
 

@@ -24,7 +24,7 @@ namespace quorvel::net {
 
 // The stored setting naming the server ("ws://host:port"); empty or absent: no real matches.
 inline constexpr const char* kServerSettingKey = "ONLINE_SERVER";
-// The stored seat of a match under way: {"server", "room", "token", "matchId"}.
+// The stored seat of a match under way: {"server", "room", "token", "matchId", "seat"}.
 inline constexpr const char* kSeatKey = "ONLINE_SEAT";
 // How long the server holds a dropped seat.
 inline constexpr float kSeatHoldSeconds = 60.0f;
