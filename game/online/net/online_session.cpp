@@ -118,12 +118,12 @@ void OnlineSession::connect(bool reconnecting) {
 
 void OnlineSession::storeSeat() {
     if (token_.empty()) return;
-    engine::PrefStore::instance().setString(
-        kSeatKey,
-        nlohmann::json{
-            {"server", serverUrl_}, {"room", roomType_}, {"token", token_}, {"matchId", matchId_},
-            {"seat", seat_}}
-            .dump());
+    engine::PrefStore::instance().setString(kSeatKey, nlohmann::json{{"server", serverUrl_},
+                                                                     {"room", roomType_},
+                                                                     {"token", token_},
+                                                                     {"matchId", matchId_},
+                                                                     {"seat", seat_}}
+                                                          .dump());
 }
 
 void OnlineSession::handle(const RoomEvent& e) {
