@@ -24,7 +24,10 @@ using namespace quorvel;
 nlohmann::json outcomeMessage() {
     referee::Board b = referee::openingBoard(7, 1, true);
     const referee::ShotResult r = referee::applyShot(b, 1, {0.0f, 0.0f, 9000.0f});
-    return {{"seat", 1}, {"shotNo", 0}, {"outcome", referee::outcomeJson(r)}, {"board", referee::boardJson(b)}};
+    return {{"seat", 1},
+            {"shotNo", 0},
+            {"outcome", referee::outcomeJson(r)},
+            {"board", referee::boardJson(b)}};
 }
 
 void BM_ReadOutcomeFrame(benchmark::State& state) {
@@ -38,7 +41,8 @@ void BM_ReadOutcomeFrame(benchmark::State& state) {
 BENCHMARK(BM_ReadOutcomeFrame);
 
 void BM_WriteShootFrame(benchmark::State& state) {
-    const nlohmann::json shot = {{"shotNo", 12}, {"place", 0.25}, {"heading", 93.5}, {"thrust", 9000.0}};
+    const nlohmann::json shot = {
+        {"shotNo", 12}, {"place", 0.25}, {"heading", 93.5}, {"thrust", 9000.0}};
     for (auto _ : state) {
         auto bytes = net::encodeRoomData("shoot", shot);
         benchmark::DoNotOptimize(bytes);
@@ -63,8 +67,8 @@ void BM_BotChooseShot(benchmark::State& state) {
         auto n = OnlineBot::chooseShot(b, 1, kTrials, rng);
         benchmark::DoNotOptimize(n);
     }
-    state.counters["trials_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kTrials), benchmark::Counter::kIsRate);
+    state.counters["trials_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kTrials), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BotChooseShot)->Unit(benchmark::kMillisecond);
 

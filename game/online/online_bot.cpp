@@ -102,6 +102,15 @@ void OnlineBot::takeBoard(const nlohmann::json& j, const char* from) {
 
 void OnlineBot::onMessage(const std::string& type, const nlohmann::json& p) {
     if (!p.is_object()) return;
+    try {
+        play(type, p);
+    } catch (const nlohmann::json::exception& e) {
+        // A field of the wrong type: the message is dropped, the match goes on.
+        engine::log::warn("online bot: a '", type, "' message that does not read: ", e.what());
+    }
+}
+
+void OnlineBot::play(const std::string& type, const nlohmann::json& p) {
     if (type == "start") {
         seat_ = p.value("seat", 0);
         if (p.contains("board")) takeBoard(p["board"], "start");

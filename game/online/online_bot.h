@@ -58,6 +58,7 @@ class OnlineBot {
 
   private:
     void onMessage(const std::string& type, const nlohmann::json& p);
+    void play(const std::string& type, const nlohmann::json& p);
     void takeBoard(const nlohmann::json& j, const char* from);
 
     Options options_;

@@ -13,6 +13,12 @@ constexpr int kSeatExpired = 524;
 // Seconds between two tries to take a dropped seat back.
 constexpr float kRetrySeconds = 1.0f;
 
+// A text field of the stored seat; empty when absent or not text (the record may be damaged).
+std::string text(const nlohmann::json& j, const char* key) {
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 }  // namespace
 
 const char* roomTypeName(int room) {
@@ -72,8 +78,7 @@ void OnlineSession::find(const std::string& roomType, const nlohmann::json& join
 bool OnlineSession::hasStoredSeat(const std::string& serverUrl) {
     const auto j =
         nlohmann::json::parse(engine::PrefStore::instance().getString(kSeatKey), nullptr, false);
-    return j.is_object() && j.value("server", std::string()) == serverUrl &&
-           !j.value("token", std::string()).empty();
+    return j.is_object() && text(j, "server") == serverUrl && !text(j, "token").empty();
 }
 
 void OnlineSession::forgetStoredSeat() {
@@ -82,19 +87,18 @@ void OnlineSession::forgetStoredSeat() {
 }
 
 bool OnlineSession::resumeStored() {
-    const std::string text = engine::PrefStore::instance().getString(kSeatKey);
-    if (text.empty()) return false;
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object() || !j.contains("token") || !j["token"].is_string() ||
-        j["token"].get<std::string>().find(':') == std::string::npos) {
-        engine::log::warn("online: the stored seat is damaged, forgetting it: ", text);
+    const std::string stored = engine::PrefStore::instance().getString(kSeatKey);
+    if (stored.empty()) return false;
+    const auto j = nlohmann::json::parse(stored, nullptr, false);
+    if (!j.is_object() || text(j, "token").find(':') == std::string::npos) {
+        engine::log::warn("online: the stored seat is damaged, forgetting it: ", stored);
         forgetStoredSeat();
         return false;
     }
-    if (j.value("server", std::string()) != serverUrl_) return false;
-    token_ = j["token"].get<std::string>();
-    roomType_ = j.value("room", std::string());
-    matchId_ = j.value("matchId", std::string());
+    if (text(j, "server") != serverUrl_) return false;
+    token_ = text(j, "token");
+    roomType_ = text(j, "room");
+    matchId_ = text(j, "matchId");
     seat_ = j.contains("seat") && j["seat"].is_number_integer() ? j["seat"].get<int>() : 0;
     engine::log::info("online: taking back the seat of match ", matchId_);
     setState(State::Reconnecting);
@@ -143,8 +147,10 @@ void OnlineSession::handle(const RoomEvent& e) {
             break;
         case RoomEvent::Kind::Message:
             if (e.type == "start" && e.payload.is_object()) {
-                seat_ = e.payload.value("seat", 0);
-                matchId_ = e.payload.value("matchId", std::string());
+                const auto seat = e.payload.find("seat");
+                const auto id = e.payload.find("matchId");
+                seat_ = seat != e.payload.end() && seat->is_number_integer() ? seat->get<int>() : 0;
+                matchId_ = id != e.payload.end() && id->is_string() ? id->get<std::string>() : "";
                 storeSeat();
                 setState(State::Playing);
             } else if (e.type == "end") {

@@ -86,4 +86,34 @@ TEST(OnlineSetting, TheCommandLineServerWinsOverTheStoredOne) {
     EXPECT_EQ(error.find(":" + std::to_string(stored)), std::string::npos) << error;
 }
 
+TEST(OnlineSetting, ADamagedStoredSeatIsForgottenAndMatchmakingStartsAfresh) {
+    const std::string server = "ws://127.0.0.1:" + std::to_string(closedPort());
+    const std::string damaged[] = {
+        "not json at all {",
+        "[1,2,3]",
+        R"({"server":5,"token":7,"seat":"two"})",
+        R"({"server":")" + server + R"(","token":"no-colon-here"})",
+    };
+    for (const std::string& seat : damaged) {
+        SCOPED_TRACE(seat);
+        scratch::TempDir dir{"online-seat"};
+        engine::PrefStore::resetForTests();
+        ASSERT_TRUE(engine::PrefStore::instance().open(dir.path()));
+        engine::PrefStore::instance().setString(quorvel::net::kSeatKey, seat);
+        engine::PrefStore::resetForTests();
+        const Finished r = headlessOnline(dir.path().string(), "--server " + server);
+        EXPECT_EQ(r.exit, 1);
+        const auto line = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_TRUE(line.is_object()) << r.out;
+        // It went to matchmaking (no seat to take back, so no inactivity loss) and failed there.
+        EXPECT_FALSE(line.contains("lost")) << r.out;
+        EXPECT_NE(line.value("error", std::string()).find("matchmake/joinOrCreate"),
+                  std::string::npos)
+            << r.out;
+        ASSERT_TRUE(engine::PrefStore::instance().open(dir.path()));
+        EXPECT_FALSE(engine::PrefStore::instance().hasKey(quorvel::net::kSeatKey));
+        engine::PrefStore::resetForTests();
+    }
+}
+
 }  // namespace
