@@ -42,6 +42,7 @@ struct Session {
     int closeCode = 0;
     std::string closeText;
     std::string connectError;
+    int errorCode = 0;  // the server's ERROR frame, if one came
     std::atomic<bool>* joinedFlag = nullptr;
 };
 
@@ -106,10 +107,8 @@ int callback(lws* wsi, lws_callback_reasons reason, void* /*user*/, void* in, st
                     break;
                 }
                 case FrameCode::Error: {
-                    RoomEvent e;
-                    e.kind = RoomEvent::Kind::Failed;
-                    e.code = frame->errorCode;
-                    e.text = frame->errorMessage;
+                    // The close follows; a seat refused before joining fails with this code.
+                    s->errorCode = frame->errorCode;
                     engine::log::warn("online: the server says ", frame->errorCode, " ",
                                       frame->errorMessage);
                     if (!s->joined) {
@@ -377,7 +376,7 @@ void RoomConnection::run(std::string method, std::string roomName, nlohmann::jso
     if (!session.everJoined) {
         failWith(session.connectError.empty() ? "the room's socket closed before the seat was taken"
                                               : session.connectError,
-                 session.closeCode);
+                 session.errorCode ? session.errorCode : session.closeCode);
         return;
     }
     RoomEvent e;
