@@ -27,6 +27,7 @@
 #include "game/match/game_manager.h"
 #include "game/match/shot_replay.h"
 #include "game/online/net/online_session.h"
+#include "game/online/net_match.h"
 #include "game/online/online_bot.h"
 #include "game/online/referee/referee_service.h"
 #include "game/scenes/launch.h"
@@ -239,10 +240,8 @@ int main(int argc, char** argv) {
     if (server && launch.mode == quorvel::GAME_MODE::MULTIPLAYER && launch.autoplay &&
         app.config().headless)
         return playOnlineHeadless(app, *server, serverUrl, launch, config.seed.value_or(1));
-    if (server)
-        engine::log::warn(
-            "real online matches are played headless (--mode online --autoplay "
-            "--headless); the Online screen's rooms stay simulated");
+    // The Online screen's rooms play real matches on this server.
+    if (server) quorvel::netLink::configure(*server, serverUrl);
     if (!resourceDir.empty()) {
         // Before the app's own folders, which it sets when it starts.
         std::vector<std::filesystem::path> roots{resourceDir};

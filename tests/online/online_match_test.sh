@@ -6,7 +6,12 @@
 #      ran themselves agreeing with the referee's board; played again, it ends the same way;
 #   2. the transport's live tests (online_room_live) against the same server;
 #   3. a client killed mid-match and started again within the seat hold continues the same match;
-#   4. a client that stays away past the hold loses by inactivity, and says so when it returns.
+#   4. a client that stays away past the hold loses by inactivity, and says so when it returns;
+#   5. the game's own window (window-less, driven by its automation driver like a person) plays a
+#      real match against a headless client: friendly room cards, the matchmaking screen, its
+#      drags on the striker, the board bit for bit on a referee of our own after every shot and
+#      the turn to the seat it names, the result screens, a killed window back in its match and
+#      one back too late told it lost (window_match.py; QUORVEL_SHOTS=dir keeps its pictures).
 # Nothing is skipped: a missing node or server packages fail with the reason.
 #
 #   online_match_test.sh <quorvel binary> <online_room_live binary>
@@ -178,4 +183,9 @@ wait "$p2" || fail "client b4 exited with $?"
 client a4 31; p1=$cpid
 wait "$p1" || fail "the returning client a4 exited with $?"
 check away "$work/away.log" "$work/b4.out" "$work/a4.out"
+
+# ---- 5. a real match in the game's window
+start_server window 5
+python3 "$root/tests/online/window_match.py" "$bin" "$url" 5 "$work" "${QUORVEL_SHOTS:-}" ||
+  fail "the match in the game's window failed (see above)"
 echo "online_match: all passed"

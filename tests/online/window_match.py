@@ -1,0 +1,328 @@
+#!/usr/bin/env python3
+"""A real online match in the game's window, against the headless bot client, on a real server.
+
+The game runs window-less with its automation driver on standard input (--headless --script -),
+so this script plays it the way a person does: taps on the Online screen's cards and buttons, and
+a drag on the striker for every shot of its own. Checked as it plays:
+  - the room cards say the match is friendly (no fee, no prize) and no coins move;
+  - the matchmaking screen searches, then names the real opponent;
+  - after every shot, the pucks on the board stand exactly (bit for bit) where a referee of our
+    own, fed the same shots from the same start, puts them, and the turn goes to the seat it says;
+  - the result screen for each end: "YOU WON!" when the other player stays away past the hold,
+    and "Match Lost! Due to Inactivity" for a player whose window came back too late;
+  - a window killed mid-match and started again within the hold is back in the same match.
+
+  window_match.py <quorvel> <server url> <hold seconds> <work dir> <shots dir or "">
+"""
+import json
+import os
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+BIN, URL, HOLD, WORK, SHOTS = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4], sys.argv[5]
+procs = []
+
+
+def fail(what):
+    print(f"window_match: FAIL: {what}", file=sys.stderr)
+    for p in procs:
+        if p.poll() is None:
+            p.kill()
+    sys.exit(1)
+
+
+class Game:
+    """The game's window, driven through its automation driver."""
+
+    def __init__(self, name):
+        self.name = name
+        self.data = os.path.join(WORK, name + ".data")
+        os.makedirs(self.data, exist_ok=True)
+        self.p = subprocess.Popen(
+            [BIN, "--headless", "--script", "-", "--server", URL, "--data-dir", self.data],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=open(os.path.join(WORK, name + ".err"), "a"), text=True)
+        procs.append(self.p)
+
+    def cmd(self, **c):
+        try:
+            self.p.stdin.write(json.dumps(c) + "\n")
+            self.p.stdin.flush()
+        except BrokenPipeError:
+            fail(f"{self.name} went away")
+        line = self.p.stdout.readline()
+        if not line:
+            fail(f"{self.name} exited at {c}")
+        return json.loads(line)
+
+    def wait(self, seconds):
+        self.cmd(cmd="wait", seconds=seconds)
+
+    def texts(self):
+        return [t["text"] for t in self.cmd(cmd="texts").get("texts", [])]
+
+    def shown(self, name):
+        r = self.cmd(cmd="find", object=name)
+        return r.get("ok") and r.get("active") and r.get("visible", True)
+
+    def tap(self, name):
+        r = self.cmd(cmd="tap", object=name)
+        if not r.get("ok"):
+            fail(f"{self.name}: tap {name}: {r}")
+        self.wait(0.5)
+
+    def state(self):
+        return self.cmd(cmd="state").get("state")
+
+    def until(self, what, seconds, test):
+        end = time.time() + seconds
+        while time.time() < end:
+            v = test()
+            if v:
+                return v
+            self.wait(0.25)
+        fail(f"{self.name}: {what} within {seconds} s")
+
+    def shot(self, path):
+        if SHOTS:
+            self.cmd(cmd="screenshot", path=os.path.join(SHOTS, path))
+
+    def kill(self):
+        self.p.send_signal(signal.SIGKILL)
+        self.p.wait()
+
+    def quit(self):
+        try:
+            self.p.stdin.write(json.dumps({"cmd": "quit"}) + "\n")
+            self.p.stdin.flush()
+        except BrokenPipeError:
+            pass
+        self.p.wait(timeout=30)
+
+
+def bot(name, seed):
+    data = os.path.join(WORK, name + ".data")
+    os.makedirs(data, exist_ok=True)
+    p = subprocess.Popen([BIN, "--server", URL, "--mode", "online", "--room", "1", "--autoplay",
+                          "--headless", "--seed", str(seed), "--data-dir", data],
+                         stdout=open(os.path.join(WORK, name + ".out"), "a"),
+                         stderr=open(os.path.join(WORK, name + ".err"), "a"))
+    procs.append(p)
+    return p
+
+
+class Referee:
+    """Our own referee, fed the same match: what the board must show."""
+
+    def __init__(self):
+        self.p = subprocess.Popen([BIN, "--referee"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True)
+        procs.append(self.p)
+
+    def ask(self, req):
+        self.p.stdin.write(json.dumps(req) + "\n")
+        self.p.stdin.flush()
+        return json.loads(self.p.stdout.readline())
+
+    def board_after(self, online):
+        """The board after every turn the game was sent, played from the match's start."""
+        self.ask({"cmd": "end", "match": "w"})
+        b = self.ask({"cmd": "new", "match": "w", "seed": online["seed"], "first": online["first"]})
+        if not b.get("ok"):
+            fail(f"referee: {b}")
+        for s in online["shots"]:
+            if "skip" in s:
+                b = self.ask({"cmd": "skip", "match": "w", "seat": s["skip"]})
+            else:
+                b = self.ask({"cmd": "shot", "match": "w", "seat": s["seat"], "place": s["place"],
+                              "heading": s["heading"], "thrust": s["thrust"]})
+            if not b.get("ok"):
+                fail(f"referee refused a shot the server judged: {s}: {b}")
+        return b["board"]
+
+
+def bits(v):
+    return "%08x" % struct.unpack("<I", struct.pack("<f", v))[0]
+
+
+def board_shown(state):
+    """Every puck in play on the board as the player sees it: index -> (x bits, z bits)."""
+    out = {}
+    for i, c in enumerate(state["coins"]):
+        if c["visible"] and c["isCoinActive"]:
+            out[i] = (bits(c["position"][0]), bits(c["position"][2]))
+    return out
+
+
+def board_of(referee_board):
+    hexes = referee_board["posBits"]
+    out = {}
+    for i, (_, _, in_play) in enumerate(referee_board["pucks"]):
+        if in_play:
+            out[i] = (hexes[16 * i:16 * i + 8], hexes[16 * i + 8:16 * i + 16])
+    return out
+
+
+def open_rooms(g, first_run=True):
+    g.until("the home screen", 30, lambda: g.shown("OnlineCard") or g.shown("SkipButton"))
+    if g.shown("SkipButton"):
+        g.tap("SkipButton")
+    g.tap("OnlineCard")
+
+
+def my_turn_shot(g, st, pull):
+    """A drag on our striker when it waits on its baseline for us: True if one was made."""
+    o = st["online"]
+    me = o["seat"]
+    s = st["strikers"][me - 1]
+    if (st["turnPhase"] != "Aiming" or st["currentPlayerTurn"] != f"PLAYER_{me}" or
+            not s["isStrikerRested"] or s["isMouseDown"] or "screen" not in s):
+        return False
+    x, y = s["screen"]
+    # Straight back from the board (down the screen: each seat sees its own baseline at the
+    # bottom), a little to one side so the shots differ.
+    r = g.cmd(cmd="drag", **{"from": [x, y], "to": [x + 6 * (len(o["shots"]) % 5 - 2), y + pull],
+                             "frames": 20})
+    if not r.get("ok"):
+        fail(f"drag: {r}")
+    return True
+
+
+def coins_stored(g):
+    r = g.cmd(cmd="prefs_get", key="PlayerCoin")
+    if not r.get("ok") or r.get("missing"):
+        fail(f"the stored coins cannot be read: {r}")
+    return r["value"]
+
+
+# ---------------------------------------------------------------- 1. a real match, won
+ref = Referee()
+g = Game("window1")
+g.cmd(cmd="prefs_set", key="PlayerCoin", type="float", value=1234.0)
+g.cmd(cmd="prefs_set", key="tutorialShown", type="string", value="1")
+open_rooms(g)
+texts = g.texts()
+if "Friendly: no entry fee" not in texts or "No prize" not in texts:
+    fail(f"the room cards do not say the match is friendly: {texts}")
+if any(t.startswith("Entry: ") or t.startswith("Winning: ") for t in texts):
+    fail(f"a room card still shows a fee or a prize: {texts}")
+coins_before = coins_stored(g)
+g.tap("PlayRoomButton1")
+g.until("the searching view", 10, lambda: "FINDING OPPONENT" in g.texts())
+g.wait(1.5)
+g.shot("matchmaking.png")
+if g.state():
+    fail("the match started with nobody in the other seat")
+b1 = bot("bot1", 11)
+g.until("the opponent found", 30, lambda: "OPPONENT FOUND" in g.texts())
+if not any(t.startswith("Bot") for t in g.texts()):
+    fail(f"the matchmaking screen does not name the real opponent: {g.texts()}")
+g.shot("opponent_found.png")
+st = g.until("the board of the real match", 15, lambda: (lambda s: s and "online" in s and s)(g.state()))
+me = st["online"]["seat"]
+print(f"window_match: seat {me} of match {st['online']['matchId']}")
+
+judged = 0
+mine = theirs = 0
+checked = 0
+deadline = time.time() + 240
+while time.time() < deadline and (checked < 6 or mine < 2 or theirs < 2):
+    st = g.state()
+    if not st or "online" not in st:
+        fail("the board went away mid-match")
+    o = st["online"]
+    if o.get("end"):
+        break
+    if o["shotsJudged"] > judged and st["turnPhase"] in ("HandingOver", "Aiming"):
+        judged = o["shotsJudged"]
+        # The board as the referee of our own plays the same match.
+        expect = ref.board_after({"seed": o["seed"], "first": o["first"],
+                                  "shots": o["shots"][:judged]})
+        shown = board_shown(st)
+        if shown != board_of(expect):
+            diff = {i: (shown.get(i), board_of(expect).get(i))
+                    for i in set(shown) | set(board_of(expect))
+                    if shown.get(i) != board_of(expect).get(i)}
+            fail(f"after turn {judged} the board is not the referee's: {diff}")
+        if o["posBits"] != expect["posBits"]:
+            fail(f"after turn {judged} the board held is not the referee's")
+        last = o["shots"][judged - 1]
+        if "seat" in last:
+            if last["seat"] == me:
+                mine += 1
+            else:
+                theirs += 1
+        checked += 1
+        # The turn goes to the seat the referee says, once the hand-over has run.
+        want = f"PLAYER_{expect['turn']}"
+        st2 = g.until("the next turn given", 10,
+                      lambda: (lambda s: s if s and (s["turnPhase"] == "Aiming" or
+                                                     s["online"]["shotsJudged"] > judged or
+                                                     s["online"].get("end")) else None)(g.state()))
+        if st2["turnPhase"] == "Aiming" and st2["online"]["shotsJudged"] == judged and \
+                st2["currentPlayerTurn"] != want:
+            fail(f"after turn {judged} the turn went to {st2['currentPlayerTurn']}, not {want}")
+        if mine == 1 and theirs >= 1 and checked == 2:
+            g.shot("real_match.png")
+        continue
+    if not my_turn_shot(g, st, 110 + 10 * (judged % 4)):
+        g.wait(0.25)
+if checked < 6 or mine < 2 or theirs < 2:
+    fail(f"too few shots checked: {checked} ({mine} ours, {theirs} theirs)")
+print(f"window_match: {checked} turns checked bit for bit against the referee "
+      f"({mine} by the window's drags, {theirs} by the bot)")
+
+# The bot goes away for good: past the hold the server gives us the match.
+b1.kill()
+b1.wait()
+g.until("the result screen", HOLD + 20, lambda: "YOU WON!" in g.texts())
+if "GAME COMPLETE" not in g.texts():
+    fail(f"the result screen has no title: {g.texts()}")
+g.wait(1.0)
+g.shot("result_won.png")
+if coins_stored(g) != coins_before:
+    fail(f"a friendly match moved coins: {coins_before} -> {coins_stored(g)}")
+g.quit()
+print("window_match: won when the opponent stayed away; no coins moved")
+
+# ---------------------------------------------------------------- 2. back in, then away too long
+g = Game("window2")
+g.cmd(cmd="prefs_set", key="tutorialShown", type="string", value="1")
+open_rooms(g)
+g.tap("PlayRoomButton1")
+g.until("the searching view", 10, lambda: "FINDING OPPONENT" in g.texts())
+b2 = bot("bot2", 12)
+st = g.until("the board of the real match", 30,
+             lambda: (lambda s: s and "online" in s and s["online"]["shotsJudged"] >= 1 and s)(g.state()))
+match_id = st["online"]["matchId"]
+g.kill()  # the window is gone mid-match; its seat is in its store
+g = Game("window2")
+st = g.until("the board of the same match again", HOLD + 10,
+             lambda: (lambda s: s and "online" in s and s)(g.state()))
+if st["online"]["matchId"] != match_id:
+    fail(f"the restarted window is in match {st['online']['matchId']}, not {match_id}")
+held = st["online"]["posBits"]
+shown = board_shown(st)
+want = {i: (held[16 * i:16 * i + 8], held[16 * i + 8:16 * i + 16]) for i in shown}
+if shown != want:
+    fail("the restarted window does not show the server's board")
+print(f"window_match: the window killed mid-match was back in match {match_id}")
+g.kill()
+time.sleep(HOLD + 3)
+g = Game("window2")
+g.until("the inactivity result", 30, lambda: "Match Lost! Due to Inactivity" in g.texts())
+g.wait(1.0)
+g.shot("result_inactivity.png")
+if "YOU WON!" in g.texts():
+    fail("the window that stayed away was told it won")
+g.quit()
+b2.wait(timeout=60)
+res = json.loads(open(os.path.join(WORK, "bot2.out")).read().splitlines()[-1])
+if res.get("reason") != "inactivity" or res.get("winner") != res.get("seat"):
+    fail(f"the bot that stayed did not win by inactivity: {res}")
+print("window_match: the window that came back too late was told \"Match Lost! Due to Inactivity\"")
+ref.p.stdin.write('{"cmd":"quit"}\n')
+ref.p.stdin.flush()
