@@ -264,6 +264,9 @@ bool NetMatch::setUp() {
     if (board_) {
         turnSeat_ = board_->turn;
         turnShotNo_ = board_->shotNo;
+        // A match under way (we are back in it): the board as the server holds it. The opening
+        // is the scene's own layout already.
+        if (board_->shotNo > 0) layBoard(*board_);
     }
     for (int p : {1, 2}) {
         if (StrikerController* s = gameManager->striker(p)) {
@@ -388,9 +391,17 @@ void NetMatch::handle(const std::string& type, const nlohmann::json& p) {
         turnSeat_ = intField(p, "seat", turnSeat_);
         turnShotNo_ = intField(p, "shotNo", turnShotNo_);
         const double left = p.value("secondsLeft", 30.0);
-        turnEnds_ = std::chrono::steady_clock::now() +
-                    std::chrono::milliseconds(static_cast<long>(std::max(0.0, left) * 1000.0));
-        clockKnown_ = true;
+        if (left < PlayerManager::TIME_FOR_TURN - 0.5) {
+            // A turn already under way (we are back after a drop): the server's time stands.
+            turnEnds_ = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<long>(std::max(0.0, left) * 1000.0));
+            clockKnown_ = true;
+            clockArmed_ = true;
+        } else {
+            // A new turn: the server starts its clock once the last shot has had the time to
+            // play out here, as the hand-over here does.
+            clockArmed_ = false;
+        }
     } else if (type == "shot") {
         netLink::recordShot(p);
         const int s = intField(p, "seat", 0);
@@ -430,9 +441,21 @@ void NetMatch::handle(const std::string& type, const nlohmann::json& p) {
         const int s = intField(p, "seat", 0);
         if (s != seat_) banner(netLink::playerName(s) + " is back");
     } else if (type == "start") {
-        // A resync: the server's board stands, whatever this board shows.
-        takeBoard(p.contains("board") ? p["board"] : nlohmann::json());
-        if (board_ && gm.turnPhase() != TurnPhase::Shooting) layBoard(*board_);
+        // The server's board again (after a drop, or asked for): when it is not the board this
+        // one stands on, it is taken as the next judgement, whatever was on its way before it.
+        std::string why;
+        auto b = p.contains("board") ? referee::boardFromJson(p["board"], &why) : std::nullopt;
+        const referee::Board* last = !judged_.empty() ? &judged_.back().board
+                                     : board_         ? &*board_
+                                                      : nullptr;
+        if (b && (!last || referee::posBits(*b) != referee::posBits(*last) ||
+                  b->shotNo != last->shotNo || b->turn != last->turn)) {
+            judged_.clear();
+            remoteShots_.clear();
+            judged_.push_back({*b, nullptr, 0});
+            if (waitingForJudgement_ && gm.turnPhase() == TurnPhase::Scoring)
+                gm.changePlayerTurn(false);
+        }
     } else if (type == "refused") {
         engine::log::warn("online match: the server refused ", p.dump());
         if (p.value("what", std::string()) == "shoot") {
@@ -463,7 +486,15 @@ void NetMatch::fireWaitingShot() {
 }
 
 void NetMatch::showClock() {
-    if (!clockKnown_ || !gameManager || !gameManager->playerManager) return;
+    if (!gameManager || !gameManager->playerManager) return;
+    if (!clockArmed_ && gameManager->turnPhase() == TurnPhase::Aiming) {
+        turnEnds_ =
+            std::chrono::steady_clock::now() +
+            std::chrono::milliseconds(static_cast<long>(PlayerManager::TIME_FOR_TURN * 1000));
+        clockArmed_ = true;
+        clockKnown_ = true;
+    }
+    if (!clockKnown_) return;
     const float left =
         std::chrono::duration<float>(turnEnds_ - std::chrono::steady_clock::now()).count();
     gameManager->playerManager->timeLeft = std::clamp(left, 0.0f, PlayerManager::TIME_FOR_TURN);

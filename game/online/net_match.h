@@ -119,6 +119,7 @@ class NetMatch : public engine::Component {
     int turnShotNo_ = 0;
     std::chrono::steady_clock::time_point turnEnds_{};
     bool clockKnown_ = false;
+    bool clockArmed_ = true;  // the shown clock runs for the turn the server announced
     std::optional<referee::Board> board_;
     // The referee's word on the shot (or skip) under way: its board and outcome.
     struct Judgement {

@@ -14,6 +14,7 @@
 #include "game/match/starbar_loader.h"
 #include "game/online/net_match.h"
 #include "game/online/referee/referee_board.h"
+#include "game/online/referee/referee_service.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
 
@@ -124,6 +125,7 @@ json matchState() {
         if (net->board()) {
             o["turn"] = net->board()->turn;
             o["posBits"] = referee::posBits(*net->board());
+            o["board"] = referee::boardJson(*net->board());
         }
         if (const auto& e = netLink::ending())
             o["end"] = {{"winner", e->winner}, {"reason", e->reason}};

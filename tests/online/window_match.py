@@ -8,9 +8,10 @@ a drag on the striker for every shot of its own. Checked as it plays:
   - the matchmaking screen searches, then names the real opponent;
   - after every shot, the pucks on the board stand exactly (bit for bit) where a referee of our
     own, fed the same shots from the same start, puts them, and the turn goes to the seat it says;
-  - the result screen for each end: "YOU WON!" when the other player stays away past the hold,
-    and "Match Lost! Due to Inactivity" for a player whose window came back too late;
-  - a window killed mid-match and started again within the hold is back in the same match.
+  - the match played out to its end, and the result screen saying who won as the referee does
+    ("YOU WON!" or "YOU LOST.."), the bot ending the same way;
+  - a window killed mid-match and started again within the hold is back in the same match and
+    plays on; one started again after the hold is told "Match Lost! Due to Inactivity".
 
   window_match.py <quorvel> <server url> <hold seconds> <work dir> <shots dir or "">
 """
@@ -127,10 +128,15 @@ class Referee:
         self.p.stdin.flush()
         return json.loads(self.p.stdout.readline())
 
-    def board_after(self, online):
-        """The board after every turn the game was sent, played from the match's start."""
+    def board_after(self, online, base=None):
+        """The board after every turn the game was sent, played from the match's start (or from
+        `base`, the board a window came back to)."""
         self.ask({"cmd": "end", "match": "w"})
-        b = self.ask({"cmd": "new", "match": "w", "seed": online["seed"], "first": online["first"]})
+        if base:
+            b = self.ask({"cmd": "load", "match": "w", "board": base})
+        else:
+            b = self.ask({"cmd": "new", "match": "w", "seed": online["seed"],
+                          "first": online["first"]})
         if not b.get("ok"):
             fail(f"referee: {b}")
         for s in online["shots"]:
@@ -228,15 +234,14 @@ print(f"window_match: seat {me} of match {st['online']['matchId']}")
 judged = 0
 mine = theirs = 0
 checked = 0
-deadline = time.time() + 240
-while time.time() < deadline and (checked < 6 or mine < 2 or theirs < 2):
+deadline = time.time() + 420
+end = None
+while time.time() < deadline:
     st = g.state()
     if not st or "online" not in st:
         fail("the board went away mid-match")
     o = st["online"]
-    if o.get("end"):
-        break
-    if o["shotsJudged"] > judged and st["turnPhase"] in ("HandingOver", "Aiming"):
+    if o["shotsJudged"] > judged and st["turnPhase"] in ("HandingOver", "Aiming", "Over"):
         judged = o["shotsJudged"]
         # The board as the referee of our own plays the same match.
         expect = ref.board_after({"seed": o["seed"], "first": o["first"],
@@ -256,37 +261,46 @@ while time.time() < deadline and (checked < 6 or mine < 2 or theirs < 2):
             else:
                 theirs += 1
         checked += 1
+        if expect["over"]:
+            end = expect["over"]
+            break
         # The turn goes to the seat the referee says, once the hand-over has run.
         want = f"PLAYER_{expect['turn']}"
         st2 = g.until("the next turn given", 10,
                       lambda: (lambda s: s if s and (s["turnPhase"] == "Aiming" or
-                                                     s["online"]["shotsJudged"] > judged or
-                                                     s["online"].get("end")) else None)(g.state()))
+                                                     s["online"]["shotsJudged"] > judged)
+                               else None)(g.state()))
         if st2["turnPhase"] == "Aiming" and st2["online"]["shotsJudged"] == judged and \
                 st2["currentPlayerTurn"] != want:
             fail(f"after turn {judged} the turn went to {st2['currentPlayerTurn']}, not {want}")
-        if mine == 1 and theirs >= 1 and checked == 2:
+        if mine == 1 and theirs >= 1 and SHOTS and not os.path.exists(
+                os.path.join(SHOTS, "real_match.png")):
             g.shot("real_match.png")
         continue
     if not my_turn_shot(g, st, 110 + 10 * (judged % 4)):
         g.wait(0.25)
-if checked < 6 or mine < 2 or theirs < 2:
-    fail(f"too few shots checked: {checked} ({mine} ours, {theirs} theirs)")
-print(f"window_match: {checked} turns checked bit for bit against the referee "
-      f"({mine} by the window's drags, {theirs} by the bot)")
+if not end:
+    fail(f"the match was not played out in time ({checked} turns checked)")
+if mine < 2 or theirs < 2:
+    fail(f"too few shots of each side: {mine} ours, {theirs} theirs")
+print(f"window_match: the match played out: {checked} turns checked bit for bit against the "
+      f"referee ({mine} by the window's drags, {theirs} by the bot), winner seat {end['winner']}")
 
-# The bot goes away for good: past the hold the server gives us the match.
-b1.kill()
-b1.wait()
-g.until("the result screen", HOLD + 20, lambda: "YOU WON!" in g.texts())
+# The result screen says who won, as the referee does; nothing was staked or paid.
+verdict = "YOU WON!" if end["winner"] == me else "YOU LOST.."
+g.until(f"the result screen saying {verdict}", 15, lambda: verdict in g.texts())
 if "GAME COMPLETE" not in g.texts():
     fail(f"the result screen has no title: {g.texts()}")
 g.wait(1.0)
-g.shot("result_won.png")
+g.shot("result_score.png")
 if coins_stored(g) != coins_before:
     fail(f"a friendly match moved coins: {coins_before} -> {coins_stored(g)}")
+b1.wait(timeout=60)
+res = json.loads(open(os.path.join(WORK, "bot1.out")).read().splitlines()[-1])
+if res.get("winner") != end["winner"] or res.get("posBits") != expect["posBits"]:
+    fail(f"the bot's end of the match is not the window's: {res}")
 g.quit()
-print("window_match: won when the opponent stayed away; no coins moved")
+print(f"window_match: the result screen said {verdict}; the bot ended the same; no coins moved")
 
 # ---------------------------------------------------------------- 2. back in, then away too long
 g = Game("window2")
@@ -309,7 +323,26 @@ shown = board_shown(st)
 want = {i: (held[16 * i:16 * i + 8], held[16 * i + 8:16 * i + 16]) for i in shown}
 if shown != want:
     fail("the restarted window does not show the server's board")
-print(f"window_match: the window killed mid-match was back in match {match_id}")
+# The match goes on from there: the next turn ends where the referee puts it too, played from
+# the board the window came back to.
+base = st["online"]["board"]
+base_judged = st["online"]["shotsJudged"]
+end_at = time.time() + 60
+while time.time() < end_at:
+    st = g.state()
+    o = st["online"]
+    if o.get("end"):
+        fail("the match ended before a turn was played after coming back")
+    if o["shotsJudged"] > base_judged and st["turnPhase"] in ("HandingOver", "Aiming"):
+        expect = ref.board_after(o, base)
+        if board_shown(st) != board_of(expect) or o["posBits"] != expect["posBits"]:
+            fail(f"after coming back, turn {o['shotsJudged']} is not the referee's board")
+        break
+    if not my_turn_shot(g, st, 120):
+        g.wait(0.25)
+else:
+    fail("no turn was played after coming back")
+print(f"window_match: the window killed mid-match was back in match {match_id} and played on")
 g.kill()
 time.sleep(HOLD + 3)
 g = Game("window2")
