@@ -465,8 +465,12 @@ void NetMatch::handle(const std::string& type, const nlohmann::json& p) {
         if (p.contains("board")) takeBoard(p["board"]);
         const std::string reason = p.value("reason", std::string("score"));
         netLink::setEnding({intField(p, "winner", 0), reason});
-        // A match played out ends with its last shot's judgement; any other end is now.
-        if (reason != "score" || gm.turnPhase() == TurnPhase::Aiming) {
+        // A match played out ends with its last shot's judgement, once that shot has been shown
+        // here; any other end is now.
+        const bool lastShotShown = judged_.empty() && remoteShots_.empty() &&
+                                   gm.turnPhase() != TurnPhase::Shooting &&
+                                   gm.turnPhase() != TurnPhase::Scoring;
+        if (reason != "score" || lastShotShown) {
             for (int s : {1, 2})
                 if (StrikerController* st = gm.striker(s)) st->takeTurnAway();
             if (board_) layBoard(*board_);

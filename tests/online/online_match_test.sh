@@ -186,6 +186,7 @@ check away "$work/away.log" "$work/b4.out" "$work/a4.out"
 
 # ---- 5. a real match in the game's window
 start_server window 5
-python3 "$root/tests/online/window_match.py" "$bin" "$url" 5 "$work" "${QUORVEL_SHOTS:-}" ||
+python3 "$root/tests/online/window_match.py" "$bin" "$url" "$work/window.log" 5 "$work" \
+  "${QUORVEL_SHOTS:-}" ||
   fail "the match in the game's window failed (see above)"
 echo "online_match: all passed"

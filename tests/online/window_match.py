@@ -13,7 +13,9 @@ a drag on the striker for every shot of its own. Checked as it plays:
   - a window killed mid-match and started again within the hold is back in the same match and
     plays on; one started again after the hold is told "Match Lost! Due to Inactivity".
 
-  window_match.py <quorvel> <server url> <hold seconds> <work dir> <shots dir or "">
+  - Home on the matchmaking screen before anyone came gives the seat up;
+
+  window_match.py <quorvel> <server url> <server log> <hold seconds> <work dir> <shots dir or "">
 """
 import json
 import os
@@ -23,7 +25,8 @@ import subprocess
 import sys
 import time
 
-BIN, URL, HOLD, WORK, SHOTS = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4], sys.argv[5]
+BIN, URL, SERVER_LOG = sys.argv[1], sys.argv[2], sys.argv[3]
+HOLD, WORK, SHOTS = float(sys.argv[4]), sys.argv[5], sys.argv[6]
 procs = []
 
 
@@ -216,6 +219,24 @@ if "Friendly: no entry fee" not in texts or "No prize" not in texts:
 if any(t.startswith("Entry: ") or t.startswith("Winning: ") for t in texts):
     fail(f"a room card still shows a fee or a prize: {texts}")
 coins_before = coins_stored(g)
+
+
+def server_events(kind):
+    return [json.loads(l) for l in open(SERVER_LOG) if f'"event":"{kind}"' in l]
+
+
+# Home before anyone comes: the seat is given up and the rooms are back.
+g.tap("PlayRoomButton1")
+g.until("the searching view", 10, lambda: "FINDING OPPONENT" in g.texts())
+g.until("a seat taken", 10, lambda: server_events("joined"))
+g.tap("FindingHomeButton")
+g.until("the seat given up", 10, lambda: server_events("left"))
+if "FINDING OPPONENT" in g.texts():
+    fail("Home left the matchmaking screen up")
+if not g.shown("PlayRoomButton1"):
+    g.tap("OnlineCard")
+g.until("the rooms again", 10, lambda: g.shown("PlayRoomButton1"))
+print("window_match: Home on the matchmaking screen gave the seat up")
 g.tap("PlayRoomButton1")
 g.until("the searching view", 10, lambda: "FINDING OPPONENT" in g.texts())
 g.wait(1.5)
