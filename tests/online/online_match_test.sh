@@ -11,7 +11,8 @@
 #      real match against a headless client: friendly room cards, the matchmaking screen, its
 #      drags on the striker, the board bit for bit on a referee of our own after every shot and
 #      the turn to the seat it names, the result screens, a killed window back in its match and
-#      one back too late told it lost (window_match.py; QUORVEL_SHOTS=dir keeps its pictures).
+#      one back too late told it lost, the second seat played from its own side (window_match.py;
+#      QUORVEL_SHOTS=dir keeps its pictures).
 # Nothing is skipped: a missing node or server packages fail with the reason.
 #
 #   online_match_test.sh <quorvel binary> <online_room_live binary>

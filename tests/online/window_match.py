@@ -324,14 +324,34 @@ g.quit()
 print(f"window_match: the result screen said {verdict}; the bot ended the same; no coins moved")
 
 # ---------------------------------------------------------------- 2. back in, then away too long
+# The headless client waits in the room first, so the window takes the second seat: the board
+# seen from the other side, and its drags made from there.
+b2 = bot("bot2", 12)
 g = Game("window2")
 g.cmd(cmd="prefs_set", key="tutorialShown", type="string", value="1")
 open_rooms(g)
+g.until("the headless client waiting", 20, lambda: "waiting" in open(os.path.join(WORK, "bot2.err")).read())
 g.tap("PlayRoomButton1")
-g.until("the searching view", 10, lambda: "FINDING OPPONENT" in g.texts())
-b2 = bot("bot2", 12)
 st = g.until("the board of the real match", 30,
-             lambda: (lambda s: s and "online" in s and s["online"]["shotsJudged"] >= 1 and s)(g.state()))
+             lambda: (lambda s: s and "online" in s and s)(g.state()))
+if st["online"]["seat"] != 2:
+    fail(f"the window came second but holds seat {st['online']['seat']}")
+end_at = time.time() + 90
+while time.time() < end_at:
+    st = g.state()
+    o = st["online"]
+    if o["shotsJudged"] >= 2 and st["turnPhase"] in ("HandingOver", "Aiming") and \
+            any(x.get("seat") == 2 for x in o["shots"][:o["shotsJudged"]]):
+        expect = ref.board_after(o)
+        if board_shown(st) != board_of(expect):
+            fail("from the second seat, the board is not the referee's")
+        g.shot("real_match_seat2.png")
+        break
+    if not my_turn_shot(g, st, 115):
+        g.wait(0.25)
+else:
+    fail("the window in the second seat played no shot")
+print("window_match: from the second seat, its drags played and the board the referee's")
 match_id = st["online"]["matchId"]
 g.kill()  # the window is gone mid-match; its seat is in its store
 g = Game("window2")
