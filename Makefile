@@ -11,7 +11,8 @@ export CMAKE_C_COMPILER_LAUNCHER ?= $(CCACHE)
 endif
 
 .PHONY: setup build run test bench sanitize-build clang-build format format-fix fuzz \
-	determinism-hash determinism-hash-update server-deps server server-cluster server-test load-test
+	determinism-hash determinism-hash-update server-deps server server-cluster server-test load-test \
+	online-test
 
 setup:
 	@bash scripts/setup.sh
@@ -33,7 +34,8 @@ clang-build: setup
 	cmake --build --preset clang -j $(JOBS)
 
 # The cheap check first, so a formatting slip fails in seconds rather than after the builds.
-test: format build sanitize-build clang-build
+# ctest runs the online end-to-end test too (tests/online/): it needs the server's packages.
+test: format build server-deps sanitize-build clang-build
 	ctest --preset release -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 	ctest --preset clang -j $(JOBS)
@@ -96,6 +98,10 @@ server: build server-deps
 # Redis on loopback and four processes sharing it (ports 2567..2570).
 server-cluster: build server-deps
 	bash server/scripts/cluster.sh
+
+# Real online matches end to end: the server on loopback, headless clients of this build.
+online-test: build server-deps
+	bash tests/online/online_match_test.sh build/quorvel build/tests/online_room_live
 
 # The server's tests, then a short load test (20 matches over two processes for 10 s).
 server-test: build server-deps

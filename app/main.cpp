@@ -3,6 +3,7 @@
 // automation commands.
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/app.h"
@@ -19,10 +21,15 @@
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/platform.h"
+#include "engine/storage/pref_store.h"
 #include "game/common/physics_tuning.h"
 #include "game/levels/level_manager.h"
 #include "game/match/game_manager.h"
 #include "game/match/shot_replay.h"
+#include "game/online/net/online_session.h"
+#include "game/online/net_match.h"
+#include "game/online/online_bot.h"
 #include "game/online/referee/referee_service.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
@@ -97,6 +104,39 @@ quorvel::GameManager* match(engine::App& app) {
     return o ? o->getComponent<quorvel::GameManager>() : nullptr;
 }
 
+// A headless player of one real online match on the game server, to its end: one JSON line.
+int playOnlineHeadless(engine::App& app, const quorvel::net::Endpoint& server,
+                       const std::string& url, const quorvel::LaunchOptions& launch,
+                       std::uint64_t seed) {
+    quorvel::OnlineBot::Options o;
+    o.serverUrl = url;
+    o.room = launch.room;
+    o.seed = seed;
+    o.name = "Bot" + std::to_string(seed % 100000);
+    o.avatar = static_cast<int>(seed % 8);
+    if (const char* d = std::getenv("QUORVEL_ONLINE_DROP_AFTER")) o.dropAfterShots = std::atoi(d);
+    quorvel::OnlineBot bot(server, o, app.platform().mainThread());
+    bot.start();
+    using clock = std::chrono::steady_clock;
+    const auto begun = clock::now();
+    auto last = begun;
+    constexpr auto kLimit = std::chrono::minutes(30);
+    while (!bot.finished()) {
+        app.step(1);  // drains what the socket thread handed over
+        const auto now = clock::now();
+        bot.update(std::chrono::duration<float>(now - last).count());
+        last = now;
+        if (now - begun > kLimit) {
+            std::cout << nlohmann::json{{"stuck", bot.result()}}.dump() << std::endl;
+            return 3;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    const nlohmann::json r = bot.result();
+    std::cout << r.dump() << std::endl;
+    return r.contains("error") && !r.contains("lost") ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,7 +187,19 @@ int main(int argc, char** argv) {
     cli.add_flag("--referee", referee,
                  "Referee online matches: JSON lines on standard input, answers on standard output "
                  "(docs/online_protocol.md); no window, no saved data");
+    std::string serverUrl;
+    cli.add_option(
+        "--server", serverUrl,
+        "The game server of real online matches, e.g. ws://127.0.0.1:2567 (otherwise the "
+        "stored setting ONLINE_SERVER; with neither, online rooms are simulated)");
     CLI11_PARSE(cli, argc, argv);
+
+    std::optional<quorvel::net::Endpoint> server;
+    if (!serverUrl.empty()) {
+        std::string why;
+        server = quorvel::net::parseEndpoint(serverUrl, &why);
+        if (!server) return refuse("--server: " + why);
+    }
 
     if (referee) {
         std::ios::sync_with_stdio(false);
@@ -190,6 +242,21 @@ int main(int argc, char** argv) {
     if (direct) launch.mode = *quorvel::parseMode(mode);
 
     engine::App app(config);
+    if (!server) {
+        // The stored setting names the server when the command line does not.
+        const std::string stored =
+            engine::PrefStore::instance().getString(quorvel::net::kServerSettingKey);
+        std::string why;
+        if (!stored.empty() && !(server = quorvel::net::parseEndpoint(stored, &why)))
+            engine::log::warn("the stored ", quorvel::net::kServerSettingKey, " '", stored,
+                              "' is not a server address (", why, "); online rooms stay simulated");
+        if (server) serverUrl = stored;
+    }
+    if (server && launch.mode == quorvel::GAME_MODE::MULTIPLAYER && launch.autoplay &&
+        app.config().headless)
+        return playOnlineHeadless(app, *server, serverUrl, launch, config.seed.value_or(1));
+    // The Online screen's rooms play real matches on this server.
+    if (server) quorvel::netLink::configure(*server, serverUrl);
     if (!resourceDir.empty()) {
         // Before the app's own folders, which it sets when it starts.
         std::vector<std::filesystem::path> roots{resourceDir};

@@ -1,6 +1,7 @@
 #include "game/match/game_manager.h"
 
 #include <charconv>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -26,6 +27,7 @@
 #include "game/menus/popup_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/online/multiplayer_ui_controller.h"
+#include "game/online/net_match.h"
 #include "game/online/online_hub.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
@@ -130,7 +132,32 @@ void GameManager::start() {
         isGameStarting = false;
         if (rewardPile) rewardPile->setActive(true);
         onlineChat::show(true);
-        if (rewardPileValue && ls.roomSelected) {
+        if (netLink::playing() || netLink::started().is_object()) {
+            // A real match: the seats, names and board are the server's; nothing is staked.
+            auto& net = object().addComponent<NetMatch>();
+            net.gameManager = this;
+            if (net.setUp()) {
+                for (int seat : {1, 2}) {
+                    engine::Text* name = seat == 1 ? p1NameText : p2NameText;
+                    engine::Image* avatar = seat == 1 ? p1Avatar : p2Avatar;
+                    if (name) name->text = netLink::playerName(seat);
+                    if (avatar && dm)
+                        avatar->sprite = dm->getAvatarImageForIndex(netLink::playerAvatar(seat));
+                }
+                if (gameInfoBanner)
+                    gameInfoBanner->showInfoBannerWithText(netLink::playerName(net.firstSeat()) +
+                                                           " will start the game");
+                if (rewardPile) rewardPile->setActive(false);
+                // The second seat sees the board from its own side.
+                if (net.mySeat() == 2 && mainCamera) {
+                    mainCamera->transform().setRotation(
+                        originalCamRotation * glm::angleAxis(glm::pi<float>(), glm::vec3(0, 0, 1)));
+                    if (slider2Parent)
+                        slider2Parent->transform().setLocalEulerAngles({0, 0, 180.0f});
+                }
+            }
+        }
+        if (rewardPile && rewardPile->activeSelf() && rewardPileValue && ls.roomSelected) {
             engine::Text* text = rewardPileValue;
             engine::tweenText(rewardPileValue->object().ref(), 0, ls.roomSelected->roomPrize, 2.0f,
                               [text](const std::string& s) { text->text = s; }, true);
@@ -243,6 +270,24 @@ void GameManager::changePlayerTurn(bool isLaunch) {
         return;
     }
     if (playerManager) playerManager->pauseClock();
+    if (NetMatch* net = netMatch()) {
+        // A real match is scored by the server's referee: at rest the board takes its places.
+        if (isLaunch) {
+            isSameTurn = true;
+            currentPlayerTurn = net->firstSeat() == 2 ? TURN::PLAYER_2 : TURN::PLAYER_1;
+        } else {
+            if (StrikerController* s = striker(currentPlayerTurn == TURN::PLAYER_2 ? 2 : 1);
+                s && s->hasShotSinceScored())
+                s->markShotScored();
+            if (!net->judge()) return;  // scored when the referee's word comes
+            if (net->overAfterJudging()) {
+                net->endNow();
+                return;
+            }
+        }
+        enterPhase(TurnPhase::HandingOver);
+        return;
+    }
     updateScoreCall();
     if (isLaunch) {
         isSameTurn = true;
@@ -309,8 +354,13 @@ void GameManager::changePlayerTurnPhase2() {
     if (player1Complete) player1Complete->setActive(false);
     if (player2Complete) player2Complete->setActive(false);
     DataManager* dm = dataManager();
-    const std::string p1 = dm ? dm->playerData.playerName : "Player 1";
-    const std::string p2 = dm ? dm->playerData.guestName : "Player 2";
+    const bool real = netMatch() != nullptr;
+    const std::string p1 = real ? netLink::playerName(1)
+                           : dm ? dm->playerData.playerName
+                                : "Player 1";
+    const std::string p2 = real ? netLink::playerName(2)
+                           : dm ? dm->playerData.guestName
+                                : "Player 2";
     if (!isSameTurn) {
         // The slider of the player who just shot goes away with the turn: left on screen it would
         // sit under the other player's slider when both are seated on the same side.
@@ -339,7 +389,8 @@ void GameManager::changePlayerTurnPhase2() {
             if (!isGameStarting) showInfoBanner(p1 + " wins another turn");
         }
         isSameTurn = false;
-        if (crossScene().localStorage().isOnlineMatch) onlineChat::ask(CHAT_TYPE::JUSTSEND);
+        if (crossScene().localStorage().isOnlineMatch && !real)
+            onlineChat::ask(CHAT_TYPE::JUSTSEND);
     }
     enterPhase(TurnPhase::Aiming);
 }
@@ -416,6 +467,24 @@ engine::Routine GameManager::MoveToSpotStriker(int player) {
     if (s->glowCircleObject) s->glowCircleObject->setActive(true);
     if (auto* mover = control->getComponent<StrikerBaseMover>()) mover->showSliderBaseMover();
     control->setActive(true);
+}
+
+void GameManager::endRealMatch(TURN winner) {
+    if (phase_ == TurnPhase::Over) return;
+    for (int p : {1, 2})
+        if (StrikerController* s = striker(p)) s->takeTurnAway();
+    int score1 = 0, score2 = 0;
+    if (playerManager) {
+        const PlayerManager& pm = *playerManager;
+        score1 = playerScore(isFreeStyleMode, BW_P1Color, pm.p1_blacks, pm.p1_white);
+        score2 = playerScore(isFreeStyleMode, BW_P2Color, pm.p2_blacks, pm.p2_white);
+    }
+    winnerIndex = winner;
+    crossScene().localStorage().setGameoverParams(GAME_MODE::MULTIPLAYER, winner, score1, score2, 0,
+                                                  0, 0, 0);
+    isGameWon = true;
+    showToast("Game Completed...", TOAST_TYPE::GAME_WON);
+    enterPhase(TurnPhase::Over);
 }
 
 void GameManager::showGameOverChallenges() {

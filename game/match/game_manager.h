@@ -147,6 +147,8 @@ public:
     void startStriker2Settle();
     void resetGame() {}  // the board's reset control needs nothing more from the match
     void showGameOverChallenges();
+    // A real online match ended as the server says: `winner` won it (the result screen follows).
+    void endRealMatch(TURN winner);
     // [revive hook] A bought revive: the failed level goes on, player 1 shooting from the board as
     // it was (the lives are already reset by the offer).
     void continueAfterRevive();

@@ -11,6 +11,7 @@
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/online/net_match.h"
 #include "game/player/local_storage.h"
 #include "game/presentation/edit_mode_manager.h"
 #include "game/scenes/scene_names.h"
@@ -93,6 +94,8 @@ void PauseMenu::showHomeScene() {
     leaving_ = true;
     setTimeScaleOne();
     matchAds::onLeaveMatch();
+    // Leaving a real match gives the seat up: the other player wins it.
+    if (netLink::playing()) netLink::leave();
     DataManager* dm = crossScene().dataManager();
     if (dm && dm->uiManager) {
         dm->uiManager->showHomeScreen();

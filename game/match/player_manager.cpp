@@ -102,8 +102,8 @@ void PlayerManager::update() {
     if (gameManager->isGameStarting ||
         crossScene().localStorage().game_Mode == GAME_MODE::CHALLENGE || isTimerPaused)
         return;
-    timeLeft -= engine::Runtime::instance().time().deltaTime;
-    if (timeLeft <= 0.0f) {
+    if (!clockIsRemote) timeLeft -= engine::Runtime::instance().time().deltaTime;
+    if (timeLeft <= 0.0f && !clockIsRemote) {
         if (gameManager->gameInfoBanner) gameManager->gameInfoBanner->showInfoBannerWithText("Time's up! Turn Skipped");
         gameManager->changePlayerTurn(false);
         return;

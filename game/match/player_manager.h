@@ -25,6 +25,9 @@ public:
     // The clock stands still until the first turn is given (resetClock starts it).
     bool isTimerPaused = true;
     bool hasQueenBounced = false;
+    // A real online match: the server keeps the clock (timeLeft is set from it) and skips the
+    // turn when it runs out; the clock here only shows it.
+    bool clockIsRemote = false;
 
     GameManager* gameManager = nullptr;
     engine::Image* profileProgress1 = nullptr;

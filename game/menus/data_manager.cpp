@@ -18,6 +18,7 @@
 #include "game/menus/popup_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/online/finding_opponent.h"
+#include "game/online/net_match.h"
 #include "game/online/online_hub.h"
 #include "game/online/rooms.h"
 #include "game/player/constants.h"
@@ -267,7 +268,8 @@ void DataManager::showFindingOpponent(int index) {
     if (index < 0 || index >= static_cast<int>(kRooms.size())) return;
     const RoomTerms& room = kRooms[static_cast<std::size_t>(index)];
     playerData.GetUserCoin();
-    if (playerData.playerCoin < static_cast<float>(room.entryFee)) {
+    // A friendly match against a real player costs nothing.
+    if (!netLink::configured() && playerData.playerCoin < static_cast<float>(room.entryFee)) {
         if (popupManager)
             popupManager->showMessagePopup(
                 "Locked", "Not enough Gold to Play this Room, Earn some?",
@@ -383,6 +385,26 @@ void DataManager::onHomeSceneStarted() {
     if (popupManager) popupManager->hideLoading();
     onlineChat::show(false);
     ShowTopBottom();
+    if (!resumeTried_ && netLink::configured() &&
+        net::OnlineSession::hasStoredSeat(netLink::serverUrl())) {
+        // A real match this run left (killed, or the window closed): back into it while the
+        // server holds the seat.
+        resumeTried_ = true;
+        nextHomeScreen_ = SCREEN_TYPE::HOME;
+        if (netLink::resumeStored()) {
+            hideALL();
+            screen_type = SCREEN_TYPE::FINDINGOPPONENT;
+            show(findingOpponent, true);
+            show(global_Topbar.root, false);
+            show(bottomBar, false);
+            crossScene().localStorage().roomSelected =
+                std::make_unique<OnlineRoomInfo>(OnlineRoomInfo{0, 0, 0});
+            if (OnlineHub* online = crossScene().onlineHub(); online && online->findingOpponent)
+                online->findingOpponent->resumeRealMatch();
+            return;
+        }
+    }
+    resumeTried_ = true;
     if (nextHomeScreen_ == SCREEN_TYPE::CHALLENGE) {
         showLevelView();
     } else if (nextHomeScreen_ == SCREEN_TYPE::FINDINGOPPONENT) {

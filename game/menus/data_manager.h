@@ -175,6 +175,7 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     int nextRoom_ = 0;
     std::string nextTitle_, nextHeader_, nextFooter_;
     bool toldNotSaved_ = false;  // the player has been told that progress cannot be saved
+    bool resumeTried_ = false;   // a real match left by an earlier run has been looked for
     bool avatarPicked_ = false;  // an avatar was tapped in the popup during this run
 };
 

@@ -16,6 +16,7 @@
 #include "game/common/sound_gate.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/online/net_match.h"
 #include "game/player/local_storage.h"
 #include "game/rewards/coin_flyer.h"
 
@@ -45,6 +46,7 @@ void FindingOpponent::awake() {
 }
 
 void FindingOpponent::update() {
+    if (realSearch_) realSearchUpdate();
     // Matchmaking and its result need the connection: losing it leaves the screen.
     if (panel && panel->activeInHierarchy() &&
         crossScene().localStorage().connectionState == CONNECTION_STATE::DISCONNECTED)
@@ -103,6 +105,12 @@ void FindingOpponent::findOpponent() {
     cancelInvoke();
     isGameOver = false;
     feeTaken_ = false;
+    realSearch_ = netLink::configured();
+    realFound_ = false;
+    if (realSearch_) {
+        startRealSearch();
+        return;
+    }
     if (isQuickFind && !quickFindApplied_) {
         // Lowered once: the shorter search stays shorter without shrinking further.
         minRange = std::max(0, minRange - quickFindReduction);
@@ -158,6 +166,21 @@ void FindingOpponent::beginSearch() {
 }
 
 void FindingOpponent::startFindingPlayer() {
+    if (realSearch_) {
+        // The opponent's card pulses while the server looks for the other player.
+        if (p2Name) {
+            const std::string& n = p2Name->text;
+            p2Name->text = n == "." ? ".." : n == ".." ? "..." : ".";
+        }
+        // The pictures flash as in every search, until the real opponent's comes.
+        if (DataManager* dm = dataManager; dm && p2Image && !dm->avatarsSpriteList.empty()) {
+            const int n = static_cast<int>(dm->avatarsSpriteList.size());
+            p2Image->sprite =
+                dm->getAvatarImageForIndex(engine::Runtime::instance().random().range(0, n - 1));
+        }
+        invoke(&FindingOpponent::startFindingPlayer, 0.4f);
+        return;
+    }
     if (howMany <= 0) {
         stopFindingPlayer();
         return;
@@ -263,6 +286,10 @@ void FindingOpponent::startGame() {
 void FindingOpponent::showGameOver() {
     cancelInvoke();
     if (matchingSource) matchingSource->stop();
+    if (realSearch_) {
+        showRealGameOver();
+        return;
+    }
     auto& ls = crossScene().localStorage();
     const TURN winner = ls.lastGameInfo ? ls.lastGameInfo->wonIndex : TURN::NONE;
     const int prize = ls.roomSelected ? ls.roomSelected->roomPrize : 0;
@@ -339,6 +366,9 @@ void FindingOpponent::homeButtonAction() {
 
 void FindingOpponent::cancelInvokesAndExit() {
     cancelInvoke();
+    // Leaving before the match starts gives the seat up; after the match there is none.
+    if (realSearch_ && !realFound_) netLink::leave();
+    realSearch_ = false;
     if (matchingSource) matchingSource->stop();
     const bool overBoard = isGameOver;
     isGameOver = false;
@@ -346,6 +376,142 @@ void FindingOpponent::cancelInvokesAndExit() {
     dataManager->backButtonAction();
     // The result stands over the board: leaving it goes all the way home.
     if (overBoard && dataManager->uiManager) dataManager->uiManager->showHomeScreen();
+}
+
+// ------------------------------------------------------------------ a real search
+
+namespace {
+
+// The server takes names of 4 to 16 letters.
+std::string seatName(std::string name) {
+    if (name.size() > 16) name.resize(16);
+    while (name.size() < 4) name += '_';
+    return name;
+}
+
+}  // namespace
+
+void FindingOpponent::startRealSearch() {
+    if (dataManager) {
+        if (p1Name) p1Name->text = dataManager->playerData.playerName;
+        if (p1Image)
+            p1Image->sprite = dataManager->getAvatarImageForIndex(
+                std::atoi(dataManager->playerData.playerAvatar.c_str()));
+    }
+    for (engine::Object* o : {coinPile, feeP1, feeP2}) shrink(o);
+    if (p2Name) p2Name->text = ".";
+    animateCardsInView();
+    if (statusText) statusText->text = "FRIENDLY MATCH";
+    const int avatar = dataManager ? std::atoi(dataManager->playerData.playerAvatar.c_str()) : 0;
+    const auto& ls = crossScene().localStorage();
+    const int room = ls.roomSelected ? ls.roomSelected->roomId + 1 : 1;
+    netLink::find(room, {{"name", seatName(dataManager ? dataManager->playerData.playerName
+                                                       : std::string("Player"))},
+                         {"avatar", std::clamp(avatar, 0, 9)},
+                         {"build", "quorvel"}});
+}
+
+void FindingOpponent::resumeRealMatch() {
+    cancelInvoke();
+    isGameOver = false;
+    feeTaken_ = false;
+    realSearch_ = true;
+    realFound_ = false;
+    if (dataManager) {
+        if (p1Name) p1Name->text = dataManager->playerData.playerName;
+        if (p1Image)
+            p1Image->sprite = dataManager->getAvatarImageForIndex(
+                std::atoi(dataManager->playerData.playerAvatar.c_str()));
+    }
+    for (engine::Object* o : {coinPile, feeP1, feeP2}) shrink(o);
+    if (p2Name) p2Name->text = ".";
+    animateCardsInView();
+    if (titleText) titleText->text = "BACK TO THE MATCH";
+    if (statusText) statusText->text = "RECONNECTING";
+}
+
+void FindingOpponent::realSearchUpdate() {
+    if (realFound_ || !panel || !panel->activeInHierarchy() || isGameOver) return;
+    net::OnlineSession* s = netLink::session();
+    if (!s) return;
+    if (netLink::started().is_object()) {
+        realOpponentFound();
+        return;
+    }
+    if (s->state() == net::OnlineSession::State::Failed) {
+        cancelInvoke(&FindingOpponent::startFindingPlayer);
+        if (matchingSource) matchingSource->stop();
+        if (searching) searching->setActive(false);
+        if (s->lostToInactivity()) {
+            // The match this seat belonged to went on without us and is over.
+            netLink::setEnding({0, "inactivity"});
+            realFound_ = true;
+            showRealGameOver();
+            return;
+        }
+        if (titleText) titleText->text = "NO OPPONENT";
+        if (statusText) statusText->text = "SERVER UNREACHABLE";
+        engine::log::warn("online: no seat on the server: ", s->failure());
+        netLink::close();
+    }
+}
+
+void FindingOpponent::realOpponentFound() {
+    realFound_ = true;
+    cancelInvoke(&FindingOpponent::startFindingPlayer);
+    cancelInvoke(&FindingOpponent::beginSearch);
+    const int me = netLink::seat();
+    const int other = 3 - me;
+    if (titleText) titleText->text = "OPPONENT FOUND";
+    if (statusText) statusText->text = "FRIENDLY MATCH";
+    if (p2Name) p2Name->text = netLink::playerName(other);
+    if (p2Image && dataManager)
+        p2Image->sprite = dataManager->getAvatarImageForIndex(netLink::playerAvatar(other));
+    if (dataManager) dataManager->onlinePlayerName = netLink::playerName(other);
+    grow(vsImage, 0.4f);
+    if (matchingSource) matchingSource->stop();
+    playSound(opponentFound);
+    if (searching) searching->setActive(false);
+    engine::log::info("online: seat ", me, " against ", netLink::playerName(other),
+                      "; a friendly match, nothing staked");
+    invoke(&FindingOpponent::startGame, 3.0f);
+}
+
+void FindingOpponent::showRealGameOver() {
+    const auto& e = netLink::ending();
+    const int me = netLink::seat();
+    const bool won = e && me != 0 && e->winner == me;
+    if (statusText) {
+        if (won)
+            statusText->text = "YOU WON!";
+        else if (e && e->reason == "inactivity")
+            statusText->text = "Match Lost! Due to Inactivity";
+        else
+            statusText->text = "YOU LOST..";
+    }
+    if (titleText) titleText->text = "GAME COMPLETE";
+    // A run that only came back to find the match over never met the opponent: our card alone.
+    const bool metOpponent = me != 0;
+    if (p2Name && metOpponent) p2Name->text = netLink::playerName(3 - me);
+    if (p2Image && metOpponent && dataManager)
+        p2Image->sprite = dataManager->getAvatarImageForIndex(netLink::playerAvatar(3 - me));
+    cardsOffScreen();
+    for (engine::Object* o : {title, crown1, crown2, coinPile, feeP1, feeP2, vsImage}) shrink(o);
+    invoke(won ? &FindingOpponent::playWinSound : &FindingOpponent::playLoseSound, 0.2f);
+    grow(title, 0.1f, 0.2f);
+    if (metOpponent) {
+        slideCard(player1Card, static_cast<float>(screenWidth() / 4), 0.3f);
+        slideCard(player2Card, static_cast<float>(screenWidth() - screenWidth() / 4), 0.5f);
+        grow(vsImage, 0.4f, 0.5f);
+        grow(won ? crown1 : crown2, 0.3f, 0.7f);
+    } else {
+        slideCard(player1Card, static_cast<float>(screenWidth() / 2), 0.3f);
+    }
+    isGameOver = true;
+    // Friendly: no prize is paid and nothing was taken. The seat is done with.
+    prizeSettled_ = true;
+    netLink::close();
+    engine::log::info("online: real match over: ", statusText ? statusText->text : "");
 }
 
 }  // namespace quorvel

@@ -80,6 +80,11 @@ class FindingOpponent : public engine::Component {
 
     // The fee has been taken for the search on screen (from "OPPONENT FOUND" on).
     bool feeTaken() const { return feeTaken_; }
+    // With a game server configured the search is a real one: a seat in the room's match on the
+    // server, the opponent the person who takes the other seat; nothing is staked or paid.
+    bool isRealSearch() const { return realSearch_; }
+    // A seat a closed or killed run left behind: the screen shows the way back into its match.
+    void resumeRealMatch();
 
     void awake() override;
     void update() override;
@@ -96,6 +101,10 @@ class FindingOpponent : public engine::Component {
     void playLoseSound();
     void startPrizeCoinsTo(engine::Object* fee, engine::Object* card);
     std::string randomName() const;
+    void startRealSearch();
+    void realOpponentFound();
+    void realSearchUpdate();
+    void showRealGameOver();
 
     engine::AudioSource* audioSource = nullptr;
     engine::AudioSource* matchingSource = nullptr;
@@ -108,6 +117,8 @@ class FindingOpponent : public engine::Component {
     bool feeTaken_ = false;
     bool prizeSettled_ = true;  // the result of the last match has been shown (and paid)
     bool quickFindApplied_ = false;
+    bool realSearch_ = false;
+    bool realFound_ = false;
 };
 
 }  // namespace quorvel

@@ -11,6 +11,7 @@
 #include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
 #include "game/match/game_manager.h"
+#include "game/online/net_match.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {
@@ -58,7 +59,14 @@ void MultiplayerUiController::hideChatBox() {
 void MultiplayerUiController::sendChatButtonAction(int index) {
     GameManager* gm = match();
     if (!gm) return;
-    if (crossScene().localStorage().isOnlineMatch) {
+    if (NetMatch* net = netMatch()) {
+        // A real opponent: the smiley goes to the server and shows beside our own panel.
+        net->chat(index);
+        if (net->mySeat() == 2)
+            sendChatP2(index);
+        else
+            sendChatP1(index);
+    } else if (crossScene().localStorage().isOnlineMatch) {
         sendChatP1(index);
     } else if (gm->currentPlayerTurn == TURN::PLAYER_2) {
         sendChatP2(index);
@@ -104,7 +112,8 @@ void MultiplayerUiController::bubble(engine::Object* box, engine::Image* bg, eng
 
 void MultiplayerUiController::thinkReplyForP2(CHAT_TYPE chatType, int sentByP1) {
     GameManager* gm = match();
-    if (!gm || gm->currentPlayerTurn != TURN::PLAYER_1) return;
+    // A real opponent chats for themselves.
+    if (!gm || netMatch() || gm->currentPlayerTurn != TURN::PLAYER_1) return;
     auto& random = engine::Runtime::instance().random();
     switch (chatType) {
         case CHAT_TYPE::RESPONSE:

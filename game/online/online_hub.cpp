@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "game/common/cross_scene.h"
 #include "game/online/multiplayer_ui_controller.h"
+#include "game/online/net_match.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {
@@ -26,6 +27,11 @@ void ask(CHAT_TYPE why) {
 
 void OnlineHub::awake() {
     crossScene().claimHub(*this);
+}
+
+void OnlineHub::update() {
+    // The real match's seat, whatever screen is up: its retries after a lost connection.
+    netLink::tick(engine::Runtime::instance().time().unscaledDeltaTime);
 }
 
 OnlineHub::~OnlineHub() {

@@ -29,6 +29,7 @@ class OnlineHub : public engine::Component {
 
     ~OnlineHub() override;
     void awake() override;
+    void update() override;
     void onDestroy() override;
 };
 

@@ -5,11 +5,22 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/online/net_match.h"
 
 namespace quorvel {
 
 void MultiplayerCard::updateCardInfo() {
     if (txtRoomId) txtRoomId->text = roomName;
+    if (netLink::configured()) {
+        // Matches against real players are friendly: nothing staked, nothing won.
+        if (txtEntryFee) txtEntryFee->text = "Friendly: no entry fee";
+        if (txtRewardAmount) txtRewardAmount->text = "No prize";
+        if (txtPlayerActive) txtPlayerActive->text = "Real players online";
+        if (imgRoom && !roomImage.empty()) imgRoom->sprite = roomImage;
+        if (locked) locked->setActive(isLocked);
+        if (root) root->setActive(!isHidden);
+        return;
+    }
     if (txtEntryFee) txtEntryFee->text = "Entry: " + std::to_string(entryFree);
     if (txtRewardAmount) txtRewardAmount->text = "Winning: " + std::to_string(rewardAmount);
     if (txtPlayerActive) txtPlayerActive->text = "Players Online: " + std::to_string(playersActive);

@@ -17,6 +17,7 @@
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/online/net_match.h"
 #include "game/scenes/feature_views.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/menu_kit.h"
@@ -134,8 +135,10 @@ void buildHomePanel(Scene& s, Object& root, DataManager& dm) {
              [&dm] { dm.showLocalView(); });
     modeCard(s, p, "ComputerCard", "Computer", "Play against the CPU", 580,
              "art/ui/button_blue.svg", [&dm] { dm.showCpuView(); });
-    modeCard(s, p, "OnlineCard", "Online", "Rooms with an entry fee and a prize", 860,
-             "art/ui/button_red.svg", [&dm] { dm.showMultiplayerView(); });
+    modeCard(s, p, "OnlineCard", "Online",
+             netLink::configured() ? "Friendly matches against real players"
+                                   : "Rooms with an entry fee and a prize",
+             860, "art/ui/button_red.svg", [&dm] { dm.showMultiplayerView(); });
     modeCard(s, p, "PracticeCard", "Practice", "Shoot on your own, no clock", 1140,
              "art/ui/button_green.svg", [&ui] { ui.startPracticeMatch(); });
 }

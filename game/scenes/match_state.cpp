@@ -12,6 +12,9 @@
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/match/starbar_loader.h"
+#include "game/online/net_match.h"
+#include "game/online/referee/referee_board.h"
+#include "game/online/referee/referee_service.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
 
@@ -109,6 +112,25 @@ json matchState() {
         strikers.push_back(j);
     }
     s["strikers"] = strikers;
+    if (NetMatch* net = netMatch()) {
+        // A real match: our seat, the match as the server started it, every turn it judged and
+        // the referee's board this one holds.
+        json o{{"seat", net->mySeat()},
+               {"shotsJudged", net->shotsJudged()},
+               {"shots", netLink::shots()}};
+        const json& start = netLink::started();
+        if (start.is_object())
+            for (const char* k : {"matchId", "seed", "first"})
+                if (start.contains(k)) o[k] = start[k];
+        if (net->board()) {
+            o["turn"] = net->board()->turn;
+            o["posBits"] = referee::posBits(*net->board());
+            o["board"] = referee::boardJson(*net->board());
+        }
+        if (const auto& e = netLink::ending())
+            o["end"] = {{"winner", e->winner}, {"reason", e->reason}};
+        s["online"] = o;
+    }
     return s;
 }
 

@@ -13,6 +13,7 @@
 #include "game/online/disconnected_checker.h"
 #include "game/online/finding_opponent.h"
 #include "game/online/multiplayer_ui_controller.h"
+#include "game/online/net_match.h"
 #include "game/online/online_hub.h"
 #include "game/online/rooms.h"
 #include "game/scenes/menu_kit.h"
@@ -41,8 +42,10 @@ void buildRoomList(Scene& s, Object& menus, DataManager& dm, MultiplayerScript*&
     auto& rooms = p.addComponent<MultiplayerScript>();
     out = &rooms;
     line(s, p, "RoomsTitle", "Pick a room", {0, 30}, {900, 80}, 56, palette::textDark);
-    line(s, p, "RoomsHint", "Win the pot against a player from anywhere", {0, 110}, {900, 50}, 32,
-         kMuted, engine::FontStyle::Regular);
+    line(s, p, "RoomsHint",
+         netLink::configured() ? "A friendly match against a real player"
+                               : "Win the pot against a player from anywhere",
+         {0, 110}, {900, 50}, 32, kMuted, engine::FontStyle::Regular);
     for (int i = 0; i < static_cast<int>(kRooms.size()); ++i) {
         const std::string n = std::to_string(i + 1);
         Object& card = element(s, &p, "RoomCard" + n, {0.5f, 0.0f},

@@ -86,7 +86,7 @@ ComputerChoice chooseComputerShot(const std::vector<AI_Shot>& pocketShots,
 }
 
 void StrikerController::isAIWorking() {
-    if (!isControllerAI) return;
+    if (!isControllerAI || isRemote) return;
     sliderPos = kScanStart;
     validP1List.clear();
     validP2List.clear();
@@ -337,6 +337,16 @@ void StrikerController::searchSlice() {
 }
 
 void StrikerController::isAIWorkingPhase4() {
+    fire();
+}
+
+void StrikerController::fireAt(const ShotPlan& plan) {
+    if (!visualObject) return;
+    engine::killTweens(visualObject->ref());
+    if (strikerBaseMover) strikerBaseMover->setSliderValue(plan.strikerPos.x);
+    visualObject->transform().setPosition(plan.strikerPos);
+    visualObject->transform().setEulerAngles(glm::vec3(0.0f, plan.headingDegrees, 0.0f));
+    thrust = plan.thrust;
     fire();
 }
 

@@ -18,6 +18,7 @@
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
+#include "game/match/shot_trial.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/striker/aim_guide.h"
@@ -105,6 +106,11 @@ void StrikerController::onPointerUp(const engine::PointerEvent&) {
     playStrikerShotSound();
     if (gameManager) gameManager->shotStarted(true);
     ++shotsFired_;
+    if (onReleased && visualObject) {
+        const glm::vec3 f = unitFlat(visualObject->transform().forward());
+        onReleased(ShotPlan{visualObject->transform().position(),
+                            glm::degrees(std::atan2(f.x, f.z)), thrust});
+    }
 }
 
 void StrikerController::aimAndPower() {

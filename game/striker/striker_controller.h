@@ -21,6 +21,7 @@
 //
 // The striker faces away from the pull (toward the press point) while the thrust exceeds 200;
 // the aim guide points that way, as long as the gauge says.
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -59,6 +60,7 @@ class GameManager;
 class OnlineSearch;
 class PowerGauge;
 class StrikerBaseMover;
+struct ShotPlan;
 
 class StrikerController : public engine::Component {
   public:
@@ -107,6 +109,14 @@ class StrikerController : public engine::Component {
     std::vector<engine::ObjectRef> coinList;
     // The online opponent's probe search (game/online/), which takes the turn in online matches.
     OnlineSearch* onlineSearch = nullptr;
+    // In a real online match, the other player's striker: its shots come from the server
+    // (fireAt), never from a search of ours.
+    bool isRemote = false;
+    // Told of every shot this striker's player releases, as it leaves the baseline.
+    std::function<void(const ShotPlan&)> onReleased;
+    // Fires `plan` through the striker's own fire path (the other player's shot, as the server
+    // sent it): the striker is put at the plan's place, turned to its heading and shot.
+    void fireAt(const ShotPlan& plan);
 
     // ---- computer opponent (computer_search.cpp) ----
     std::vector<CoinController*> validP1List;

@@ -91,6 +91,12 @@ TEST_F(CommandLine, BadValuesGetOneLineAndANonZeroExit) {
          "quorvel: cannot read the script " + folder.string() + " (it must be a file or a pipe)"},
         {"--script /dev/zero",
          "quorvel: cannot read the script /dev/zero (it must be a file or a pipe)"},
+        {"--server 127.0.0.1:2567",
+         "quorvel: --server: the server address must start with ws://, wss://, http:// or "
+         "https://"},
+        {"--server ws://127.0.0.1:99999",
+         "quorvel: --server: the port '99999' is not a port number"},
+        {"--server ws://:2567", "quorvel: --server: the server address names no host"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
