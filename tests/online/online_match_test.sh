@@ -15,10 +15,13 @@
 #      QUORVEL_SHOTS=dir keeps its pictures).
 # Nothing is skipped: a missing node or server packages fail with the reason.
 #
-#   online_match_test.sh <quorvel binary> <online_room_live binary>
+#   online_match_test.sh <quorvel binary> <online_room_live binary> [sections (default: 1 2 3 4 5)]
+# (ctest runs 1 to 4 as online_match and 5, which takes minutes of real time, as online_window_match)
 set -uo pipefail
 bin=$(realpath "$1")
 live=$(realpath "$2")
+sections=" ${3:-1 2 3 4 5} "
+want() { [[ $sections == *" $1 "* ]]; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-online-XXXXXX")
 pids=()
@@ -137,6 +140,7 @@ PY
 }
 
 # ---- 1. a whole seeded match, twice: the same match both times
+if want 1; then
 start_server main 60
 main_url=$url
 pair a1 11 b1 12
@@ -155,13 +159,18 @@ keys = ("seat", "winner", "reason", "tallies", "posBits", "shots")
 sys.exit(0 if all(a[k] == b[k] for k in keys) else 1)
 PY
 echo "online_match: the seeded match ended the same way twice"
+fi
 
 # ---- 2. the transport against the same server
+if want 2; then
+[[ -n ${main_url:-} ]] || { start_server main 60; main_url=$url; }
 QUORVEL_TEST_SERVER=$main_url "$live" >"$work/live.out" 2>"$work/live.err" ||
   fail "the live transport tests failed: $(grep -E 'FAILED|Failure' "$work/live.out" | head -5)"
 echo "online_match: live transport tests passed ($(grep -c '\[       OK \]' "$work/live.out") tests)"
+fi
 
 # ---- 3. killed mid-match, back within the hold: the same match goes on
+if want 3; then
 start_server rejoin 60
 pair a3 21 b3 22
 wait_playing a3
@@ -173,8 +182,10 @@ client a3 21; p1=$cpid
 wait "$p1" || fail "the restarted client a3 exited with $?"
 wait "$p2" || fail "client b3 exited with $?"
 check rejoin "$work/rejoin.log" "$work/a3.out" "$work/b3.out"
+fi
 
 # ---- 4. away past the hold: lost by inactivity
+if want 4; then
 start_server away 3
 pair a4 31 b4 32
 wait_playing a4
@@ -184,10 +195,13 @@ wait "$p2" || fail "client b4 exited with $?"
 client a4 31; p1=$cpid
 wait "$p1" || fail "the returning client a4 exited with $?"
 check away "$work/away.log" "$work/b4.out" "$work/a4.out"
+fi
 
 # ---- 5. a real match in the game's window
+if want 5; then
 start_server window 5
 python3 "$root/tests/online/window_match.py" "$bin" "$url" "$work/window.log" 5 "$work" \
   "${QUORVEL_SHOTS:-}" ||
   fail "the match in the game's window failed (see above)"
-echo "online_match: all passed"
+fi
+echo "online_match: sections${sections% } passed"
