@@ -391,7 +391,8 @@ std::string seatName(std::string name) {
 
 }  // namespace
 
-void FindingOpponent::startRealSearch() {
+// The player's own card, the other one blank and no coins: a real match stakes nothing.
+void FindingOpponent::showRealCards() {
     if (dataManager) {
         if (p1Name) p1Name->text = dataManager->playerData.playerName;
         if (p1Image)
@@ -401,6 +402,10 @@ void FindingOpponent::startRealSearch() {
     for (engine::Object* o : {coinPile, feeP1, feeP2}) shrink(o);
     if (p2Name) p2Name->text = ".";
     animateCardsInView();
+}
+
+void FindingOpponent::startRealSearch() {
+    showRealCards();
     if (statusText) statusText->text = "FRIENDLY MATCH";
     const int avatar = dataManager ? std::atoi(dataManager->playerData.playerAvatar.c_str()) : 0;
     const auto& ls = crossScene().localStorage();
@@ -417,15 +422,7 @@ void FindingOpponent::resumeRealMatch() {
     feeTaken_ = false;
     realSearch_ = true;
     realFound_ = false;
-    if (dataManager) {
-        if (p1Name) p1Name->text = dataManager->playerData.playerName;
-        if (p1Image)
-            p1Image->sprite = dataManager->getAvatarImageForIndex(
-                std::atoi(dataManager->playerData.playerAvatar.c_str()));
-    }
-    for (engine::Object* o : {coinPile, feeP1, feeP2}) shrink(o);
-    if (p2Name) p2Name->text = ".";
-    animateCardsInView();
+    showRealCards();
     if (titleText) titleText->text = "BACK TO THE MATCH";
     if (statusText) statusText->text = "RECONNECTING";
 }

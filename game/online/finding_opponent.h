@@ -102,6 +102,7 @@ class FindingOpponent : public engine::Component {
     void startPrizeCoinsTo(engine::Object* fee, engine::Object* card);
     std::string randomName() const;
     void startRealSearch();
+    void showRealCards();
     void realOpponentFound();
     void realSearchUpdate();
     void showRealGameOver();
