@@ -91,7 +91,9 @@ bool OnlineSession::resumeStored() {
     if (stored.empty()) return false;
     const auto j = nlohmann::json::parse(stored, nullptr, false);
     if (!j.is_object() || text(j, "token").find(':') == std::string::npos) {
-        engine::log::warn("online: the stored seat is damaged, forgetting it: ", stored);
+        // Its text is not logged: it may hold the seat's reconnection token.
+        engine::log::warn("online: the stored seat is damaged (", stored.size(),
+                          " bytes), forgetting it");
         forgetStoredSeat();
         return false;
     }

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -113,6 +115,11 @@ TEST(OnlineSetting, ADamagedStoredSeatIsForgottenAndMatchmakingStartsAfresh) {
         ASSERT_TRUE(engine::PrefStore::instance().open(dir.path()));
         EXPECT_FALSE(engine::PrefStore::instance().hasKey(quorvel::net::kSeatKey));
         engine::PrefStore::resetForTests();
+        // The log names the damage but not the stored text, which may hold a reconnection token.
+        std::ifstream logFile(dir.path() / "quorvel.log");
+        const std::string log{std::istreambuf_iterator<char>(logFile), {}};
+        EXPECT_NE(log.find("stored seat is damaged"), std::string::npos) << log;
+        EXPECT_EQ(log.find(seat), std::string::npos) << log;
     }
 }
 
