@@ -38,13 +38,14 @@ set_target_properties(SQLite::SQLite3 PROPERTIES
 # Header-only libraries: Debian's headers, seen through a folder of their own (never all of
 # /usr/include, whose C library is not the browser's).
 set(_web_headers "${CMAKE_BINARY_DIR}/headers")
-foreach(_h nlohmann glm tweeny CLI)
+foreach(_h nlohmann glm tweeny CLI msgpack msgpack.hpp)
   if(NOT EXISTS "/usr/include/${_h}")
     message(FATAL_ERROR "/usr/include/${_h} is missing: run scripts/setup.sh")
   endif()
   file(MAKE_DIRECTORY "${_web_headers}")
   file(CREATE_LINK "/usr/include/${_h}" "${_web_headers}/${_h}" SYMBOLIC)
 endforeach()
+set(MSGPACK_INCLUDE_DIR "${_web_headers}")
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 add_library(glm::glm INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json glm::glm PROPERTIES

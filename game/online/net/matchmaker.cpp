@@ -1,6 +1,10 @@
 #include "game/online/net/matchmaker.h"
 
+// The browser build has no socket library of its own: it reaches no game server (requestSeat
+// says so) and keeps everything else here (addresses, seat answers).
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <charconv>
 #include <mutex>
@@ -18,6 +22,7 @@ std::string portText(const Endpoint& e) {
     return defaultPort ? std::string() : ":" + std::to_string(e.port);
 }
 
+#ifndef __EMSCRIPTEN__
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
     auto* out = static_cast<std::string*>(user);
     // A seat reservation is a few hundred bytes; anything huge is not one.
@@ -25,6 +30,7 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     out->append(data, size * count);
     return size * count;
 }
+#endif
 
 // Query values of a seat are ids the server made, but a reconnection token is passed through.
 std::string escape(const std::string& s) {
@@ -103,6 +109,12 @@ std::optional<Endpoint> parseEndpoint(const std::string& url, std::string* why) 
 MatchmakeResult requestSeat(const Endpoint& server, const std::string& method,
                             const std::string& roomName, const nlohmann::json& options,
                             long timeoutMs, const std::atomic<bool>* cancel) {
+#ifdef __EMSCRIPTEN__
+    (void)server, (void)method, (void)roomName, (void)options, (void)timeoutMs, (void)cancel;
+    MatchmakeResult none;
+    none.error = "this build cannot reach a game server (real online play needs the app)";
+    return none;
+#else
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     MatchmakeResult result;
@@ -171,6 +183,7 @@ MatchmakeResult requestSeat(const Endpoint& server, const std::string& method,
         seat.reconnectionToken = options["reconnectionToken"].get<std::string>();
     result.seat = std::move(seat);
     return result;
+#endif
 }
 
 std::string seatUrl(const Endpoint& server, const SeatReservation& seat) {

@@ -1,6 +1,12 @@
 #include "game/online/net/room_connection.h"
 
+// The browser build has no socket library: a seat it asks for fails at once (start()), and the
+// socket's thread and callbacks are left out.
+#ifndef __EMSCRIPTEN__
 #include <libwebsockets.h>
+#else
+struct lws_context;
+#endif
 
 #include <cstring>
 
@@ -24,10 +30,13 @@ struct RoomConnection::Shared {
     bool alive = true;
 
     void wake() {
+#ifndef __EMSCRIPTEN__
         if (context) lws_cancel_service(context);
+#endif
     }
 };
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // The socket thread's own state, reached from the libwebsockets callback.
@@ -190,6 +199,8 @@ const lws_protocols kProtocols[] = {
 
 }  // namespace
 
+#endif
+
 RoomConnection::RoomConnection(Endpoint server, engine::MainThreadQueue& queue, Handler handler)
     : server_(std::move(server)), queue_(queue), shared_(std::make_shared<Shared>()) {
     shared_->handler = std::move(handler);
@@ -220,11 +231,24 @@ void RoomConnection::reconnect(const std::string& token) {
 }
 
 void RoomConnection::start(std::string method, std::string roomName, nlohmann::json options) {
+#ifdef __EMSCRIPTEN__
+    (void)method, (void)roomName, (void)options;
+    auto shared = shared_;
+    RoomEvent e;
+    e.kind = RoomEvent::Kind::Failed;
+    e.text = requestSeat(server_, "joinOrCreate", "", {}).error;
+    engine::log::warn("online: ", e.text);
+    finished_.store(true);
+    queue_.post([shared, e = std::move(e)] {
+        if (shared->alive && shared->handler) shared->handler(e);
+    });
+#else
     if (thread_.joinable()) return;
     thread_ = std::thread([this, method = std::move(method), roomName = std::move(roomName),
                            options = std::move(options)]() mutable {
         run(std::move(method), std::move(roomName), std::move(options));
     });
+#endif
 }
 
 void RoomConnection::send(const std::string& type, const nlohmann::json& payload) {
@@ -268,6 +292,7 @@ std::string RoomConnection::sessionId() const {
     return shared_->sessionId;
 }
 
+#ifndef __EMSCRIPTEN__
 void RoomConnection::run(std::string method, std::string roomName, nlohmann::json options) {
     auto shared = shared_;
     engine::MainThreadQueue* queue = &queue_;
@@ -391,5 +416,6 @@ void RoomConnection::run(std::string method, std::string roomName, nlohmann::jso
     e.kind = (ask != CloseAsk::Leave && lost) ? RoomEvent::Kind::Dropped : RoomEvent::Kind::Left;
     emit(std::move(e));
 }
+#endif
 
 }  // namespace quorvel::net
