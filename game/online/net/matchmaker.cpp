@@ -48,10 +48,12 @@ std::string escape(const std::string& s) {
     return out;
 }
 
+#ifndef __EMSCRIPTEN__
 std::string field(const nlohmann::json& j, const char* key) {
     const auto it = j.find(key);
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
+#endif
 
 }  // namespace
 
