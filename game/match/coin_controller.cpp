@@ -50,6 +50,15 @@ void CoinController::awake() {
 
 float CoinController::sqrSpeed() const { return body_ ? body_->sqrSpeed() : 0.0f; }
 
+bool anyCoinMoving(const std::vector<engine::ObjectRef>& coins) {
+    for (const auto& ref : coins) {
+        engine::Object* o = ref.get();
+        auto* coin = o ? o->getComponent<CoinController>() : nullptr;
+        if (coin && coin->sqrSpeed() >= 0.001f) return true;
+    }
+    return false;
+}
+
 void CoinController::setTrigger(bool trigger) {
     if (collider_) collider_->setTrigger(trigger);
 }

@@ -2,6 +2,7 @@
 // A puck: its sounds, falling into a pocket, the glide into the pocket and the flight to a tray,
 // and the trip back home after a foul or an undo.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -76,5 +77,9 @@ private:
     engine::AudioClip* sfx_puck_pot = nullptr;
     engine::AudioClip* sfx_striker_hits_puck = nullptr;
 };
+
+// Whether any of `coins` still slides after a release (a striker waits for them before it
+// counts as fired).
+bool anyCoinMoving(const std::vector<engine::ObjectRef>& coins);
 
 }  // namespace quorvel

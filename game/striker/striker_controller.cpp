@@ -284,15 +284,11 @@ void StrikerController::update() {
 
 void StrikerController::setThrustedTrue() {
     if (strikerThrusted) return;
-    for (auto& ref : coinList) {
-        engine::Object* o = ref.get();
-        auto* coin = o ? o->getComponent<CoinController>() : nullptr;
-        if (coin && coin->sqrSpeed() >= 0.001f) {
-            cancelInvoke(&StrikerController::setThrustedTrue);
-            invoke(&StrikerController::setThrustedTrue, 1.0f);
-            thrust = 0.0f;
-            return;
-        }
+    if (anyCoinMoving(coinList)) {
+        cancelInvoke(&StrikerController::setThrustedTrue);
+        invoke(&StrikerController::setThrustedTrue, 1.0f);
+        thrust = 0.0f;
+        return;
     }
     strikerThrusted = true;
     thrust = 0.0f;

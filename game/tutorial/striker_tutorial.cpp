@@ -150,15 +150,11 @@ void StrikerTutorial::update() {
 
 void StrikerTutorial::setThrustedTrue() {
     if (strikerThrusted) return;
-    for (auto& ref : coinList) {
-        engine::Object* o = ref.get();
-        auto* coin = o ? o->getComponent<CoinController>() : nullptr;
-        if (coin && coin->sqrSpeed() >= 0.001f) {
-            cancelInvoke(&StrikerTutorial::setThrustedTrue);
-            invoke(&StrikerTutorial::setThrustedTrue, 1.0f);
-            thrust = 0.0f;
-            return;
-        }
+    if (anyCoinMoving(coinList)) {
+        cancelInvoke(&StrikerTutorial::setThrustedTrue);
+        invoke(&StrikerTutorial::setThrustedTrue, 1.0f);
+        thrust = 0.0f;
+        return;
     }
     strikerThrusted = true;
     thrust = 0.0f;
