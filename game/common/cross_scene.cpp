@@ -33,6 +33,7 @@ void CrossScene::reset() {
     CrossScene& s = crossScene();
     s.localStorage_.reset();
     s.levelTables_.reset();
+    s.matchClock_ = MatchClock();
     s.dataManager_ = nullptr;
     s.appController_ = nullptr;
     s.adsController_ = nullptr;

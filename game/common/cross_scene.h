@@ -7,7 +7,7 @@
 //
 // Routes, one per kind of thing:
 // - Cross-scene state (the in-memory `LocalStorage`, the preference store, the challenge layout
-//   tables, the hubs `DataManager`, `AppController`, `AdsController` and `OnlineHub`):
+//   tables, the match clock, the hubs `DataManager`, `AppController`, `AdsController` and `OnlineHub`):
 //   crossScene(), and nothing else. The layout tables are read through LevelManager's class-wide
 //   operations
 //   (`LevelManager::blackCoins()`, ...), which keep them here.
@@ -28,6 +28,8 @@
 //
 // Main thread only, like everything it holds.
 #include <memory>
+
+#include "game/common/match_clock.h"
 
 namespace engine {
 class PrefStore;
@@ -55,6 +57,8 @@ class CrossScene {
     engine::PrefStore& prefs();
     // The challenge layout tables (filled by LevelManager::loadLayouts()).
     LevelTables& levelTables();
+    // The one owner of the match's time (see match_clock.h).
+    MatchClock& matchClock() { return matchClock_; }
 
     // The hubs that survive every scene load; null while none of that kind lives.
     DataManager* dataManager() const { return dataManager_; }
@@ -91,6 +95,7 @@ class CrossScene {
 
     std::unique_ptr<LocalStorage> localStorage_;
     std::unique_ptr<LevelTables> levelTables_;
+    MatchClock matchClock_;
     DataManager* dataManager_ = nullptr;
     AppController* appController_ = nullptr;
     AdsController* adsController_ = nullptr;

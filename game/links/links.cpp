@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "game/common/cross_scene.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -67,8 +68,11 @@ void Ad_Popup::Click_Install() {
 }
 
 void MarqueController::linkButtonAction() {
-    auto& t = engine::Runtime::instance().time();
-    t.timeScale = t.timeScale == 0.0f ? 1.0f : 0.0f;
+    MatchClock& clock = crossScene().matchClock();
+    if (clock.isHeldBy(TimeHold::MenuTicker))
+        clock.release(TimeHold::MenuTicker);
+    else
+        clock.hold(TimeHold::MenuTicker);
 }
 
 void MarqueController::start() {

@@ -329,6 +329,10 @@ void GameManager::enterPhase(TurnPhase next) {
             // a turn after the end.
             cancelInvoke(&GameManager::changePlayerTurnPhase2);
             if (playerManager) playerManager->pauseClock();
+            // An online match runs on behind the how-to-play pages; its end takes them away.
+            if (DataManager* dm = dataManager(); dm && dm->tutorialManager &&
+                                                 dm->tutorialManager->isHowToPlayShown())
+                dm->tutorialManager->skipTutorial();
             cancelInvoke(&GameManager::showGameOverChallenges);
             invoke(&GameManager::showGameOverChallenges, 2.0f);
             break;

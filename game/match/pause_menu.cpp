@@ -5,6 +5,8 @@
 #include "engine/platform/ad_service.h"
 #include "engine/platform/platform.h"
 #include "game/common/cross_scene.h"
+#include "game/common/match_clock.h"
+#include "game/match/game_manager.h"
 #include "game/match/match_ads.h"
 #include "game/match/revive_offer.h"
 #include "game/menus/data_manager.h"
@@ -52,32 +54,32 @@ void PauseMenu::showGamePaused() {
         pm->animatePopupTowardsScreen(gamePausedPanel);
     else
         gamePausedPanel->setActive(true);
-    cancelInvoke(&PauseMenu::setTimeScaleZero);
-    invoke(&PauseMenu::setTimeScaleZero, kFreezeDelay);
+    cancelInvoke(&PauseMenu::freezeMatch);
+    // Already standing still (a replay, an ad): nothing is left to grow in front of.
+    if (crossScene().matchClock().isHeld())
+        freezeMatch();
+    else
+        invoke(&PauseMenu::freezeMatch, kFreezeDelay);
 }
 
 void PauseMenu::hideGamePaused() {
     if (!shown_) return;
     shown_ = false;
-    // Time first: the popup's shrink runs on game time.
-    setTimeScaleOne();
+    thawMatch();
     if (PopupManager* pm = popups())
         pm->animatePopupAwayFromScreen(gamePausedPanel);
     else if (gamePausedPanel)
         gamePausedPanel->setActive(false);
 }
 
-void PauseMenu::setTimeScaleZero() {
-    cancelInvoke(&PauseMenu::setTimeScaleZero);
-    if (crossScene().localStorage().isOnlineMatch) return;
-    engine::Runtime::instance().time().timeScale = 0.0f;
-    frozeTime_ = true;
+void PauseMenu::freezeMatch() {
+    cancelInvoke(&PauseMenu::freezeMatch);
+    if (mayHoldMatch()) crossScene().matchClock().hold(TimeHold::PausePopup);
 }
 
-void PauseMenu::setTimeScaleOne() {
-    cancelInvoke(&PauseMenu::setTimeScaleZero);
-    engine::Runtime::instance().time().timeScale = 1.0f;
-    frozeTime_ = false;
+void PauseMenu::thawMatch() {
+    cancelInvoke(&PauseMenu::freezeMatch);
+    crossScene().matchClock().release(TimeHold::PausePopup);
 }
 
 void PauseMenu::showTutorialView() {
@@ -92,7 +94,7 @@ void PauseMenu::showTutorialView() {
 void PauseMenu::showHomeScene() {
     if (leaving_) return;
     leaving_ = true;
-    setTimeScaleOne();
+    thawMatch();
     matchAds::onLeaveMatch();
     // Leaving a real match gives the seat up: the other player wins it.
     if (netLink::playing()) netLink::leave();
@@ -131,10 +133,32 @@ void PauseMenu::update() {
     if (p && p->backPressedThisFrame()) backPressed();
 }
 
+void PauseMenu::onApplicationFocus(bool focused) {
+    if (!focused) pauseInBackground();
+}
+
+void PauseMenu::onApplicationPause(bool paused) {
+    if (paused) pauseInBackground();
+}
+
+void PauseMenu::pauseInBackground() {
+    // A phone app sent to the background: a match nobody is looking at waits for its player, and
+    // finds the pause popup when they come back. Online the other side does not wait.
+    if (leaving_ || !mayHoldMatch() || crossScene().matchClock().isHeld()) return;
+    if (gameManager && gameManager->isMatchOver()) return;
+    if (reviveOffer && reviveOffer->isShown()) return;
+    if (!shown_) showGamePaused();
+    freezeMatch();
+}
+
+void PauseMenu::awake() {
+    crossScene().matchClock().releaseAll();
+}
+
 void PauseMenu::onDestroy() {
     // A board left while frozen (the driver loading a scene, the app closing) must not leave the
     // next scene without time.
-    if (frozeTime_) engine::Runtime::instance().time().timeScale = 1.0f;
+    crossScene().matchClock().releaseAll();
     // The pages live on with the hub: a board that ends behind them (the match played on to its
     // result) takes them away with it.
     if (TutorialManager* tm = tutorial(); tm && tm->isHowToPlayShown()) tm->skipTutorial();

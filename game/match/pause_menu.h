@@ -1,8 +1,10 @@
 #pragma once
 // The board's pause: the pause button and the back key open the pause popup, and half a second
 // later the game's time stops (physics, the turn clock, delayed calls and game-time tweens), so
-// the popup has grown in before everything holds still. An online match is never frozen: the
-// other side does not wait. Closing the popup within that half second leaves time running.
+// the player sees the board settle behind the popup; time is held through the match clock, so a
+// replay or the tuning panel standing it still meanwhile keeps it still. An online match is never
+// frozen: the other side does not wait. Closing the popup within that half second leaves time
+// running. A match sent to the background pauses itself the same way, at once.
 //
 // The back key on the board, one answer per press, the first that applies:
 //   a full-screen ad up   → nothing (the ad has the screen; a revive ad still pays)
@@ -27,6 +29,7 @@ class PauseMenu : public engine::Component {
 
     engine::Object* gamePausedPanel = nullptr;  // the popup: a scrim with its card "Bg"
     engine::Object* mainPanel = nullptr;        // the popup faces the way this panel is turned
+    GameManager* gameManager = nullptr;
     ReviveOffer* reviveOffer = nullptr;
     EditModeManager* editMode = nullptr;  // the tuning panel, if the board has one
     SettingsManager* settings = nullptr;  // the popup's sound switches, refreshed as it opens
@@ -35,8 +38,10 @@ class PauseMenu : public engine::Component {
     void showGamePaused();
     // The popup's close button.
     void hideGamePaused();
-    void setTimeScaleZero();
-    void setTimeScaleOne();
+    // Half a second after the popup opened the match stands still (the match clock's PausePopup
+    // hold); closing it takes that hold back.
+    void freezeMatch();
+    void thawMatch();
     // The popup's how-to-play button: the tutorial's how-to-play pages, facing the shooter.
     void showTutorialView();
     // The popup's home button: the match is left unfinished, nothing is recorded.
@@ -45,12 +50,18 @@ class PauseMenu : public engine::Component {
     // The back key, as the table above.
     void backPressed();
 
+    void awake() override;
     void update() override;
+    // The app sent to the background (a minimised window, a lost focus, a hidden tab): a match
+    // that is not online opens the pause popup and stands still at once.
+    void onApplicationFocus(bool focused) override;
+    void onApplicationPause(bool paused) override;
     void onDestroy() override;
 
   private:
+    void pauseInBackground();
+
     bool shown_ = false;
-    bool frozeTime_ = false;  // this popup stopped the time, so leaving the scene must restart it
     bool leaving_ = false;
 };
 

@@ -5,9 +5,11 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/platform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/common/cross_scene.h"
+#include "game/common/match_clock.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_end.h"
@@ -35,6 +37,7 @@ void ReviveOffer::showReviveView() {
     timeLeft = kReviveTime;
     if (gameManager) gameManager->isGamePaused = true;
     shown_ = true;
+    crossScene().matchClock().hold(TimeHold::ReviveOffer);
     waitingForAd_ = false;
     if (PopupManager* pm = popups())
         pm->animatePopupTowardsScreen(loseReviveBg);
@@ -46,6 +49,7 @@ void ReviveOffer::showReviveView() {
 
 void ReviveOffer::hideReviveView() {
     shown_ = false;
+    crossScene().matchClock().release(TimeHold::ReviveOffer);
     // Gone at once: the board goes on, or the result scene loads, under it.
     if (loseReviveBg) loseReviveBg->setActive(false);
 }
@@ -103,7 +107,12 @@ void ReviveOffer::update() {
         reviveFailedGameover();
         return;
     }
-    timeLeft -= engine::Runtime::instance().time().deltaTime;
+    // The board stands still behind the offer, so its countdown runs on real time; it waits while
+    // the player cannot see it (the app in the background, the how-to-play pages over it).
+    engine::Runtime& rt = engine::Runtime::instance();
+    if (rt.platform && !rt.platform->isFocused()) return;
+    if (crossScene().matchClock().isHeldBy(TimeHold::HowToPlay)) return;
+    timeLeft -= rt.time().unscaledDeltaTime;
     showTimeLeft();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The revive offer of a failed challenge level: a rewarded ad buys the level back with two lives.
-// It opens 2 s after the last life is lost (in place of the result screen) and counts down 6 s of
-// game time, shown as 5, 4, 3, 2, 1, 0 with a ring that empties.
+// It opens 2 s after the last life is lost (in place of the result screen) and counts down 6 s,
+// shown as 5, 4, 3, 2, 1, 0 with a ring that empties. The board stands still while it is open
+// (the match clock's ReviveOffer hold); the countdown runs on real time, and only while the
+// player can see it: not while the app is in the background or the how-to-play pages are over it.
 //
 //   "Revive" tapped, an ad ready     → the countdown stops and the ad shows (none on the desktop:
 //                                      the reward comes at once)

@@ -91,7 +91,7 @@ bool ShotReplay::canReplay() const {
     if (!gameManager || last_.size() < 2 || isReplaying()) return false;
     if (crossScene().localStorage().isOnlineMatch) return false;
     if (gameManager->isGamePaused || gameManager->turnPhase() != TurnPhase::Aiming) return false;
-    if (engine::Runtime::instance().time().timeScale == 0.0f) return false;
+    if (crossScene().matchClock().isHeld()) return false;
     StrikerController* s =
         gameManager->striker(gameManager->currentPlayerTurn == TURN::PLAYER_1 ? 1 : 2);
     return s && s->isStrikerRested && !s->isMouseDown && !s->isControllerAI && s->hasTurn;
@@ -117,11 +117,8 @@ bool ShotReplay::replay(float speed) {
 void ShotReplay::begin(std::vector<float> passes) {
     passes_ = std::move(passes);
     at_ = 0.0f;
-    // The match's time stands still; nobody can shoot.
-    engine::Time& t = engine::Runtime::instance().time();
-    timeScale_ = t.timeScale;
-    t.timeScale = 0.0f;
-    t.deltaTime = 0.0f;  // from this frame on: nothing after the tap in this frame moves either
+    // The match's time stands still from this frame on; nobody can shoot.
+    crossScene().matchClock().hold(TimeHold::Replay);
     wasPaused_ = gameManager->isGamePaused;
     gameManager->isGamePaused = true;
     // Stand-ins take the pictures' places; the real pieces only hide their pictures.
@@ -211,7 +208,7 @@ void ShotReplay::finish() {
         (b->banner ? b->banner : &b->object())->setActive(bannerShown_);
     }
     bannerSaved_ = false;
-    engine::Runtime::instance().time().timeScale = timeScale_;
+    crossScene().matchClock().release(TimeHold::Replay);
     gameManager->isGamePaused = wasPaused_;
     if (button) button->setActive(canReplay());
 }

@@ -70,7 +70,6 @@ class ShotReplay : public engine::Component {
     bool bannerSaved_ = false;
     bool bannerShown_ = false;
     std::string bannerText_;
-    float timeScale_ = 1.0f;
     bool wasPaused_ = false;
 };
 

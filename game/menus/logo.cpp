@@ -21,8 +21,7 @@ constexpr float kSmoothTime = 0.6f;
 }  // namespace
 
 void logo::start() {
-    auto& rt = engine::Runtime::instance();
-    rt.time().timeScale = 1.0f;
+    crossScene().matchClock().releaseAll();
     if (checkFbLogin()) {
         showLoadingView();
         invoke(&logo::startLoading, 0.5f);

@@ -33,7 +33,9 @@ engine::Object* showWithFoldedCard(engine::Object* popup) {
 void PopupManager::animatePopupTowardsScreen(engine::Object* popup) {
     engine::Object* bg = showWithFoldedCard(popup);
     if (!bg) return;
-    engine::tweenScale(bg->transform(), glm::vec3(1.0f), 0.3f).setEase(engine::Ease::InOutBack);
+    engine::tweenScale(bg->transform(), glm::vec3(1.0f), 0.3f)
+        .setEase(engine::Ease::InOutBack)
+        .setUnscaled(true);
     playOneShotAudio(audioSource_, sfx_ShowPopup, 1.0f);
 }
 
@@ -50,6 +52,7 @@ void PopupManager::animatePopupAwayFromScreen(engine::Object* popup) {
         .appendCallback([panel] {
             if (engine::Object* p = panel.get()) p->setActive(false);
         })
+        .setUnscaled(true)
         .setTarget(bg->ref());
 }
 
@@ -61,6 +64,7 @@ void PopupManager::animateGameInfoTowardsScreen(engine::Object* popup) {
         .appendCallback([this] { hideLoading(); })
         .append(engine::tweenScale(bg->transform(), glm::vec3(1.0f), 0.5f)
                     .setEase(engine::Ease::InOutBack))
+        .setUnscaled(true)
         .setTarget(bg->ref());
     playOneShotAudio(audioSource_, sfx_ShowPopup, 1.0f);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The pop animations every popup uses, the loading popup, and the bounce for badges. A popup is
 // a panel with a child named "Bg" (its card); the animations scale "Bg", the panel is shown or
-// hidden. Lives on the menu hub, so every scene can use it.
+// hidden. Lives on the menu hub, so every scene can use it. The animations run on unscaled time:
+// a popup grows in and shrinks away while the match's time stands still (a replay, the pause).
 #include <string>
 
 #include "engine/core/component.h"

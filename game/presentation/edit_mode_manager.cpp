@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "game/common/cross_scene.h"
 #include "engine/physics/physics_material.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/slider.h"
@@ -51,19 +52,19 @@ void EditModeManager::start() {
 
 void EditModeManager::onDestroy() {
     // A board left with the panel open must not leave the next scene without time.
-    if (shown_) engine::Runtime::instance().time().timeScale = 1.0f;
+    if (shown_) crossScene().matchClock().release(TimeHold::TuningPanel);
 }
 
 void EditModeManager::showEditPanel() {
     shown_ = true;
     if (editPanel) editPanel->setActive(true);
-    engine::Runtime::instance().time().timeScale = 0.0f;
+    crossScene().matchClock().hold(TimeHold::TuningPanel);
 }
 
 void EditModeManager::closeEditMode() {
     shown_ = false;
     if (editPanel) editPanel->setActive(false);
-    engine::Runtime::instance().time().timeScale = 1.0f;
+    crossScene().matchClock().release(TimeHold::TuningPanel);
 }
 
 void EditModeManager::strikerEditSelected() {

@@ -111,6 +111,7 @@ void buildMatchPopups(Scene& s, GameManager& gm) {
     Object& menuObj = s.create("PauseMenu");
     auto& menu = menuObj.addComponent<PauseMenu>();
     menu.mainPanel = gm.mainPanel;
+    menu.gameManager = &gm;
     if (controls) {
         engine::Button& pause = ui::iconButton(s, controls, "PauseButton", "art/ui/icon_pause.svg",
                                                {0.0f, 0.5f}, {70, 0}, 120);

@@ -3,6 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/storage/pref_store.h"
 #include "game/common/cross_scene.h"
+#include "game/common/match_clock.h"
 #include "game/levels/level_manager.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
@@ -50,6 +51,8 @@ void TutorialManager::showHowToPlay() {
     faceHowToPlay(glm::vec3(0.0f));
     showPage3();
     show(howToPlayView, true);
+    // Nobody plays behind the pages: a match that is not online stands still until they close.
+    if (mayHoldMatch()) crossScene().matchClock().hold(TimeHold::HowToPlay);
 }
 
 void TutorialManager::faceHowToPlay(const glm::vec3& localEulerAngles) {
@@ -81,6 +84,7 @@ void TutorialManager::skipTutorial() {
 
 void TutorialManager::hideHowToPlay() {
     show(howToPlayView, false);
+    crossScene().matchClock().release(TimeHold::HowToPlay);
 }
 
 void TutorialManager::tutorialComplete() {

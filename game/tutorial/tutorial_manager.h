@@ -2,8 +2,9 @@
 // The tutorial's pages. On the very first visit to the home screen: a start page, a page that
 // leads into the level list, and one over the list that launches level 1. On a board: the two
 // how-to-play pages (page 3 "Next" turns to page 4, whose "Got it" closes them), which the first
-// match opens when it starts and the pause popup's "How to play" opens at any time. The match
-// runs on behind them, under a scrim that takes every touch. Finishing or skipping stores
+// match opens when it starts and the pause popup's "How to play" opens at any time. A match that
+// is not online stands still behind them (the match clock's HowToPlay hold), under a scrim that
+// takes every touch; an online match runs on. Finishing or skipping stores
 // "tutorialShown" = "1"; the home screen stores it already when it offers the start page, so the
 // start page shows once.
 //

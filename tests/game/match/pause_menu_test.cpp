@@ -198,7 +198,7 @@ TEST_F(PauseMenuTest, ThePausePopupFacesTheShooterOfAFaceToFaceMatch) {
     EXPECT_FALSE(shown("HowToPlay"));
 }
 
-TEST_F(PauseMenuTest, HowToPlayClosesThePauseAndTurnsItsPagesWhileTimeRuns) {
+TEST_F(PauseMenuTest, HowToPlayClosesThePauseAndTheMatchWaitsBehindItsPages) {
     start(GAME_MODE::CPU);
     tapOn("PauseButton");
     stepSeconds(1.0f);
@@ -212,7 +212,9 @@ TEST_F(PauseMenuTest, HowToPlayClosesThePauseAndTurnsItsPagesWhileTimeRuns) {
     EXPECT_FALSE(shown("TutorialPage4"));
     EXPECT_TRUE(textVisible("Next"));
     EXPECT_FALSE(textVisible("Got it"));
-    EXPECT_TRUE(timeRuns()) << "the pages do not stop the match";
+    const float clock = pm().timeLeft;
+    EXPECT_FALSE(timeRuns(2.0f)) << "nobody plays behind the pages: the match waits";
+    EXPECT_EQ(pm().timeLeft, clock) << "the turn clock too";
     // The pages' scrim takes every touch: the striker under it cannot be pressed.
     pressStriker(1);
     EXPECT_FALSE(striker(1).isMouseDown);
@@ -227,6 +229,7 @@ TEST_F(PauseMenuTest, HowToPlayClosesThePauseAndTurnsItsPagesWhileTimeRuns) {
     stepSeconds(0.5f);
     EXPECT_FALSE(shown("HowToPlay"));
     EXPECT_FALSE(quorvel::crossScene().localStorage().isTutorialShowing);
+    EXPECT_TRUE(timeRuns()) << "closing the pages gives the match its time back";
     shoot(1, 1.0f);
     EXPECT_EQ(striker(1).shotsFired(), 1) << "the board answers the player again";
     ASSERT_TRUE(waitShotOver(1));
@@ -250,18 +253,19 @@ TEST_F(PauseMenuTest, HowToPlayClosesThePauseAndTurnsItsPagesWhileTimeRuns) {
     EXPECT_TRUE(shown("GamePausedPanel"));
 }
 
-TEST_F(PauseMenuTest, AMatchThatEndsBehindTheHowToPlayPagesTakesThemAway) {
+// Only an online match runs on behind the pages (nothing holds its time), so only it can end there.
+TEST_F(PauseMenuTest, AnOnlineMatchThatEndsBehindTheHowToPlayPagesTakesThemAway) {
     start(GAME_MODE::CPU);
+    quorvel::crossScene().localStorage().isOnlineMatch = true;
     tapOn("PauseButton");
     stepSeconds(0.2f);
     tapOn("HowToPlayButton");
     ASSERT_TRUE(shown("HowToPlay"));
     // No puck left in play: the match ends behind the pages when the turn is over.
     clearBoard();
-    ASSERT_TRUE(
-        stepUntil([&] { return app().runtime().activeScene().name() == "SceneOver"; }, 40.0f));
-    stepFrames(2);
-    EXPECT_FALSE(shown("HowToPlay")) << "the result screen is not covered by the pages";
+    ASSERT_TRUE(stepUntil([&] { return gm().isMatchOver(); }, 40.0f));
+    stepSeconds(3.0f);
+    EXPECT_FALSE(shown("HowToPlay")) << "the result is not covered by the pages";
     EXPECT_FALSE(quorvel::crossScene().localStorage().isTutorialShowing);
 }
 

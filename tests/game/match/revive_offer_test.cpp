@@ -83,6 +83,10 @@ class ReviveOfferTest : public game_test::GameFixture {
         tap(*o);
     }
     std::string scene() { return app().runtime().activeScene().name(); }
+    bool visible(const std::string& name) {
+        engine::Object* o = find(name);
+        return o && o->activeInHierarchy();
+    }
     // After the end: the offer within its 2 s, read the moment it shows.
     void waitOffer() {
         ASSERT_TRUE(stepUntil([&] { return offerShown(); }, 2.5f)) << "no revive offer";
@@ -328,4 +332,34 @@ TEST_F(ReviveOfferTest, AWonLevelGoesToItsResultWithoutAnOffer) {
     EXPECT_FALSE(offerShown());
 }
 
+}  // namespace
+
+namespace {
+// The pause popup reached during "Level Failed..." leads to the how-to-play pages: the offer that
+// comes meanwhile must not count down unseen behind them, and a tap meant for it never lands on
+// the pages.
+TEST_F(ReviveOfferTest, TheOfferWaitsForThePlayerBehindTheHowToPlayPages) {
+    startLevel(1);
+    loseEveryLife();
+    app().input().pressBack();
+    stepSeconds(0.6f);
+    ASSERT_TRUE(visible("GamePausedPanel"));
+    tapOn("HowToPlayButton");
+    stepFrames(1);
+    ASSERT_TRUE(visible("HowToPlay"));
+    stepSeconds(10.0f);
+    EXPECT_EQ(scene(), "Game2") << "the offer ran out behind the pages";
+    // The pages closed, the offer is there with its whole countdown, and Revive buys the level.
+    app().input().pressBack();
+    ASSERT_TRUE(stepUntil([&] { return offerShown(); }, 2.5f));
+    EXPECT_FALSE(visible("HowToPlay"));
+    EXPECT_EQ(countdown(), "5");
+    stepSeconds(1.0f);
+    EXPECT_EQ(countdown(), "4");
+    tapOn("ReviveButton");
+    stepFrames(2);
+    EXPECT_FALSE(offerShown());
+    EXPECT_EQ(lives(), 2);
+    EXPECT_FALSE(gm().isMatchOver());
+}
 }  // namespace

@@ -305,6 +305,10 @@ TEST_F(EditModeTest, WhatWasSavedEndsWithTheBoard) {
     EXPECT_EQ(timeScale(), 1.0f);
     // The next board starts from its own values.
     tapOn("PracticeCard");
+    // The player's first match opens on the how-to-play pages, and the board waits behind them.
+    ASSERT_TRUE(stepUntil([&] { return shown("HowToPlay"); }, 3.0f));
+    app().input().pressBack();
+    stepFrames(1);
     ASSERT_TRUE(waitStrikerReady(1));
     for (engine::Object* p : pucks()) {
         SCOPED_TRACE(p->name());
