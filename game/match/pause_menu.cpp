@@ -153,6 +153,17 @@ void PauseMenu::pauseInBackground() {
 
 void PauseMenu::awake() {
     crossScene().matchClock().releaseAll();
+    // A full-screen ad over the match: nothing moves on the board until it is gone.
+    if (engine::AdService* ads = adService())
+        adEvents_ = ads->onEvent([ads](engine::AdKind kind, engine::AdEvent event) {
+            if (engine::isBanner(kind)) return;
+            MatchClock& clock = crossScene().matchClock();
+            // An opening reported late, after the ad was closed, holds nothing.
+            if (event == engine::AdEvent::Opened && mayHoldMatch() && ads->isShowing(kind))
+                clock.hold(TimeHold::FullScreenAd);
+            else if (event == engine::AdEvent::Closed || event == engine::AdEvent::FailedToShow)
+                clock.release(TimeHold::FullScreenAd);
+        });
 }
 
 void PauseMenu::onDestroy() {

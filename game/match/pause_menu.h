@@ -15,6 +15,7 @@
 //   otherwise             → the pause popup opens (as the pause button)
 // Lives on an always-active object "PauseMenu" of the board scene.
 #include "engine/core/component.h"
+#include "engine/platform/listener_list.h"
 
 namespace quorvel {
 
@@ -63,6 +64,7 @@ class PauseMenu : public engine::Component {
 
     bool shown_ = false;
     bool leaving_ = false;
+    engine::Subscription adEvents_;
 };
 
 }  // namespace quorvel

@@ -116,6 +116,22 @@ TEST_F(MatchAdsTest, TheFourthMatchIsTheFirstToStartWithAnInterstitial) {
     EXPECT_EQ(asked, (std::vector<bool>{false, false, false, true, true, true}));
 }
 
+// The match stands still under a full-screen ad: its clock and the computer wait for the player.
+TEST_F(MatchAdsTest, AnInterstitialOverTheMatchHoldsItsTime) {
+    for (int i = 0; i < 3; ++i) {
+        startMatch(GAME_MODE::PRACTICE);
+        closeRun();
+    }
+    startMatch(GAME_MODE::CPU);
+    ASSERT_TRUE(stepUntil([&] { return ads_->isShowing(AdKind::Interstitial); }, 2.0f));
+    const double at = app().runtime().time().time;
+    stepSeconds(5.0f);
+    EXPECT_EQ(app().runtime().time().time, at) << "the match ran under the ad";
+    closeInterstitial();
+    stepSeconds(1.0f);
+    EXPECT_GT(app().runtime().time().time, at) << "the match goes on once the ad is gone";
+}
+
 TEST_F(MatchAdsTest, OnlyTheTurnsOfHumanShootersCount) {
     struct Case {
         const char* name;
