@@ -34,6 +34,7 @@ void CrossScene::reset() {
     s.localStorage_.reset();
     s.levelTables_.reset();
     s.matchClock_ = MatchClock();
+    s.backKey_.reset();
     s.dataManager_ = nullptr;
     s.appController_ = nullptr;
     s.adsController_ = nullptr;

@@ -7,7 +7,7 @@
 //
 // Routes, one per kind of thing:
 // - Cross-scene state (the in-memory `LocalStorage`, the preference store, the challenge layout
-//   tables, the match clock, the hubs `DataManager`, `AppController`, `AdsController` and `OnlineHub`):
+//   tables, the match clock, the back-key router, the hubs `DataManager`, `AppController`, `AdsController` and `OnlineHub`):
 //   crossScene(), and nothing else. The layout tables are read through LevelManager's class-wide
 //   operations
 //   (`LevelManager::blackCoins()`, ...), which keep them here.
@@ -29,6 +29,7 @@
 // Main thread only, like everything it holds.
 #include <memory>
 
+#include "game/common/back_key.h"
 #include "game/common/match_clock.h"
 
 namespace engine {
@@ -59,6 +60,9 @@ class CrossScene {
     LevelTables& levelTables();
     // The one owner of the match's time (see match_clock.h).
     MatchClock& matchClock() { return matchClock_; }
+    // The back key's one router, and the stack of popups on screen it closes first (back_key.h).
+    BackKeyRouter& backKey() { return backKey_; }
+    PopupStack& popups() { return backKey_.popups(); }
 
     // The hubs that survive every scene load; null while none of that kind lives.
     DataManager* dataManager() const { return dataManager_; }
@@ -96,6 +100,7 @@ class CrossScene {
     std::unique_ptr<LocalStorage> localStorage_;
     std::unique_ptr<LevelTables> levelTables_;
     MatchClock matchClock_;
+    BackKeyRouter backKey_;
     DataManager* dataManager_ = nullptr;
     AppController* appController_ = nullptr;
     AdsController* adsController_ = nullptr;

@@ -144,6 +144,8 @@ void LevelManager::launchLevelBtnAction(int slot) {
 void LevelManager::showViewTargetView() {
     whichTargetView.setWhichTargetView();
     if (popupManager) popupManager->animatePopupTowardsScreen(whichTargetView.view);
+    if (whichTargetView.view)
+        crossScene().popups().opened(*whichTargetView.view, [this] { closeSelectedLevel(); });
 }
 
 void LevelManager::hideWhichTargetView() {

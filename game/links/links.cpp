@@ -55,11 +55,15 @@ void Btn_PrivacyAction::openPrivacyPolicy() {
 }
 
 void Ad_Popup::Show() {
-    if (popup) popup->setActive(true);
+    if (!popup) return;
+    popup->setActive(true);
+    crossScene().popups().opened(*popup, [this] { Hide(); });
 }
 
 void Ad_Popup::Hide() {
-    if (popup) popup->setActive(false);
+    if (!popup) return;
+    popup->setActive(false);
+    crossScene().popups().closed(*popup);
 }
 
 void Ad_Popup::Click_Install() {

@@ -31,15 +31,6 @@ TutorialManager* tutorial() {
     return crossScene().dataManager() ? crossScene().dataManager()->tutorialManager : nullptr;
 }
 
-// A full-screen ad has the screen (and on a phone the back key) to itself.
-bool fullScreenAdShowing() {
-    engine::AdService* ads = adService();
-    if (!ads) return false;
-    for (engine::AdKind k : {engine::AdKind::Interstitial, engine::AdKind::Rewarded,
-                             engine::AdKind::RewardedInterstitial})
-        if (ads->isShowing(k)) return true;
-    return false;
-}
 }  // namespace
 
 void PauseMenu::showGamePaused() {
@@ -54,6 +45,7 @@ void PauseMenu::showGamePaused() {
         pm->animatePopupTowardsScreen(gamePausedPanel);
     else
         gamePausedPanel->setActive(true);
+    crossScene().popups().opened(*gamePausedPanel, [this] { hideGamePaused(); });
     cancelInvoke(&PauseMenu::freezeMatch);
     // Already standing still (a replay, an ad): nothing is left to grow in front of.
     if (crossScene().matchClock().isHeld())
@@ -66,6 +58,7 @@ void PauseMenu::hideGamePaused() {
     if (!shown_) return;
     shown_ = false;
     thawMatch();
+    if (gamePausedPanel) crossScene().popups().closed(*gamePausedPanel);
     if (PopupManager* pm = popups())
         pm->animatePopupAwayFromScreen(gamePausedPanel);
     else if (gamePausedPanel)
@@ -108,31 +101,6 @@ void PauseMenu::showHomeScene() {
         engine::Runtime::instance().loadScene(scenes::kHome);
 }
 
-void PauseMenu::backPressed() {
-    if (leaving_ || fullScreenAdShowing()) return;
-    if (editMode && editMode->isShown()) {
-        editMode->closeEditMode();
-        return;
-    }
-    if (TutorialManager* tm = tutorial(); tm && tm->isHowToPlayShown()) {
-        tm->skipTutorial();
-        return;
-    }
-    if (reviveOffer && reviveOffer->isShown()) {
-        reviveOffer->reviveFailedGameover();
-        return;
-    }
-    if (shown_)
-        hideGamePaused();
-    else
-        showGamePaused();
-}
-
-void PauseMenu::update() {
-    auto* p = engine::Runtime::instance().platform;
-    if (p && p->backPressedThisFrame()) backPressed();
-}
-
 void PauseMenu::onApplicationFocus(bool focused) {
     if (!focused) pauseInBackground();
 }
@@ -153,6 +121,10 @@ void PauseMenu::pauseInBackground() {
 
 void PauseMenu::awake() {
     crossScene().matchClock().releaseAll();
+    // With no popup open, the back key on the board does what the pause button does.
+    crossScene().backKey().setScreenAnswer(this, [this] {
+        if (!leaving_) showGamePaused();
+    });
     // A full-screen ad over the match: nothing moves on the board until it is gone.
     if (engine::AdService* ads = adService())
         adEvents_ = ads->onEvent([ads](engine::AdKind kind, engine::AdEvent event) {
@@ -167,6 +139,7 @@ void PauseMenu::awake() {
 }
 
 void PauseMenu::onDestroy() {
+    crossScene().backKey().clearScreenAnswer(this);
     // A board left while frozen (the driver loading a scene, the app closing) must not leave the
     // next scene without time.
     crossScene().matchClock().releaseAll();

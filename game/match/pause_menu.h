@@ -6,13 +6,9 @@
 // frozen: the other side does not wait. Closing the popup within that half second leaves time
 // running. A match sent to the background pauses itself the same way, at once.
 //
-// The back key on the board, one answer per press, the first that applies:
-//   a full-screen ad up   → nothing (the ad has the screen; a revive ad still pays)
-//   tuning panel open     → it closes (and time runs again)
-//   how-to-play open      → it closes (as its skip); the pages stand over everything
-//   revive offer open     → the offer is declined
-//   pause popup open      → it closes (as its close button)
-//   otherwise             → the pause popup opens (as the pause button)
+// The back key on the board goes through the one router (game/common/back_key.h): the newest
+// popup open closes (the pause popup, the tuning panel, the how-to-play pages, the revive offer,
+// each as its own close button), and with none open the pause popup opens, as the pause button.
 // Lives on an always-active object "PauseMenu" of the board scene.
 #include "engine/core/component.h"
 #include "engine/platform/listener_list.h"
@@ -48,11 +44,8 @@ class PauseMenu : public engine::Component {
     // The popup's home button: the match is left unfinished, nothing is recorded.
     void showHomeScene();
     bool isShown() const { return shown_; }
-    // The back key, as the table above.
-    void backPressed();
 
     void awake() override;
-    void update() override;
     // The app sent to the background (a minimised window, a lost focus, a hidden tab): a match
     // that is not online opens the pause popup and stands still at once.
     void onApplicationFocus(bool focused) override;

@@ -44,12 +44,14 @@ void ReviveOffer::showReviveView() {
     else if (loseReviveBg)
         loseReviveBg->setActive(true);
     isFailedTimerWorking = true;
+    if (loseReviveBg) crossScene().popups().opened(*loseReviveBg, [this] { reviveFailedGameover(); });
     showTimeLeft();
 }
 
 void ReviveOffer::hideReviveView() {
     shown_ = false;
     crossScene().matchClock().release(TimeHold::ReviveOffer);
+    if (loseReviveBg) crossScene().popups().closed(*loseReviveBg);
     // Gone at once: the board goes on, or the result scene loads, under it.
     if (loseReviveBg) loseReviveBg->setActive(false);
 }

@@ -439,6 +439,7 @@ void DataManager::showProfilePopup() {
     playClick();
     if (profileNameHint) profileNameHint->text = "";
     if (popupManager) popupManager->animatePopupTowardsScreen(profilePopup);
+    if (profilePopup) crossScene().popups().opened(*profilePopup, [this] { hideProfilePopup(); });
     setPlayerUI();
 }
 

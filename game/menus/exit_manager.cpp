@@ -40,10 +40,12 @@ void popOut(engine::Object* o) {
 void ExitManager::Show() {
     hiding_ = false;
     popIn(popup);
+    if (popup) crossScene().popups().opened(*popup, [this] { Hide(); });
 }
 
 void ExitManager::Hide() {
     hiding_ = true;
+    if (popup) crossScene().popups().closed(*popup);
     popOut(popup);
 }
 
@@ -54,56 +56,29 @@ void ExitManager::Click_Okay() {
     if (auto* p = engine::Runtime::instance().platform) p->requestQuit();
 }
 
-void ExitManager::update() {
-    // A back press in the frame a scene takes over was meant for the scene before it.
-    const engine::Scene* now = &engine::Runtime::instance().activeScene();
-    const bool sceneJustCame = now != lastScene_;
-    lastScene_ = now;
-    auto* p = engine::Runtime::instance().platform;
-    if (!p || !p->backPressedThisFrame()) return;
-    if (isShown()) {
-        Hide();
-        return;
-    }
-    if (engine::Runtime::instance().activeScene().name() == scenes::kGame) return;
+void ExitManager::awake() {
+    crossScene().backKey().setDefaultAnswer([this] { menuBack(); });
+}
+
+void ExitManager::onDestroy() {
+    crossScene().backKey().setDefaultAnswer(nullptr);
+}
+
+void ExitManager::menuBack() {
+    // Off the board, with no popup open: a screen steps back home as the on-screen arrow does;
+    // only the home screen itself asks before leaving.
     DataManager* dm = crossScene().dataManager();
     if (!dm) return;
-    // Off the board the back key closes the popup on top, then steps back as the on-screen arrow
-    // does; only the home screen itself asks before leaving.
-    // A press in the frame that switches scenes waits for the scene that comes.
     const std::string& scene = engine::Runtime::instance().activeScene().name();
-    if (sceneJustCame) return;
     const bool home = scene == scenes::kHome && dm->currentActiveScene == SCENE_ON::HOME;
     const bool result = scene == scenes::kGameOver && dm->screen_type == SCREEN_TYPE::GAMEOVER;
     if (!home && !result) return;
-    if (closeTopPopup(*dm)) return;
     if (home && dm->screen_type == SCREEN_TYPE::HOME) {
         Show();
         return;
     }
     engine::Object* arrow = dm->global_Topbar.noHomeTextObj;
     if (arrow && arrow->activeInHierarchy()) dm->backButtonAction();
-}
-
-bool ExitManager::closeTopPopup(DataManager& dm) {
-    PopupManager* pm = dm.popupManager;
-    if (!pm) return false;
-    auto open = [](engine::Object* o) { return o && o->activeSelf(); };
-    // Topmost first, as they are drawn.
-    if (open(pm->messagePopup.view)) {
-        pm->hideMessagePopup();
-    } else if (open(pm->rateUsPop)) {
-        pm->hideRateUs();
-    } else if (dm.rewardManager && open(dm.rewardManager->rewardsView)) {
-        dm.rewardManager->hideRewardsView();
-    } else if (open(dm.profilePopup)) {
-        dm.hideProfilePopup();
-    } else if (open(dm.whichTargetPopup) && dm.levelManager) {
-        dm.levelManager->closeSelectedLevel();
-    } else {
-        return false;
-    }
-    return true;
 }
 
 }  // namespace quorvel

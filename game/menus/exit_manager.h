@@ -1,8 +1,8 @@
 #pragma once
-// The exit confirmation. While it is shown the back key hides it; its okay button quits once.
-// On the board the back key belongs to the board's pause menu (whose home button leaves the
-// match), so here it does nothing there. Elsewhere it closes the popup on top, or steps back to
-// the home screen as the top bar's arrow does.
+// The exit confirmation; its okay button quits once. It also gives the back key its answer under
+// every screen's (back_key.h): off the board, with no popup open, a menu screen or the result
+// steps back to the home screen as the top bar's arrow does, and the home screen shows this
+// popup. Open, the popup is on the popup stack like any other, so the back key hides it.
 #include "engine/core/component.h"
 
 namespace engine {
@@ -23,13 +23,14 @@ class ExitManager : public engine::Component {
     void Click_Okay();
     bool isShown() const;
 
-    void update() override;
+    // The back key on a menu screen or the result screen with no popup open.
+    void menuBack();
+
+    void awake() override;
+    void onDestroy() override;
 
   private:
-    // Closes the hub's popup drawn on top, if one is open.
-    static bool closeTopPopup(DataManager& dm);
-    bool hiding_ = false;                       // popping out: gone for the back key already
-    const engine::Scene* lastScene_ = nullptr;  // the active scene at the last update
+    bool hiding_ = false;  // popping out: gone for the back key already
 };
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "engine/tween/sequence.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
+#include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
 #include "game/player/constants.h"
 #include "game/presentation/bounce.h"
@@ -41,6 +42,8 @@ void PopupManager::animatePopupTowardsScreen(engine::Object* popup) {
 
 void PopupManager::animatePopupAwayFromScreen(engine::Object* popup) {
     if (!popup) return;
+    // Going away: the back key no longer answers for it.
+    crossScene().popups().closed(*popup);
     engine::Object* bg = popup->findChild("Bg");
     if (!bg) return;
     playOneShotAudio(audioSource_, sfx_HidePopup, 1.0f);
@@ -92,12 +95,14 @@ void PopupManager::hideLoading() {
 
 void PopupManager::showRateUs() {
     animatePopupTowardsScreen(rateUsPop);
+    if (rateUsPop) crossScene().popups().opened(*rateUsPop, [this] { hideRateUs(); });
 }
 void PopupManager::hideRateUs() {
     animatePopupAwayFromScreen(rateUsPop);
 }
 void PopupManager::showFreeGiftPopup() {
     animatePopupTowardsScreen(freeGiftPopup);
+    if (freeGiftPopup) crossScene().popups().opened(*freeGiftPopup, [this] { hideFreeGiftPopup(); });
 }
 void PopupManager::hideFreeGiftPopup() {
     animatePopupAwayFromScreen(freeGiftPopup);
@@ -110,6 +115,8 @@ void PopupManager::showMessagePopup(const std::string& title, const std::string&
     if (messagePopup.messageFooter) messagePopup.messageFooter->text = footer;
     if (messagePopup.buttonText) messagePopup.buttonText->text = btnText;
     animatePopupTowardsScreen(messagePopup.view);
+    if (messagePopup.view)
+        crossScene().popups().opened(*messagePopup.view, [this] { hideMessagePopup(); });
 }
 
 void PopupManager::hideMessagePopup() {

@@ -57,13 +57,19 @@ void EditModeManager::onDestroy() {
 
 void EditModeManager::showEditPanel() {
     shown_ = true;
-    if (editPanel) editPanel->setActive(true);
+    if (editPanel) {
+        editPanel->setActive(true);
+        crossScene().popups().opened(*editPanel, [this] { closeEditMode(); });
+    }
     crossScene().matchClock().hold(TimeHold::TuningPanel);
 }
 
 void EditModeManager::closeEditMode() {
     shown_ = false;
-    if (editPanel) editPanel->setActive(false);
+    if (editPanel) {
+        editPanel->setActive(false);
+        crossScene().popups().closed(*editPanel);
+    }
     crossScene().matchClock().release(TimeHold::TuningPanel);
 }
 

@@ -61,6 +61,7 @@ void RewardManager::showRewardsView() {
 void RewardManager::showRewardViewPart2() {
     setupRewardsView();
     if (popupManager) popupManager->animatePopupTowardsScreen(rewardsView);
+    if (rewardsView) crossScene().popups().opened(*rewardsView, [this] { hideRewardsView(); });
 }
 
 void RewardManager::hideRewardsView() {

@@ -1,4 +1,5 @@
 #include "game/scenes/hubs.h"
+#include "game/common/back_key.h"
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
@@ -85,6 +86,7 @@ void ensureHubs(engine::Scene& s) {
     banner.msgText = &ui::label(s, alert, "Text", "", 36, ui::palette::textLight, engine::FontStyle::Bold);
 
     auto& popups = hub.addComponent<PopupManager>();
+    hub.addComponent<BackKeyWatch>();
 
     // The hub's own component last: its awake moves the whole tree to the persistent scene.
     auto& dm = hub.addComponent<DataManager>();

@@ -58,11 +58,23 @@ Object& sprite(Scene& s, Object* parent, const std::string& name, const std::str
 // Opens the how-to-play pages when the board starts.
 class TutorialBoardStarter : public engine::Component {
   public:
+    void awake() override {
+        // With no popup open the back key leaves the demonstration, as its Home button does.
+        crossScene().backKey().setScreenAnswer(this, [] { leaveTutorialBoard(); });
+    }
     void start() override {
         DataManager* dm = crossScene().dataManager();
         if (!dm || !dm->tutorialManager) return;
         dm->HideTopBottom();
         dm->tutorialManager->showHowToPlay();
+    }
+    void onDestroy() override { crossScene().backKey().clearScreenAnswer(this); }
+
+    static void leaveTutorialBoard() {
+        if (DataManager* dm = crossScene().dataManager(); dm && dm->uiManager) {
+            if (dm->tutorialManager) dm->tutorialManager->page4Action();
+            dm->uiManager->showHomeScreen();
+        }
     }
 };
 
@@ -220,12 +232,7 @@ void buildTutorialBoardScene(Scene& s) {
                        dm->tutorialManager->showHowToPlay();
                });
     ui::action(s, panel, "TutorialHomeButton", "Home", {230, 1740}, {420, 130},
-               "art/ui/button_green.svg", [] {
-                   if (DataManager* dm = crossScene().dataManager(); dm && dm->uiManager) {
-                       if (dm->tutorialManager) dm->tutorialManager->page4Action();
-                       dm->uiManager->showHomeScreen();
-                   }
-               });
+               "art/ui/button_green.svg", [] { TutorialBoardStarter::leaveTutorialBoard(); });
     buildStriker(s, cam, slider, pieceMat);
     s.create("TutorialBoardScene").addComponent<TutorialBoardStarter>();
 }

@@ -22,6 +22,9 @@ void TutorialManager::startTutorial() {
         dataManager->popupManager->animatePopupTowardsScreen(tutorialStartPage);
     else
         show(tutorialStartPage, true);
+    // The back key on the start page is its skip.
+    if (tutorialStartPage)
+        crossScene().popups().opened(*tutorialStartPage, [this] { skipTutorial(); });
 }
 
 void TutorialManager::hideAll() {
@@ -33,12 +36,14 @@ void TutorialManager::hideAll() {
 void TutorialManager::startPageNextAction() {
     hideAll();
     show(tutorialPage1, true);
+    if (tutorialPage1) crossScene().popups().opened(*tutorialPage1, [this] { skipTutorial(); });
 }
 
 void TutorialManager::page1ButtonAction() {
     hideAll();
     if (dataManager) dataManager->showLevelView();
     show(tutorialPage2, true);
+    if (tutorialPage2) crossScene().popups().opened(*tutorialPage2, [this] { skipTutorial(); });
 }
 
 void TutorialManager::page2ButtonAction() {
@@ -51,6 +56,7 @@ void TutorialManager::showHowToPlay() {
     faceHowToPlay(glm::vec3(0.0f));
     showPage3();
     show(howToPlayView, true);
+    if (howToPlayView) crossScene().popups().opened(*howToPlayView, [this] { skipTutorial(); });
     // Nobody plays behind the pages: a match that is not online stands still until they close.
     if (mayHoldMatch()) crossScene().matchClock().hold(TimeHold::HowToPlay);
 }
@@ -84,6 +90,7 @@ void TutorialManager::skipTutorial() {
 
 void TutorialManager::hideHowToPlay() {
     show(howToPlayView, false);
+    if (howToPlayView) crossScene().popups().closed(*howToPlayView);
     crossScene().matchClock().release(TimeHold::HowToPlay);
 }
 

@@ -324,3 +324,61 @@ TEST_F(HomeNavigation, BackKeyClosesThePopupOnTopThenStepsBackToTheHomeScreen) {
 }
 
 }  // namespace
+
+namespace {
+// The back key everywhere the player can be: it closes the newest popup first, then leaves the
+// screen; nothing stacks a second question on a popup already open.
+TEST_F(HomeNavigation, TheBackKeyClosesTheTopPopupOrLeavesTheScreenEverywhere) {
+    openHome();
+    auto back = [&] {
+        app().input().pressBack();
+        stepSeconds(0.5f);
+    };
+    // About → More games → the "More from us" popup: back closes it and leaves About open.
+    tapOn("AboutButton");
+    tapOn("MoreGamesButton");
+    stepFrames(1);
+    ASSERT_TRUE(shown("PromoPopup"));
+    back();
+    EXPECT_FALSE(shown("PromoPopup"));
+    EXPECT_TRUE(shown("AboutPanel")) << "the screen under the popup stayed";
+    EXPECT_FALSE(shown("ExitPopup"));
+    back();
+    EXPECT_TRUE(shown("HomePanel"));
+    EXPECT_FALSE(shown("ExitPopup"));
+
+    // About → How to play: the demonstration board opens under its pages. The first back closes
+    // the pages, the second leaves the demonstration for the home screen.
+    tapOn("AboutButton");
+    tapOn("HowToPlayBoardButton");
+    ASSERT_TRUE(waitScene("TutorialBoard"));
+    stepFrames(2);
+    ASSERT_TRUE(shown("HowToPlay"));
+    back();
+    EXPECT_FALSE(shown("HowToPlay"));
+    EXPECT_EQ(scene(), "TutorialBoard");
+    back();
+    ASSERT_TRUE(waitScene("Home2"));
+    stepFrames(2);
+    EXPECT_TRUE(shown("HomePanel"));
+
+    // On the board the newest popup closes first: the pages opened from the pause popup, then
+    // the pause popup is gone too and the next press opens it again.
+    tapOn("PracticeCard");
+    ASSERT_TRUE(waitScene("Game2"));
+    stepFrames(2);
+    back();
+    ASSERT_TRUE(shown("GamePausedPanel"));
+    tapOn("HowToPlayButton");
+    stepFrames(1);
+    ASSERT_TRUE(shown("HowToPlay"));
+    back();
+    EXPECT_FALSE(shown("HowToPlay"));
+    EXPECT_FALSE(shown("GamePausedPanel"));
+    back();
+    EXPECT_TRUE(shown("GamePausedPanel"));
+    back();
+    EXPECT_FALSE(shown("GamePausedPanel"));
+    EXPECT_EQ(quorvel::crossScene().popups().names(), std::vector<std::string>{});
+}
+}  // namespace
