@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/ad_service.h"
 #include "engine/platform/platform.h"
+#include "engine/ui/text.h"
 #include "game/common/cross_scene.h"
 #include "game/common/match_clock.h"
 #include "game/match/game_manager.h"
@@ -37,6 +38,7 @@ void PauseMenu::showGamePaused() {
     if (!gamePausedPanel || shown_ || leaving_) return;
     shown_ = true;
     if (settings) settings->updateUI();
+    if (pausedText) pausedText->text = mayHoldMatch() ? kWaitsText : kGoesOnText;
     // Face to face, the panel is turned to the shooter; so is the card of the popup they opened
     // (its scrim covers the screen whichever way).
     if (engine::Object* card = gamePausedPanel->findChild("Bg"); card && mainPanel)
@@ -84,7 +86,40 @@ void PauseMenu::showTutorialView() {
     if (mainPanel) tm->faceHowToPlay(mainPanel->transform().localEulerAngles());
 }
 
+namespace {
+// The fee a simulated online room took for this match (real matches are friendly: none).
+int feeAtStake() {
+    const LocalStorage& ls = crossScene().localStorage();
+    if (!ls.isOnlineMatch || netLink::playing() || !ls.roomSelected) return 0;
+    return ls.roomSelected->roomCost;
+}
+}  // namespace
+
 void PauseMenu::showHomeScene() {
+    if (leaving_) return;
+    if (const int fee = feeAtStake(); fee > 0 && leaveQuestion) {
+        if (leaveQuestionText)
+            leaveQuestionText->text = "Your entry fee of " + std::to_string(fee) + " coins is lost.";
+        if (PopupManager* pm = popups())
+            pm->animatePopupTowardsScreen(leaveQuestion);
+        else
+            leaveQuestion->setActive(true);
+        crossScene().popups().opened(*leaveQuestion, [this] { hideLeaveQuestion(); });
+        return;
+    }
+    confirmLeave();
+}
+
+void PauseMenu::hideLeaveQuestion() {
+    if (!leaveQuestion) return;
+    crossScene().popups().closed(*leaveQuestion);
+    if (PopupManager* pm = popups())
+        pm->animatePopupAwayFromScreen(leaveQuestion);
+    else
+        leaveQuestion->setActive(false);
+}
+
+void PauseMenu::confirmLeave() {
     if (leaving_) return;
     leaving_ = true;
     thawMatch();

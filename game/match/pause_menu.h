@@ -13,6 +13,10 @@
 #include "engine/core/component.h"
 #include "engine/platform/listener_list.h"
 
+namespace engine {
+class Text;
+}
+
 namespace quorvel {
 
 class EditModeManager;
@@ -23,6 +27,8 @@ class SettingsManager;
 class PauseMenu : public engine::Component {
   public:
     static constexpr float kFreezeDelay = 0.5f;
+    static constexpr const char* kWaitsText = "The board waits for you.";
+    static constexpr const char* kGoesOnText = "The match goes on: your opponent plays on.";
 
     engine::Object* gamePausedPanel = nullptr;  // the popup: a scrim with its card "Bg"
     engine::Object* mainPanel = nullptr;        // the popup faces the way this panel is turned
@@ -30,6 +36,9 @@ class PauseMenu : public engine::Component {
     ReviveOffer* reviveOffer = nullptr;
     EditModeManager* editMode = nullptr;  // the tuning panel, if the board has one
     SettingsManager* settings = nullptr;  // the popup's sound switches, refreshed as it opens
+    engine::Text* pausedText = nullptr;   // says whether the match waits (never online)
+    engine::Object* leaveQuestion = nullptr;  // "Leave the match?" before a paid fee is lost
+    engine::Text* leaveQuestionText = nullptr;
 
     // The pause button.
     void showGamePaused();
@@ -41,8 +50,11 @@ class PauseMenu : public engine::Component {
     void thawMatch();
     // The popup's how-to-play button: the tutorial's how-to-play pages, facing the shooter.
     void showTutorialView();
-    // The popup's home button: the match is left unfinished, nothing is recorded.
+    // The popup's home button: the match is left unfinished, nothing is recorded. A paid online
+    // match asks first (its fee is lost).
     void showHomeScene();
+    void confirmLeave();
+    void hideLeaveQuestion();
     bool isShown() const { return shown_; }
 
     void awake() override;

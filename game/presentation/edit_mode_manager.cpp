@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "game/common/cross_scene.h"
+#include "game/player/local_storage.h"
 #include "engine/physics/physics_material.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/slider.h"
@@ -33,6 +34,8 @@ std::string EditModeManager::valueText(float value) {
 }
 
 void EditModeManager::start() {
+    // Coins may be at stake online and the other side does not wait: no tuning there.
+    if (openButton) openButton->setActive(!crossScene().localStorage().isOnlineMatch);
     s = valuesOf(strikerPhysics);
     c = valuesOf(coinPhysics);
     g = valuesOf(groundPhysics);
@@ -56,6 +59,7 @@ void EditModeManager::onDestroy() {
 }
 
 void EditModeManager::showEditPanel() {
+    if (crossScene().localStorage().isOnlineMatch) return;
     shown_ = true;
     if (editPanel) {
         editPanel->setActive(true);

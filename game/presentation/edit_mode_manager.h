@@ -31,6 +31,7 @@ class EditModeManager : public engine::Component {
   public:
     engine::Text* headerText = nullptr;
     engine::Object* editPanel = nullptr;
+    engine::Object* openButton = nullptr;  // the board's tuning button, hidden in online matches
     std::shared_ptr<engine::PhysicsMaterial> strikerPhysics;
     std::shared_ptr<engine::PhysicsMaterial> coinPhysics;
     std::shared_ptr<engine::PhysicsMaterial> groundPhysics;

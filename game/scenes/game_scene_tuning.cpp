@@ -68,6 +68,7 @@ void buildTuningPanel(Scene& s, Object& mainPanel, const BoardMaterials& materia
 
     Object& card = ui::popupShell(s, nullptr, "EditPanel", {960, 1660});
     em.editPanel = card.parent();
+    em.openButton = &open.object();
     // Face to face, the card turns to the shooter who opened it, as the pause card does.
     open.onClick.addListener(managerObj, [&em, &card, &mainPanel] {
         card.transform().setLocalEulerAngles(mainPanel.transform().localEulerAngles());

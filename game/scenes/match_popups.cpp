@@ -66,8 +66,8 @@ void buildPausePopup(Scene& s, PauseMenu& menu) {
     Object& card = popup(s, "GamePausedPanel", {880, 1060});
     menu.gamePausedPanel = card.parent();
     ui::line(s, card, "PausedTitle", "Paused", {0, 70}, {780, 100}, 72, ui::palette::textDark);
-    ui::line(s, card, "PausedText", "The board waits for you.", {0, 190}, {780, 60}, 40, kMuted,
-             engine::FontStyle::Regular);
+    menu.pausedText = &ui::line(s, card, "PausedText", PauseMenu::kWaitsText, {0, 190}, {780, 60},
+                                40, kMuted, engine::FontStyle::Regular);
     ui::action(s, card, "ResumeButton", "Resume", {0, 320}, {620, 140}, "art/ui/button_green.svg",
                [&menu] { menu.hideGamePaused(); });
     ui::action(s, card, "HowToPlayButton", "How to play", {0, 500}, {620, 140},
@@ -75,6 +75,22 @@ void buildPausePopup(Scene& s, PauseMenu& menu) {
     ui::action(s, card, "PauseHomeButton", "Home", {0, 680}, {620, 140}, "art/ui/button_red.svg",
                [&menu] { menu.showHomeScene(); });
     buildPauseSwitches(s, card, menu);
+}
+
+// Asked before a paid online match is left: the entry fee is not given back.
+void buildLeaveQuestion(Scene& s, PauseMenu& menu) {
+    Object& card = popup(s, "LeaveMatchPopup", {880, 600});
+    card.parent()->getComponent<engine::RectTransform>()->sortingOrder = kPopupOrder + 1;
+    menu.leaveQuestion = card.parent();
+    ui::line(s, card, "LeaveMatchTitle", "Leave the match?", {0, 60}, {780, 90}, 64,
+             ui::palette::textDark);
+    menu.leaveQuestionText = &ui::line(s, card, "LeaveMatchText", "", {0, 180}, {780, 60}, 40,
+                                       kMuted, engine::FontStyle::Regular);
+    ui::action(s, card, "LeaveMatchYesButton", "Leave", {-200, 380}, {360, 140},
+               "art/ui/button_red.svg", [&menu] { menu.confirmLeave(); });
+    ui::action(s, card, "LeaveMatchNoButton", "Stay", {200, 380}, {360, 140},
+               "art/ui/button_green.svg", [&menu] { menu.hideLeaveQuestion(); });
+    card.parent()->setActive(false);
 }
 
 void buildReviveOffer(Scene& s, ReviveOffer& offer) {
@@ -118,6 +134,7 @@ void buildMatchPopups(Scene& s, GameManager& gm) {
         pause.onClick.addListener(menuObj, [&menu] { menu.showGamePaused(); });
     }
     buildPausePopup(s, menu);
+    buildLeaveQuestion(s, menu);
 
     Object& offerObj = s.create("ReviveOffer");
     auto& offer = offerObj.addComponent<ReviveOffer>();

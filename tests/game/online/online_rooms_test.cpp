@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/input.h"
+
 #include "engine/platform/platform.h"
 #include "game/match/game_info_banner.h"
 #include "game/online/rooms.h"
@@ -282,4 +284,60 @@ TEST_F(OnlineRooms, TheCommandLineShowsLockedWhenTheCoinsAreShort) {
     EXPECT_EQ(storedCoins(), 2000.0f);
 }
 
+}  // namespace
+
+namespace {
+// On the board of a paid room: the pause popup says the match goes on (it is never stopped), the
+// tuning panel is not there, and leaving asks first because the fee is lost.
+TEST_F(OnlineRooms, APaidMatchIsNeverTunedSaysItGoesOnAndAsksBeforeTheFeeIsLost) {
+    launchRoom(2, 5000.0f);
+    ASSERT_TRUE(waitMatch());
+    ASSERT_TRUE(stepUntil([&] { return !shown(online_test::kPanel) && gm().turnPhase() ==
+                                                                         quorvel::TurnPhase::Aiming; },
+                          10.0f));
+    EXPECT_FALSE(shown("TuningButton")) << "no tuning with coins at stake";
+    tapOn("PauseButton");
+    stepSeconds(0.6f);
+    ASSERT_TRUE(shown("GamePausedPanel"));
+    EXPECT_TRUE(textVisible("The match goes on: your opponent plays on."));
+    EXPECT_FALSE(textVisible("The board waits for you."));
+    EXPECT_EQ(app().runtime().time().timeScale, 1.0f);
+
+    tapOn("PauseHomeButton");
+    stepSeconds(0.5f);
+    ASSERT_TRUE(shown("LeaveMatchPopup"));
+    EXPECT_TRUE(textVisible("Your entry fee of 1000 coins is lost."));
+    EXPECT_EQ(scene(), "Game2");
+    tapOn("LeaveMatchNoButton");
+    stepSeconds(0.5f);
+    EXPECT_FALSE(shown("LeaveMatchPopup"));
+    EXPECT_EQ(scene(), "Game2");
+    // Asked again, the back key is its Stay too; then Leave goes home with the fee spent.
+    tapOn("PauseHomeButton");
+    stepSeconds(0.5f);
+    app().input().pressBack();
+    stepSeconds(0.5f);
+    EXPECT_FALSE(shown("LeaveMatchPopup"));
+    EXPECT_TRUE(shown("GamePausedPanel"));
+    tapOn("PauseHomeButton");
+    stepSeconds(0.5f);
+    tapOn("LeaveMatchYesButton");
+    ASSERT_TRUE(waitScene("Home2"));
+    EXPECT_EQ(storedCoins(), 4000.0f);
+}
+
+// Off line the same popup says the board waits; a free match leaves at once.
+TEST_F(OnlineRooms, AMatchWithNothingAtStakeWaitsAndLeavesWithoutAQuestion) {
+    openHome();
+    tapOn("ComputerCard");
+    tapOn("PlayCpuButton");
+    ASSERT_TRUE(waitScene("Game2"));
+    stepFrames(2);
+    EXPECT_TRUE(shown("TuningButton"));
+    tapOn("PauseButton");
+    stepSeconds(0.6f);
+    EXPECT_TRUE(textVisible("The board waits for you."));
+    tapOn("PauseHomeButton");
+    ASSERT_TRUE(waitScene("Home2"));
+}
 }  // namespace
