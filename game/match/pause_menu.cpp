@@ -95,7 +95,7 @@ int feeAtStake() {
 }
 }  // namespace
 
-void PauseMenu::showHomeScene() {
+void PauseMenu::homeButton() {
     if (leaving_) return;
     if (const int fee = feeAtStake(); fee > 0 && leaveQuestion) {
         if (leaveQuestionText)
@@ -107,7 +107,7 @@ void PauseMenu::showHomeScene() {
         crossScene().popups().opened(*leaveQuestion, [this] { hideLeaveQuestion(); });
         return;
     }
-    confirmLeave();
+    showHomeScene();
 }
 
 void PauseMenu::hideLeaveQuestion() {
@@ -120,6 +120,11 @@ void PauseMenu::hideLeaveQuestion() {
 }
 
 void PauseMenu::confirmLeave() {
+    hideLeaveQuestion();
+    showHomeScene();
+}
+
+void PauseMenu::showHomeScene() {
     if (leaving_) return;
     leaving_ = true;
     thawMatch();

@@ -50,11 +50,14 @@ class PauseMenu : public engine::Component {
     void thawMatch();
     // The popup's how-to-play button: the tutorial's how-to-play pages, facing the shooter.
     void showTutorialView();
-    // The popup's home button: the match is left unfinished, nothing is recorded. A paid online
-    // match asks first (its fee is lost).
-    void showHomeScene();
+    // The popup's home button: a paid online match asks first (its fee is lost), any other is left
+    // at once.
+    void homeButton();
     void confirmLeave();
     void hideLeaveQuestion();
+    // The match is left unfinished for the home screen, nothing is recorded (also when an online
+    // match is lost by inactivity or to the network).
+    void showHomeScene();
     bool isShown() const { return shown_; }
 
     void awake() override;

@@ -73,7 +73,7 @@ void buildPausePopup(Scene& s, PauseMenu& menu) {
     ui::action(s, card, "HowToPlayButton", "How to play", {0, 500}, {620, 140},
                "art/ui/button_blue.svg", [&menu] { menu.showTutorialView(); });
     ui::action(s, card, "PauseHomeButton", "Home", {0, 680}, {620, 140}, "art/ui/button_red.svg",
-               [&menu] { menu.showHomeScene(); });
+               [&menu] { menu.homeButton(); });
     buildPauseSwitches(s, card, menu);
 }
 

@@ -136,6 +136,8 @@ TEST_F(OnlineChat, OnlyOnlineMatchesShowTheChatAndGoingHomeHidesIt) {
     tapOn("PauseButton");
     stepSeconds(0.6f);
     tapOn("PauseHomeButton");
+    stepSeconds(0.5f);
+    tapOn("LeaveMatchYesButton");  // the room's fee is lost: the player is asked first
     ASSERT_TRUE(waitScene("Home2", 5.0f));
     stepFrames(2);
     EXPECT_FALSE(shown("ChatPanel"));
