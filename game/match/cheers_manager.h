@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "game/match/toast_type.h"
+#include "game/common/toast_type.h"
 
 namespace engine {
 class AudioClip;

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/common/pieces.h"
 
 namespace engine {
 class AudioClip;
@@ -20,9 +21,9 @@ class GameManager;
 
 class CoinController : public engine::Component {
 public:
-    static constexpr int COIN_BLACK = 0;
-    static constexpr int COIN_WHITE = 1;
-    static constexpr int COIN_QUEEN = 2;
+    static constexpr int COIN_BLACK = pieces::kBlack;
+    static constexpr int COIN_WHITE = pieces::kWhite;
+    static constexpr int COIN_QUEEN = pieces::kQueen;
 
     // ---- set in the scene ----
     int coinIndex = 0;

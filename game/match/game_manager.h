@@ -11,7 +11,7 @@
 #include "engine/core/handle.h"
 #include "engine/tween/tween.h"
 #include "game/common/enums.h"
-#include "game/match/toast_type.h"
+#include "game/common/toast_type.h"
 
 namespace engine {
 class Camera;

@@ -3,7 +3,7 @@
 // moments. Each toast stays 2 s after the latest request.
 #include "engine/core/component.h"
 #include "engine/render/color.h"
-#include "game/match/toast_type.h"
+#include "game/common/toast_type.h"
 
 namespace engine {
 class AudioClip;

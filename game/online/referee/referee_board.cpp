@@ -11,7 +11,7 @@
 #include "game/common/physics_tuning.h"
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
-#include "game/match/match_rules.h"
+#include "game/rules/match_rules.h"
 #include "game/striker/pull_band.h"
 
 namespace quorvel::referee {

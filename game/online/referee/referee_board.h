@@ -18,7 +18,7 @@
 
 #include <glm/glm.hpp>
 
-#include "game/match/shot_scoring.h"
+#include "game/rules/shot_scoring.h"
 #include "game/match/shot_trial.h"
 
 namespace quorvel::referee {

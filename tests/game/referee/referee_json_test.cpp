@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "game/match/coin_controller.h"
-#include "game/match/match_rules.h"
+#include "game/rules/match_rules.h"
 #include "game/online/referee/referee_service.h"
 #include "tests/game/referee/referee_test_support.h"
 

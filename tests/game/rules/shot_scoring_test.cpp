@@ -1,7 +1,7 @@
 // The rules of one shot, case by case, without a board: what each potted piece becomes, who shoots
 // next, the queen and the messages. The board tests (scoring_test.cpp) play the same rules through
 // real shots; this table holds the combinations that are slow to set up there.
-#include "game/match/shot_scoring.h"
+#include "game/rules/shot_scoring.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game/match/toast_type.h"
+#include "game/common/toast_type.h"
 
 namespace quorvel {
 
 struct ShotFacts {
-    std::vector<int> potted;     // piece kinds (CoinController::COIN_*), in the order they fell
+    std::vector<int> potted;     // piece kinds (pieces::k*), in the order they fell
     bool strikerPotted = false;  // the striker fell into a pocket during the shot
     bool freeStyle = true;       // false: black and white, each player owns a colour
     int shooterColor = 1;        // the shooter's colour in black and white

@@ -18,7 +18,7 @@ struct PucksLeft {
 bool boardCleared(const PucksLeft& left, bool freeStyle, bool challenge);
 
 // A player's score: every puck they were credited in free style, their own colour's in black
-// and white (`ownColour` a CoinController::COIN_* kind).
+// and white (`ownColour` a pieces::k* kind).
 int playerScore(bool freeStyle, int ownColour, int blacks, int whites);
 
 // The winner of a finished match: player 1 only with the higher score.

@@ -1,13 +1,13 @@
-#include "game/match/shot_scoring.h"
+#include "game/rules/shot_scoring.h"
 
 #include <algorithm>
 
-#include "game/match/coin_controller.h"
+#include "game/common/pieces.h"
 
 namespace quorvel {
 
 ShotOutcome scoreShot(const ShotFacts& facts) {
-    constexpr int kQueen = CoinController::COIN_QUEEN;
+    constexpr int kQueen = pieces::kQueen;
     ShotOutcome out;
     out.fates.assign(facts.potted.size(), PuckFate::BackHome);
 

@@ -1,6 +1,6 @@
-#include "game/match/match_rules.h"
+#include "game/rules/match_rules.h"
 
-#include "game/match/coin_controller.h"
+#include "game/common/pieces.h"
 
 namespace quorvel {
 
@@ -11,7 +11,7 @@ bool boardCleared(const PucksLeft& left, bool freeStyle, bool challenge) {
 
 int playerScore(bool freeStyle, int ownColour, int blacks, int whites) {
     if (freeStyle) return blacks + whites;
-    return ownColour == CoinController::COIN_WHITE ? whites : blacks;
+    return ownColour == pieces::kWhite ? whites : blacks;
 }
 
 TURN matchWinner(int score1, int score2) {
