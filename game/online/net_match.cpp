@@ -221,13 +221,6 @@ NetMatch* netMatch() {
 
 namespace {
 
-TURN turnOf(int seat) {
-    return seat == 2 ? TURN::PLAYER_2 : TURN::PLAYER_1;
-}
-int seatOf(TURN t) {
-    return t == TURN::PLAYER_2 ? 2 : 1;
-}
-
 int intField(const nlohmann::json& p, const char* key, int fallback) {
     auto it = p.find(key);
     return it != p.end() && it->is_number_integer() ? it->get<int>() : fallback;

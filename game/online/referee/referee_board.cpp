@@ -10,14 +10,11 @@
 #include "game/common/board_layout.h"
 #include "game/common/physics_tuning.h"
 #include "game/common/tags.h"
-#include "game/match/coin_controller.h"
 #include "game/rules/match_rules.h"
 #include "game/striker/pull_band.h"
 
 namespace quorvel::referee {
 namespace {
-
-constexpr int kQueenIndex = 0;  // the break puts the queen first
 
 float baselineZ(int seat) {
     return seat == 1 ? -board::kBaselineZ : board::kBaselineZ;
@@ -70,7 +67,7 @@ struct ShotWorld {
             d.enabled = b.inPlay[k];
             TrialPieces::Piece p;
             p.body = w.createBody(d);
-            p.queen = puckKind(i) == CoinController::COIN_QUEEN;
+            p.queen = puckKind(i) == pieces::kQueen;
             p.inPlay = b.inPlay[k];
             pieces.pucks.push_back(p);
         }
@@ -154,63 +151,6 @@ ShotNumbers numbersFor(int seat, const ShotPlan& plan) {
     return n;
 }
 
-const char* toString(Queen q) {
-    switch (q) {
-        case Queen::OnBoard:
-            return "onBoard";
-        case Queen::Waiting:
-            return "waiting";
-        case Queen::Won1:
-            return "won1";
-        case Queen::Won2:
-            return "won2";
-    }
-    return "onBoard";
-}
-
-const char* toString(EndReason r) {
-    switch (r) {
-        case EndReason::Score:
-            return "score";
-        case EndReason::Inactivity:
-            return "inactivity";
-        case EndReason::Forfeit:
-            return "forfeit";
-    }
-    return "score";
-}
-
-int puckKind(int index) {
-    const auto& spots = board::openingLayout();
-    return index >= 0 && static_cast<std::size_t>(index) < spots.size()
-               ? spots[static_cast<std::size_t>(index)].type
-               : CoinController::COIN_BLACK;
-}
-
-int seatColour(int seat) {
-    // As the match seats them: player 1 owns white, player 2 black.
-    return seat == 1 ? CoinController::COIN_WHITE : CoinController::COIN_BLACK;
-}
-
-Board openingBoard(std::uint64_t seed, int first, bool freeStyle) {
-    Board b;
-    b.seed = seed;
-    b.first = first == 2 ? 2 : 1;
-    b.turn = b.first;
-    b.freeStyle = freeStyle;
-    const auto& spots = board::openingLayout();
-    for (std::size_t i = 0; i < b.pos.size() && i < spots.size(); ++i) {
-        b.pos[i] = spots[i].xz;
-        b.inPlay[i] = true;
-    }
-    return b;
-}
-
-int score(const Board& b, int seat) {
-    const Tally& t = b.tally[seat == 2 ? 1 : 0];
-    return playerScore(b.freeStyle, seatColour(seat), t.blacks, t.whites);
-}
-
 std::string posBits(const Board& b) {
     std::string out;
     out.reserve(b.pos.size() * 16);
@@ -267,87 +207,6 @@ TrialOutcome runShot(const Board& b, const ShotPlan& plan, const FrameWatcher& w
     return trial.outcome();
 }
 
-namespace {
-
-// The match's own scoring of a shot (or of a turn that ran out, `potted` empty) carried out on
-// the board, as GameManager::updateScoreCall carries it out on the scene.
-ShotOutcome scoreOnBoard(Board& b, int seat, const std::vector<int>& potted, bool strikerPotted) {
-    ShotFacts facts;
-    facts.strikerPotted = strikerPotted;
-    facts.freeStyle = b.freeStyle;
-    facts.shooterColor = seatColour(seat);
-    facts.queenWaiting = b.queen == Queen::Waiting;
-    bool queenInHand = facts.queenWaiting;
-    for (int i : potted) {
-        facts.potted.push_back(puckKind(i));
-        if (i == kQueenIndex) queenInHand = true;
-    }
-    const ShotOutcome out = scoreShot(facts);
-    const auto& spots = board::openingLayout();
-    auto backHome = [&](int i) {
-        const auto k = static_cast<std::size_t>(i);
-        b.pos[k] = spots[k].xz;
-        b.inPlay[k] = true;
-        if (i == kQueenIndex) b.queen = Queen::OnBoard;
-    };
-    auto credit = [&](int toSeat, int kind) {
-        Tally& t = b.tally[toSeat == 2 ? 1 : 0];
-        (kind == CoinController::COIN_BLACK ? t.blacks : t.whites) += 1;
-    };
-    const int other = seat == 1 ? 2 : 1;
-    for (std::size_t i = 0; i < potted.size(); ++i) {
-        const int kind = puckKind(potted[i]);
-        switch (out.fates[i]) {
-            case PuckFate::ToShooter:
-                credit(seat, kind);
-                break;
-            case PuckFate::ToOpponent:
-                credit(other, kind);
-                break;
-            case PuckFate::BackHome:
-                // The queen's way is settled with its cover below, a foul's included.
-                if (potted[i] != kQueenIndex) backHome(potted[i]);
-                break;
-            case PuckFate::QueenWaits:
-            case PuckFate::QueenCovered:
-                break;
-        }
-    }
-    switch (queenFate(out, queenInHand)) {
-        case QueenFate::WonByShooter:
-            b.queen = seat == 1 ? Queen::Won1 : Queen::Won2;
-            b.inPlay[kQueenIndex] = false;
-            break;
-        case QueenFate::Waits:
-            b.queen = Queen::Waiting;
-            b.inPlay[kQueenIndex] = false;
-            break;
-        case QueenFate::BackHome:
-            backHome(kQueenIndex);
-            break;
-        case QueenFate::Unchanged:
-            break;
-    }
-    b.turn = out.sameTurn ? seat : other;
-    ++b.shotNo;
-
-    PucksLeft left;
-    for (std::size_t i = 0; i < b.inPlay.size(); ++i) {
-        if (!b.inPlay[i]) continue;
-        ++left.total;
-        const int kind = puckKind(static_cast<int>(i));
-        if (kind == CoinController::COIN_BLACK) ++left.black;
-        if (kind == CoinController::COIN_WHITE) ++left.white;
-    }
-    if (boardCleared(left, b.freeStyle, false)) {
-        const TURN w = matchWinner(score(b, 1), score(b, 2));
-        b.over = MatchEnd{w == TURN::PLAYER_1 ? 1 : 2, EndReason::Score};
-    }
-    return out;
-}
-
-}  // namespace
-
 ShotResult applyShot(Board& b, int seat, const ShotNumbers& shot) {
     const TrialOutcome o = runShot(b, planFor(seat, shot));
     ShotResult r;
@@ -360,7 +219,13 @@ ShotResult applyShot(Board& b, int seat, const ShotNumbers& shot) {
         b.pos[i] = {o.coinPos[i].x, o.coinPos[i].z};
         b.inPlay[i] = o.inPlay[i];
     }
-    const ShotOutcome out = scoreOnBoard(b, seat, o.potted, o.strikerPotted);
+    event::ShotRested rested;
+    rested.seat = seat;
+    rested.potted = o.potted;
+    rested.strikerPotted = o.strikerPotted;
+    rested.pos = b.pos;
+    rested.inPlay = b.inPlay;
+    const ShotOutcome out = *apply(b, rested).shot;
     r.foul = out.foul;
     r.sameTurn = out.sameTurn;
     for (const ShotMessage& m : out.toasts) r.toasts.push_back(m.text);
@@ -369,15 +234,14 @@ ShotResult applyShot(Board& b, int seat, const ShotNumbers& shot) {
 
 std::vector<std::string> applySkip(Board& b) {
     if (b.over) return {};
-    const ShotOutcome out = scoreOnBoard(b, b.turn, {}, false);
+    const ShotOutcome out = *apply(b, event::TurnSkipped{}).shot;
     std::vector<std::string> toasts;
     for (const ShotMessage& m : out.toasts) toasts.push_back(m.text);
     return toasts;
 }
 
 void applyForfeit(Board& b, int seat, EndReason reason) {
-    if (b.over) return;
-    b.over = MatchEnd{seat == 1 ? 2 : 1, reason};
+    apply(b, event::Forfeit{seat, reason});
 }
 
 }  // namespace quorvel::referee

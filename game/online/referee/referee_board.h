@@ -18,12 +18,13 @@
 
 #include <glm/glm.hpp>
 
+#include "game/rules/match_state.h"
 #include "game/rules/shot_scoring.h"
 #include "game/match/shot_trial.h"
 
 namespace quorvel::referee {
 
-inline constexpr int kPucks = 19;
+using quorvel::kPucks;
 
 // What a shot's numbers may be. Place: the striker's centre along the shooter's own baseline,
 // from the shooter's left (negative) to their right; heading: degrees clockwise as the shooter
@@ -47,42 +48,19 @@ struct ShotNumbers {
 ShotPlan planFor(int seat, const ShotNumbers& shot);
 ShotNumbers numbersFor(int seat, const ShotPlan& plan);
 
-enum class Queen { OnBoard, Waiting, Won1, Won2 };
-enum class EndReason { Score, Inactivity, Forfeit };
-const char* toString(Queen q);
-const char* toString(EndReason r);
+// The board is the match's own state (game/rules/match_state.h): the referee and the board scene
+// keep the same value and score it with the same rules.
+using Board = MatchState;
+using quorvel::EndReason;
+using quorvel::MatchEnd;
+using quorvel::openingBoard;
+using quorvel::puckKind;
+using quorvel::Queen;
+using quorvel::score;
+using quorvel::seatColour;
+using quorvel::Tally;
+using quorvel::toString;
 
-struct MatchEnd {
-    int winner = 1;
-    EndReason reason = EndReason::Score;
-};
-
-struct Tally {
-    int blacks = 0;
-    int whites = 0;
-};
-
-struct Board {
-    std::uint64_t seed = 0;
-    int first = 1;
-    bool freeStyle = true;
-    int turn = 1;                         // the seat that shoots next
-    int shotNo = 0;                       // turns resolved so far (shots and skips)
-    std::array<glm::vec2, kPucks> pos{};  // x, z of each puck, coinList order
-    std::array<bool, kPucks> inPlay{};
-    std::array<Tally, 2> tally{};
-    Queen queen = Queen::OnBoard;
-    std::optional<MatchEnd> over;
-};
-
-// The opening board of a match: the break, `first` to shoot.
-Board openingBoard(std::uint64_t seed, int first, bool freeStyle);
-// A puck's kind (CoinController::COIN_*), by its coinList index.
-int puckKind(int index);
-// The colour a seat owns in black and white.
-int seatColour(int seat);
-// A seat's score as the result screen counts it.
-int score(const Board& board, int seat);
 // Every float of the pucks' places (x then z, in order) as 8 hex digits of its bits.
 std::string posBits(const Board& board);
 

@@ -7,7 +7,6 @@
 #include "game/common/board_geometry.h"
 #include "game/common/board_layout.h"
 #include "game/common/physics_tuning.h"
-#include "game/match/coin_controller.h"
 
 namespace quorvel::referee {
 
@@ -71,7 +70,7 @@ ShotNumbers botShot(const Board& b, Rng& rng) {
                 if (!b.inPlay[i]) continue;
                 const int kind = puckKind(static_cast<int>(i));
                 if (ownFirst && pass == 0 && kind != seatColour(seat) &&
-                    kind != CoinController::COIN_QUEEN)
+                    kind != pieces::kQueen)
                     continue;
                 for (int p = 0; p < 4; ++p) {
                     const glm::vec3 c3 = pocketCentre(p);
