@@ -177,7 +177,7 @@ class Board {
     }
     bool strikerRested() const { return strikerSqrSpeed() < kStrikerRest; }
     bool pucksRested() const { return striker_->isRested(); }
-    std::vector<quorvel::CoinController*> pucks() const { return gm_->coinList; }
+    std::vector<quorvel::CoinController*> pucks() const { return gm_->coins(); }
 
     // One frame, with the striker's position added to its path.
     void frame() {

@@ -164,7 +164,7 @@ void lateBoard(quorvel::GameManager& gm) {
     const glm::vec2 spots[] = {{-1.2f, 0.8f},  {1.1f, 0.6f}, {0.4f, -0.5f},
                                {-0.7f, -0.2f}, {1.6f, 1.7f}, {-1.9f, 1.5f}};
     std::size_t kept = 0;
-    for (quorvel::CoinController* c : gm.coinList) {
+    for (quorvel::CoinController* c : gm.coins()) {
         if (kept < std::size(spots)) {
             c->transform().setPosition({spots[kept].x, board::kPieceY, spots[kept].y});
             ++kept;
@@ -185,7 +185,7 @@ void cpuSearch(benchmark::State& state, bool generic) {
         m.app().step(1);
     }
     // The computer's striker, on its baseline, as on its turn.
-    m.gm().currentPlayerTurn = quorvel::TURN::PLAYER_2;
+    m.gm().apply(quorvel::event::Launch{2});
     quorvel::StrikerController* s = m.gm().striker(2);
     s->isControllerAI = true;
     s->isAIWorking();  // gathers the candidates; its delayed start is cancelled below
@@ -232,7 +232,7 @@ void BM_HardDecisionSlice(benchmark::State& state) {
         lateBoard(m.gm());
         m.app().step(1);
     }
-    m.gm().currentPlayerTurn = quorvel::TURN::PLAYER_2;
+    m.gm().apply(quorvel::event::Launch{2});
     quorvel::StrikerController* s = m.gm().striker(2);
     s->isControllerAI = true;
     auto decide = [&] {

@@ -92,12 +92,12 @@ void CoinController::disappearCoin() {
     if (ls.game_Mode == GAME_MODE::CHALLENGE) {
         target = challenge_Goto;
     } else if (ls.isFreeStyle) {
-        const bool p1 = !gameManager || gameManager->currentPlayerTurn == TURN::PLAYER_1;
+        const bool p1 = !gameManager || gameManager->currentPlayerTurn() == TURN::PLAYER_1;
         if (coinType == COIN_BLACK) target = p1 ? p1_GotoB : p2_GotoB;
         if (coinType == COIN_WHITE) target = p1 ? p1_GotoW : p2_GotoW;
     } else if (gameManager && coinType != COIN_QUEEN) {
         // Black and white: the puck flies to the owner of its colour, whoever potted it.
-        const bool ownerIsP1 = coinType == gameManager->BW_P1Color;
+        const bool ownerIsP1 = coinType == seatColour(1);
         if (coinType == COIN_BLACK) target = ownerIsP1 ? p1_GotoB : p2_GotoB;
         if (coinType == COIN_WHITE) target = ownerIsP1 ? p1_GotoW : p2_GotoW;
     }

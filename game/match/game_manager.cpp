@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/common/cross_scene.h"
 #include "game/common/tags.h"
+#include "game/match/challenge_top_bar.h"
 #include "game/match/cheers_manager.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_info_banner.h"
@@ -82,25 +83,23 @@ int GameManager::shotsPlayed() const {
 void GameManager::start() {
     auto& rt = engine::Runtime::instance();
     auto& ls = crossScene().localStorage();
-    isGameWon = false;
-    isGameStarting = true;
-    isGamePaused = true;
-    if (mainCamera) {
-        originalCamEularAngles = mainCamera->transform().eulerAngles();
-        originalCamRotation = mainCamera->transform().rotation();
-    }
+    isGameStarting_ = true;
+    loading_ = true;
+    if (mainCamera) originalCamRotation = mainCamera->transform().rotation();
 
     if (ls.lastGameInfo) ls.lastGameInfo->resetGameInfo();
 
-    isFreeStyleMode = ls.isFreeStyle;
-    coinList.clear();
+    state_ = MatchState{};
+    state_.freeStyle = ls.isFreeStyle;
+    state_.practice = !ls.isOnlineMatch && ls.game_Mode == GAME_MODE::PRACTICE;
+    state_.challenge = !ls.isOnlineMatch && ls.game_Mode == GAME_MODE::CHALLENGE;
+    undo_.clear();
+    coinList_.clear();
     for (engine::Object* o : rt.findAllWithTag(tags::kCoin))
-        if (auto* c = o->getComponent<CoinController>()) coinList.push_back(c);
-    turnPotList.clear();
-    currentPlayerTurn = TURN::PLAYER_1;
+        if (auto* c = o->getComponent<CoinController>()) coinList_.push_back(c);
+    turnPotList_.clear();
     for (int p : {1, 2})
         if (auto* s = striker(p)) s->isControllerAI = false;
-    setComboText("0");
 
     DataManager* dm = dataManager();
     PlayerData* pd = dm ? &dm->playerData : nullptr;
@@ -129,7 +128,7 @@ void GameManager::start() {
             setPanels(pic);
         }
         showInfoBanner(playerName + " will start the game");
-        isGameStarting = false;
+        isGameStarting_ = false;
         if (rewardPile) rewardPile->setActive(true);
         onlineChat::show(true);
         if (netLink::playing() || netLink::started().is_object()) {
@@ -170,7 +169,7 @@ void GameManager::start() {
             case GAME_MODE::CHALLENGE:
                 showBar(topBarLocal, false);
                 showBar(topBarChallenges, true);
-                setCoinsForChallege();
+                setCoinsForChallenge();
                 break;
             case GAME_MODE::PRACTICE:
                 showBar(topBarLocal, false);
@@ -183,7 +182,7 @@ void GameManager::start() {
                 if (auto* s = striker(2)) s->isControllerAI = true;
                 if (pd && dm) setPanels(dm->getAvatarImageForIndex(std::atoi(pd->guestAvatar.c_str())));
                 showInfoBanner(playerName + " will start the game");
-                isGameStarting = false;
+                isGameStarting_ = false;
                 break;
             case GAME_MODE::LOCAL:
             case GAME_MODE::MULTIPLAYER:
@@ -201,6 +200,8 @@ void GameManager::start() {
         if (StrikerController* s = striker(p); s && (p == 2 || ls.isOnlineMatch)) s->putAway();
     // Undo belongs to the casual modes: a challenge or an online room cannot be taken back.
     if (undoButton) undoButton->setActive(!ls.isOnlineMatch && ls.game_Mode != GAME_MODE::CHALLENGE);
+    readPieces(state_.pos, state_.inPlay);
+    showState(false);
     enterPhase(TurnPhase::Starting);
     if (colorManager) colorManager->colorManagerUpdate();
     if (ls.isOnlineMatch) {
@@ -212,8 +213,12 @@ void GameManager::start() {
     ls.incrementTotalGamesPlayed();
 }
 
+bool GameManager::isGamePaused() const {
+    return loading_ || crossScene().matchClock().isHeld();
+}
+
 void GameManager::hideLoadingView() {
-    isGamePaused = false;
+    loading_ = false;
     if (DataManager* dm = dataManager(); dm && dm->popupManager) dm->popupManager->hideLoading();
 }
 
@@ -239,33 +244,27 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     for (int p : {1, 2})
         if (StrikerController* s = striker(p)) s->takeTurnAway();
     enterPhase(TurnPhase::Scoring);
-    if (ls.game_Mode == GAME_MODE::CHALLENGE) {
-        if (!somethingPotted) setComboText("0");
-        bool ended = false;
+    if (state_.challenge) {
         if (!isLaunch) {
-            if (noCoinsLeft()) {
-                challengeLevelWon();
-                ended = true;
-            } else {
-                processChallengeTurn();
-                if (challengeLivesShown() <= 0) {
-                    ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::NONE, 0, 0, 0, 0, ls.selectedLevel, 0);
-                    isGameWon = false;
-                    showToast("Level Failed...", TOAST_TYPE::GAME_LOST);
-                    ended = true;
-                }
+            event::ShotRested shot;
+            shot.seat = 1;
+            for (CoinController* c : turnPotList_) shot.potted.push_back(indexOf(c));
+            shot.strikerPotted = isStrikerPotted_;
+            readPieces(shot.pos, shot.inPlay);
+            const MatchEffects fx = apply(shot);
+            showChallengeShot(fx);
+            if (fx.levelWon || fx.levelFailed) {
+                enterPhase(TurnPhase::Over);
+                return;
             }
         }
-        if (ended) {
-            enterPhase(TurnPhase::Over);
-            return;
-        }
         // Player 1 shoots again at once: no scoring step, no clock, no hand-over wait.
-        isSameTurn = true;
         toggleStriker1Value(true);
         toggleStriker2Value(false);
-        turnPotList.clear();
-        updateMovesOutput();
+        // A striker potted once keeps its mark for the rest of the level: every later shot waits
+        // the pocket's half second more before it is taken.
+        turnPotList_.clear();
+        takeUndoSnapshot();
         enterPhase(TurnPhase::Aiming);
         return;
     }
@@ -273,11 +272,9 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     if (NetMatch* net = netMatch()) {
         // A real match is scored by the server's referee: at rest the board takes its places.
         if (isLaunch) {
-            isSameTurn = true;
-            currentPlayerTurn = net->firstSeat() == 2 ? TURN::PLAYER_2 : TURN::PLAYER_1;
+            apply(event::Launch{net->firstSeat()});
         } else {
-            if (StrikerController* s = striker(currentPlayerTurn == TURN::PLAYER_2 ? 2 : 1);
-                s && s->hasShotSinceScored())
+            if (StrikerController* s = striker(state_.shooter); s && s->hasShotSinceScored())
                 s->markShotScored();
             if (!net->judge()) return;  // scored when the referee's word comes
             if (net->overAfterJudging()) {
@@ -288,27 +285,23 @@ void GameManager::changePlayerTurn(bool isLaunch) {
         enterPhase(TurnPhase::HandingOver);
         return;
     }
-    updateScoreCall();
     if (isLaunch) {
-        isSameTurn = true;
-        if (ls.isOnlineMatch) currentPlayerTurn = rt.random().range(0, 10) < 6 ? TURN::PLAYER_1 : TURN::PLAYER_2;
+        int first = 1;
+        if (ls.isOnlineMatch) first = rt.random().range(0, 10) < 6 ? 1 : 2;
+        apply(event::Launch{first});
         if (ls.isOnlineMatch) onlineChat::ask(CHAT_TYPE::WELCOME);
+        enterPhase(TurnPhase::HandingOver);
+        return;
     }
-    if (ls.game_Mode == GAME_MODE::PRACTICE) isSameTurn = true;
-    if (isLaunch || !noCoinsLeft()) {
+    updateScoreCall();
+    if (!state_.over) {
         enterPhase(TurnPhase::HandingOver);
         return;
     }
     // The result screen names the winner with the score each player made (their own colour in
     // black and white, every puck in free style).
-    int score1 = 0, score2 = 0;
-    if (playerManager) {
-        const PlayerManager& pm = *playerManager;
-        score1 = playerScore(isFreeStyleMode, BW_P1Color, pm.p1_blacks, pm.p1_white);
-        score2 = playerScore(isFreeStyleMode, BW_P2Color, pm.p2_blacks, pm.p2_white);
-    }
-    ls.setGameoverParams(ls.game_Mode, winnerIndex, score1, score2, 0, 0, 0, 0);
-    isGameWon = true;
+    ls.setGameoverParams(ls.game_Mode, winnerIndex(), score(state_, 1), score(state_, 2), 0, 0, 0,
+                         0);
     showToast("Game Completed...", TOAST_TYPE::GAME_WON);
     enterPhase(TurnPhase::Over);
 }
@@ -344,16 +337,16 @@ void GameManager::enterPhase(TurnPhase next) {
 }
 
 void GameManager::shotStarted(bool byTouch) {
-    if (byTouch) {
-        if (playerManager) playerManager->pauseClock();
-        somethingPotted = false;
-    }
+    if (byTouch && playerManager) playerManager->pauseClock();
     enterPhase(TurnPhase::Shooting);
 }
 
 void GameManager::changePlayerTurnPhase2() {
     if (phase_ == TurnPhase::Over) return;
-    updateMovesOutput();
+    const int before = state_.shooter;
+    const bool sameShooter = state_.turn == before;
+    apply(event::HandOver{});
+    takeUndoSnapshot();
     if (playerManager) playerManager->resetClock();
     if (player1Complete) player1Complete->setActive(false);
     if (player2Complete) player2Complete->setActive(false);
@@ -365,44 +358,30 @@ void GameManager::changePlayerTurnPhase2() {
     const std::string p2 = real ? netLink::playerName(2)
                            : dm ? dm->playerData.guestName
                                 : "Player 2";
-    if (!isSameTurn) {
+    const std::string& name = state_.shooter == 2 ? p2 : p1;
+    if (!sameShooter) {
         // The slider of the player who just shot goes away with the turn: left on screen it would
         // sit under the other player's slider when both are seated on the same side.
-        if (engine::Object* old = currentPlayerTurn == TURN::PLAYER_2 ? slider2 : slider1) old->setActive(false);
+        if (engine::Object* old = before == 2 ? slider2 : slider1) old->setActive(false);
         // And so does its striker: left where it stopped it would be drawn over the next
         // shooter's (same side), in a pocket or on a puck, a ghost the pieces pass through.
-        if (StrikerController* old = striker(currentPlayerTurn == TURN::PLAYER_2 ? 2 : 1))
-            old->putAway();
-        if (currentPlayerTurn == TURN::PLAYER_2) {
-            currentPlayerTurn = TURN::PLAYER_1;
-            toggleStriker1Value(true);
-            showInfoBanner(p1 + " is playing now");
-        } else {
-            currentPlayerTurn = TURN::PLAYER_2;
-            toggleStriker2Value(true);
-            showInfoBanner(p2 + " is playing now");
-        }
-        isSameTurn = false;
+        if (StrikerController* old = striker(before)) old->putAway();
+        toggleStriker(state_.shooter, true, false);
+        showInfoBanner(name + " is playing now");
         fixView();
     } else {
-        if (currentPlayerTurn == TURN::PLAYER_2) {
-            toggleStriker2Value(true);
-            if (!isGameStarting) showInfoBanner(p2 + " wins another turn");
-        } else {
-            toggleStriker1Value(true);
-            if (!isGameStarting) showInfoBanner(p1 + " wins another turn");
-        }
-        isSameTurn = false;
+        toggleStriker(state_.shooter, true, true);
+        if (!isGameStarting_) showInfoBanner(name + " wins another turn");
         if (crossScene().localStorage().isOnlineMatch && !real)
             onlineChat::ask(CHAT_TYPE::JUSTSEND);
     }
     enterPhase(TurnPhase::Aiming);
 }
 
-void GameManager::toggleStriker1Value(bool v) { toggleStriker(1, v); }
-void GameManager::toggleStriker2Value(bool v) { toggleStriker(2, v); }
+void GameManager::toggleStriker1Value(bool v) { toggleStriker(1, v, true); }
+void GameManager::toggleStriker2Value(bool v) { toggleStriker(2, v, true); }
 
-void GameManager::toggleStriker(int player, bool v) {
+void GameManager::toggleStriker(int player, bool v, bool sameShooter) {
     engine::Object* marker = player == 1 ? player1Complete : player2Complete;
     engine::Object* slider = player == 1 ? slider1 : slider2;
     if (marker) marker->setActive(v);
@@ -419,7 +398,7 @@ void GameManager::toggleStriker(int player, bool v) {
         if (slider) slider->setActive(false);
         s->isAIWorking();
     }
-    if (!isSameTurn && s->visualObject && s->spawnOuterRef) {
+    if (!sameShooter && s->visualObject && s->spawnOuterRef) {
         auto& t = s->visualObject->transform();
         t.setPosition(s->spawnOuterRef->transform().position());
         t.setRotation(s->spawnOuterRef->transform().rotation());
@@ -477,16 +456,10 @@ void GameManager::endRealMatch(TURN winner) {
     if (phase_ == TurnPhase::Over) return;
     for (int p : {1, 2})
         if (StrikerController* s = striker(p)) s->takeTurnAway();
-    int score1 = 0, score2 = 0;
-    if (playerManager) {
-        const PlayerManager& pm = *playerManager;
-        score1 = playerScore(isFreeStyleMode, BW_P1Color, pm.p1_blacks, pm.p1_white);
-        score2 = playerScore(isFreeStyleMode, BW_P2Color, pm.p2_blacks, pm.p2_white);
-    }
-    winnerIndex = winner;
-    crossScene().localStorage().setGameoverParams(GAME_MODE::MULTIPLAYER, winner, score1, score2, 0,
-                                                  0, 0, 0);
-    isGameWon = true;
+    state_.over.reset();  // the server's word stands over the board's own end
+    apply(event::Finish{seatOf(winner)});
+    crossScene().localStorage().setGameoverParams(GAME_MODE::MULTIPLAYER, winner, score(state_, 1),
+                                                  score(state_, 2), 0, 0, 0, 0);
     showToast("Game Completed...", TOAST_TYPE::GAME_WON);
     enterPhase(TurnPhase::Over);
 }
@@ -495,9 +468,10 @@ void GameManager::showGameOverChallenges() {
     matchEnd::showMatchEndScreens(*this);  // [end hook] result screen or revive offer
 }
 
-void GameManager::continueAfterRevive() {
+void GameManager::continueAfterRevive(int lives) {
     // [revive hook] The one way back out of Over: the level goes on from a fresh turn.
     if (phase_ != TurnPhase::Over) return;
+    apply(event::Revive{lives});
     cancelInvoke(&GameManager::showGameOverChallenges);
     phase_ = TurnPhase::Scoring;
     changePlayerTurn(true);
@@ -522,83 +496,110 @@ void GameManager::showCheer(const std::string& text, CHEER_TYPE type) {
 
 void GameManager::showHappyMessage(const std::string& message) { showCheer(message, CHEER_TYPE::HAPPY_WORD); }
 
-int GameManager::comboCount() const {
-    DataManager* dm = dataManager();
-    if (!dm || !dm->cheersManager || !dm->cheersManager->comboText) return 0;
-    const std::string& t = dm->cheersManager->comboText->text;
-    int v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);
-    return v;
-}
-
-void GameManager::setComboText(const std::string& text) {
-    DataManager* dm = dataManager();
-    if (dm && dm->cheersManager && dm->cheersManager->comboText) dm->cheersManager->comboText->text = text;
-}
-
 void GameManager::bounceChallengeTarget() {
     if (challengeTarget) bounceAnimation(challengeTarget->transform());
+}
+
+// ------------------------------------------------------------------ the state
+
+MatchEffects GameManager::apply(const MatchEvent& event) {
+    const MatchEffects fx = quorvel::apply(state_, event);
+    // A board taken as it is (the server's, an undo's) ends whatever shot was being watched.
+    if (std::holds_alternative<event::TakeBoard>(event) ||
+        std::holds_alternative<event::Restore>(event)) {
+        turnPotList_.clear();
+        isStrikerPotted_ = false;
+    }
+    showState(false);
+    return fx;
+}
+
+int GameManager::indexOf(const CoinController* puck) const {
+    for (std::size_t i = 0; i < coinList_.size(); ++i)
+        if (coinList_[i] == puck) return static_cast<int>(i);
+    return -1;
+}
+
+CoinController* GameManager::queenPiece() const {
+    for (CoinController* c : coinList_)
+        if (c->coinType == CoinController::COIN_QUEEN) return c;
+    return nullptr;
+}
+
+void GameManager::readPieces(std::array<glm::vec2, kPucks>& pos,
+                             std::array<bool, kPucks>& inPlay) const {
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        if (i >= coinList_.size()) {
+            inPlay[i] = false;
+            continue;
+        }
+        const CoinController* c = coinList_[i];
+        glm::vec3 p = c->transform().position();
+        if (c->isUndoing)
+            p = c->undoLastPos;
+        else if (c->isResettingCoin)
+            p = c->isChallengeCoin ? c->challengeCoinPos : c->coinPos;
+        pos[i] = {p.x, p.z};
+        inPlay[i] = c->isCoinActive || c->isResettingCoin || c->isUndoing;
+    }
+}
+
+void GameManager::showState(bool counting) {
+    (void)counting;
+    DataManager* dm = dataManager();
+    if (dm && dm->cheersManager && dm->cheersManager->comboText)
+        dm->cheersManager->comboText->text = std::to_string(state_.combo);
+    if (state_.challenge && challengeTopBar) {
+        if (challengeTopBar->livesText)
+            challengeTopBar->livesText->text = std::to_string(state_.level.lives);
+        if (challengeTopBar->targetText)
+            challengeTopBar->targetText->text = std::to_string(state_.level.targets);
+    }
 }
 
 // ------------------------------------------------------------------ scoring
 
 void GameManager::updateScoreForPlayer(int, CoinController* puck) {
-    somethingPotted = true;
-    turnPotList.push_back(puck);
-    const int combo = comboCount() + 1;
-    if (combo >= 2) {
-        showCheer(std::to_string(combo), CHEER_TYPE::COMBO);
-    } else {
-        setComboText(std::to_string(combo));
-    }
-}
-
-void GameManager::creditToPlayer(TURN player, int coinType) {
-    if (!playerManager) return;
-    if (player == TURN::PLAYER_1) {
-        (coinType == CoinController::COIN_BLACK ? playerManager->p1_blacks : playerManager->p1_white) += 1;
-    } else {
-        (coinType == CoinController::COIN_BLACK ? playerManager->p2_blacks : playerManager->p2_white) += 1;
-    }
+    turnPotList_.push_back(puck);
+    if (apply(event::PuckFell{indexOf(puck)}).comboCheer)
+        showCheer(std::to_string(state_.combo), CHEER_TYPE::COMBO);
 }
 
 void GameManager::updateScoreCall() {
-    // The rules live in scoreShot; this gathers the shot's facts off the board and carries its
-    // outcome out to the pucks, the tallies, the queen and the messages.
-    const int shooterColor = currentPlayerTurn == TURN::PLAYER_1 ? BW_P1Color : BW_P2Color;
-    ShotFacts facts;
-    facts.strikerPotted = isStrikerPotted;
-    facts.freeStyle = isFreeStyleMode;
-    facts.shooterColor = shooterColor;
-    facts.queenWaiting = isQueenHolding;
-    for (CoinController* c : turnPotList) {
-        facts.potted.push_back(c->coinType);
-        if (c->coinType == CoinController::COIN_QUEEN) queenObjectRef = c;
-    }
-    const ShotOutcome out = scoreShot(facts);
+    // The rules live in the match state's scoring; this gathers the shot's facts off the board and
+    // carries its outcome out to the pucks, the tallies, the queen and the messages.
+    const int seat = state_.shooter;
+    const bool queenInHand =
+        state_.queen == Queen::Waiting ||
+        std::any_of(turnPotList_.begin(), turnPotList_.end(),
+                    [](const CoinController* c) { return c->coinType == CoinController::COIN_QUEEN; });
+    event::ShotRested shot;
+    shot.seat = seat;
+    for (CoinController* c : turnPotList_) shot.potted.push_back(indexOf(c));
+    shot.strikerPotted = isStrikerPotted_;
+    readPieces(shot.pos, shot.inPlay);
+    const MatchEffects fx = apply(shot);
+    if (!fx.shot) return;
+    const ShotOutcome& out = *fx.shot;
     for (const ShotMessage& m : out.toasts) showToast(m.text, m.type);
 
-    // Only real shots count: the launch and the clock running out score an empty list too.
-    if (auto* s = striker(currentPlayerTurn == TURN::PLAYER_2 ? 2 : 1); s && s->hasShotSinceScored()) {
-        ShotStats& st = stats_[currentPlayerTurn == TURN::PLAYER_2 ? 1 : 0];
+    // Only real shots count: the clock running out scores an empty list too.
+    if (auto* s = striker(seat); s && s->hasShotSinceScored()) {
+        ShotStats& st = stats_[seat == 2 ? 1 : 0];
         ++st.shots;
-        if (!turnPotList.empty()) ++st.potted;
+        if (!turnPotList_.empty()) ++st.potted;
         if (out.foul != ShotFoul::None) ++st.fouls;
         s->markShotScored();
     }
 
+    CoinController* queen = queenInHand ? queenPiece() : nullptr;
     // A foul sends the queen home first, whether it fell now or waited for its cover.
-    if (out.foul != ShotFoul::None && queenObjectRef) queenObjectRef->resetCoinToPos();
-    const TURN other = currentPlayerTurn == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1;
-    for (std::size_t i = 0; i < turnPotList.size(); ++i) {
-        CoinController* c = turnPotList[i];
+    if (out.foul != ShotFoul::None && queen) queen->resetCoinToPos();
+    for (std::size_t i = 0; i < turnPotList_.size(); ++i) {
+        CoinController* c = turnPotList_[i];
         switch (out.fates[i]) {
             case PuckFate::ToShooter:
-                creditToPlayer(currentPlayerTurn, c->coinType);
-                c->moveToPlayer();
-                break;
             case PuckFate::ToOpponent:
-                creditToPlayer(other, c->coinType);
                 c->moveToPlayer();
                 break;
             case PuckFate::BackHome:
@@ -615,58 +616,20 @@ void GameManager::updateScoreCall() {
             engine::Runtime::instance().random().range(0, static_cast<int>(kHappyWords.size()));
         showHappyMessage(kHappyWords[static_cast<std::size_t>(i)]);
     }
-    switch (queenFate(out, queenObjectRef != nullptr)) {
+    switch (queenFate(out, queen != nullptr)) {
         case QueenFate::WonByShooter:
-            if (playerManager) {
-                playerManager->p1_hasQueen = currentPlayerTurn == TURN::PLAYER_1;
-                playerManager->p2_hasQueen = currentPlayerTurn == TURN::PLAYER_2;
-            }
-            if (queenObjectRef) queenObjectRef->moveToPlayer();
-            queenObjectRef = nullptr;
+            if (queen) queen->moveToPlayer();
             break;
         case QueenFate::BackHome:
-            queenObjectRef->resetCoinToPos();
-            queenObjectRef = nullptr;
+            if (queen) queen->resetCoinToPos();
             break;
         case QueenFate::Waits:
         case QueenFate::Unchanged:
             break;
     }
-    isQueenHolding = out.queenWaiting;
-    isCoverPotted = false;
-    isSameTurn = out.sameTurn;
-    if (out.comboReset) setComboText("0");
-    turnPotList.clear();
-    isInFoul = false;
-    isStrikerPotted = false;
+    turnPotList_.clear();
+    isStrikerPotted_ = false;
     if (playerManager) playerManager->UI_Update(false);
-}
-
-void GameManager::updateCoinsCounters() {
-    totalCoinsLeft = blackCoinsCount = whiteCoinsCount = 0;
-    winnerIndex = TURN::NONE;
-    for (CoinController* c : coinList) {
-        if (!c->isCoinActive && !c->isResettingCoin) continue;
-        ++totalCoinsLeft;
-        if (c->coinType == CoinController::COIN_BLACK) ++blackCoinsCount;
-        if (c->coinType == CoinController::COIN_WHITE) ++whiteCoinsCount;
-    }
-}
-
-bool GameManager::noCoinsLeft() {
-    updateCoinsCounters();
-    const auto mode = crossScene().localStorage().game_Mode;
-    const PucksLeft left{totalCoinsLeft, blackCoinsCount, whiteCoinsCount};
-    if (!boardCleared(left, isFreeStyleMode, mode == GAME_MODE::CHALLENGE)) return false;
-    int p1 = 0, p2 = 0;
-    if (playerManager) {
-        p1 = playerScore(isFreeStyleMode, BW_P1Color, playerManager->p1_blacks,
-                         playerManager->p1_white);
-        p2 = playerScore(isFreeStyleMode, BW_P2Color, playerManager->p2_blacks,
-                         playerManager->p2_white);
-    }
-    winnerIndex = matchWinner(p1, p2);
-    return true;
 }
 
 }  // namespace quorvel

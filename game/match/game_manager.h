@@ -12,6 +12,7 @@
 #include "engine/tween/tween.h"
 #include "game/common/enums.h"
 #include "game/common/toast_type.h"
+#include "game/rules/match_state.h"
 
 namespace engine {
 class Camera;
@@ -22,23 +23,6 @@ class Image;
 namespace quorvel {
 
 class ShotReplay;
-
-// One snapshot for undo, taken as a turn is given: the whole position the next shooter faces.
-struct MovesOutput {
-    int moveIndex = 0;
-    TURN playerTurn = TURN::PLAYER_1;  // whose turn it was when the snapshot was taken
-    TURN nextTurn = TURN::PLAYER_1;    // who shoots from these positions
-    std::array<glm::vec3, 19> pos{};
-    std::array<bool, 19> inPlay{};  // on the board (or on its way back) when taken
-    // The tallies as the panels showed them.
-    int p1_blacks = 0, p1_white = 0, p2_blacks = 0, p2_white = 0;
-    bool p1_hasQueen = false, p2_hasQueen = false;
-    // A queen waiting for cover, and the combo streak.
-    bool isQueenHolding = false;
-    bool isCoverPotted = false;
-    int queenIndex = -1;  // coinList index of queenObjectRef, -1 for none
-    std::string comboText = "0";
-};
 
 // Where the match stands in its turn cycle. GameManager::enterPhase is the one place that moves it
 // on, and it starts the waits between phases:
@@ -74,38 +58,35 @@ class ToastController;
 
 class GameManager : public engine::Component {
 public:
-    // ---- match state ----
-    TURN currentPlayerTurn = TURN::PLAYER_1;
-    bool isGameStarting = true;
-    bool isGamePaused = true;
-    bool isSameTurn = false;
-    bool somethingPotted = false;
-    bool isStrikerPotted = false;
-    bool isInFoul = false;
-    bool isQueenHolding = false;
-    bool isCoverPotted = false;
-    CoinController* queenObjectRef = nullptr;
-    bool isGameWon = false;
-    TURN winnerIndex = TURN::NONE;
-    bool isFreeStyleMode = true;
-    int BW_P1Color = 1;  // COIN_WHITE
-    int BW_P2Color = 0;  // COIN_BLACK
-    std::vector<CoinController*> turnPotList;
-    std::vector<CoinController*> coinList;
-    int totalCoinsLeft = 0;
-    int blackCoinsCount = 0;
-    int whiteCoinsCount = 0;
-    int starsEarned = -1;
-    int totalCoinsInLevel = 0;
-    int totalLivesInLevel = 0;
+    // ---- the match ----
+    // The match's state (game/rules/match_state.h): tallies, queen, turn, combo, lives, the end.
+    // It changes only through apply(), which also brings the panels, the combo and the challenge
+    // bar up to date with it.
+    const MatchState& state() const { return state_; }
+    MatchEffects apply(const MatchEvent& event);
+    // The player holding the turn on the board.
+    TURN currentPlayerTurn() const { return turnOf(state_.shooter); }
+    bool isFreeStyleMode() const { return state_.freeStyle; }
+    // The match ended with a winner (a failed level has none): the result screens follow.
+    bool isGameWon() const { return state_.over && state_.over->winner != 0; }
+    TURN winnerIndex() const {
+        return state_.over && state_.over->winner != 0 ? turnOf(state_.over->winner) : TURN::NONE;
+    }
+    int starsEarned() const { return state_.level.stars; }
+    // The board is laid out and its first turn not given yet, or the seat not chosen.
+    bool isGameStarting() const { return isGameStarting_; }
+    // No shot may be started: the board is still loading, or its time stands still.
+    bool isGamePaused() const;
+    // The pucks potted so far in the shot under way, in the order they fell.
+    const std::vector<CoinController*>& pottedThisShot() const { return turnPotList_; }
+    // Every puck of the board, in creation order (the order of MatchState's pieces).
+    const std::vector<CoinController*>& coins() const { return coinList_; }
+    // Undo's copies of the match, one per turn given, oldest first.
+    const std::vector<MatchState>& undoSnapshots() const { return undo_; }
     SITTING_TYPE sitting_type = SITTING_TYPE::OPPOSITE_SIDE;
-    glm::vec3 originalCamEularAngles{0.0f};
     // The camera's orientation at the start: the view is turned from this, never from angles read
     // back, which fold roll into yaw when the camera looks straight down.
     glm::quat originalCamRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool isFailedTimerWorking = false;
-    float timeLeft = 0.0f;
-    std::vector<MovesOutput> movesOutputList;
 
     // ---- set in the scene ----
     engine::Object* strikerController1 = nullptr;
@@ -145,17 +126,16 @@ public:
     void toggleStriker2Value(bool v);
     void startStriker1Settle();
     void startStriker2Settle();
-    void resetGame() {}  // the board's reset control needs nothing more from the match
     void showGameOverChallenges();
     // A real online match ended as the server says: `winner` won it (the result screen follows).
     void endRealMatch(TURN winner);
-    // [revive hook] A bought revive: the failed level goes on, player 1 shooting from the board as
-    // it was (the lives are already reset by the offer).
-    void continueAfterRevive();
+    // [revive hook] A bought revive: the failed level goes on with `lives`, player 1 shooting from
+    // the board as it was.
+    void continueAfterRevive(int lives);
 
     // ---- undo ----
-    void updateMovesOutput();
-    void undoLastMove();
+    // Keeps a copy of the match as the turn is given: the position the shooter faces.
+    void takeUndoSnapshot();
     // The board's undo button: takes the last move back while the shooter is waiting to shoot
     // (against the computer, the player's last shot together with the computer's reply).
     void undoButtonPressed();
@@ -169,18 +149,14 @@ public:
     void fixView();
 
     // ---- challenge levels ----
-    void setCoinsForChallege();
-    void processChallengeTurn();
-    // The level-won steps: stars, result record, progress, the toast.
+    void setCoinsForChallenge();
+    // The level-won steps: result record, progress, the toast.
     void challengeLevelWon();
-    // The lives the challenge bar shows (its text read back as a whole number).
-    int challengeLivesShown() const;
 
     // ---- scoring ----
+    // A puck fell into a pocket during the shot under way.
     void updateScoreForPlayer(int coinPotted, CoinController* puck);
     void updateScoreCall();
-    void updateCoinsCounters();
-    bool noCoinsLeft();
     void showHappyMessage(const std::string& message);
     void bounceChallengeTarget();
 
@@ -205,14 +181,18 @@ public:
     // clock and starts a fresh potted mark for the shot.
     void shotStarted(bool byTouch);
     // The striker fell into a pocket during the shot: a foul when the shot is scored.
-    void strikerPotted() { isStrikerPotted = true; }
+    void strikerPotted() { isStrikerPotted_ = true; }
+    bool strikerFellIn() const { return isStrikerPotted_; }
     int shotsPlayed() const;
 
     void start() override;
 
 private:
     engine::Routine MoveToSpotStriker(int player);
-    void toggleStriker(int player, bool v);
+    // `sameShooter`: the striker stays where it is (its shooter goes again), rather than coming in
+    // from its spawn place for a new turn.
+    void toggleStriker(int player, bool v, bool sameShooter);
+    int indexOf(const CoinController* puck) const;
     void startStrikerSettle(int player);
     void showInfoBanner(const std::string& text, float duration = 0.0f);
     void showToast(const std::string& text, TOAST_TYPE type);
@@ -220,11 +200,25 @@ private:
     int comboCount() const;
     // Puts the board, tallies, queen and combo back as the snapshot holds them and gives its
     // shooter the turn the way a hand-over does.
-    void restoreMove(const MovesOutput& m);
-    void setComboText(const std::string& text);
-    void creditToPlayer(TURN player, int coinType);
+    void restoreMove(const MatchState& m);
+    // The board's pieces as they lie now, for the state (a puck on its way somewhere counts where
+    // it is going: back from an undo, or home after a foul).
+    void readPieces(std::array<glm::vec2, kPucks>& pos, std::array<bool, kPucks>& inPlay) const;
+    // Brings the panels, the combo and the challenge bar up to date with the state.
+    void showState(bool counting);
+    CoinController* queenPiece() const;
+    // The challenge's steps after a scored shot: the star bar, its toasts and analytics.
+    void showChallengeShot(const MatchEffects& fx);
     DataManager* dataManager() const;
 
+    MatchState state_;
+    std::vector<MatchState> undo_;
+    std::vector<CoinController*> coinList_;
+    // The shot under way: the pucks potted so far, and whether the striker fell in.
+    std::vector<CoinController*> turnPotList_;
+    bool isStrikerPotted_ = false;
+    bool isGameStarting_ = true;
+    bool loading_ = true;  // the board's loading view is up: no shot yet
     TurnPhase phase_ = TurnPhase::Starting;
     ShotStats stats_[2];
     engine::Tween camGlide_;  // the camera's glide to the shooter's side (face to face)

@@ -15,23 +15,8 @@
 #include "game/services/app_controller.h"
 
 namespace quorvel {
-namespace {
-int readInt(const engine::Text* t) {
-    if (!t) return 0;
-    int v = 0;
-    std::from_chars(t->text.data(), t->text.data() + t->text.size(), v);
-    return v;
-}
-void setInt(engine::Text* t, int v) {
-    if (t) t->text = std::to_string(v);
-}
-}  // namespace
 
-int GameManager::challengeLivesShown() const {
-    return challengeTopBar ? readInt(challengeTopBar->livesText) : 0;
-}
-
-void GameManager::setCoinsForChallege() {
+void GameManager::setCoinsForChallenge() {
     LevelManager::loadLayouts();
     auto& ls = crossScene().localStorage();
     // Without a layout (the level after the last one won, or a bad launch) the board would be
@@ -43,7 +28,7 @@ void GameManager::setCoinsForChallege() {
         ls.selectedLevel = playable;
     }
     const int level = ls.selectedLevel;
-    for (CoinController* c : coinList) {
+    for (CoinController* c : coinList_) {
         c->isCoinActive = false;
         c->isChallengeCoin = false;
         c->object().setActive(false);
@@ -53,7 +38,7 @@ void GameManager::setCoinsForChallege() {
         if (level < 0 || level >= static_cast<int>(table.size())) return 0;
         for (const glm::vec2& p : table[static_cast<std::size_t>(level)]) {
             CoinController* free = nullptr;
-            for (CoinController* c : coinList)
+            for (CoinController* c : coinList_)
                 if (!c->isCoinActive && c->coinType == type) {
                     free = c;
                     break;
@@ -71,55 +56,48 @@ void GameManager::setCoinsForChallege() {
     };
     const int blacks = place(LevelManager::blackCoins(), CoinController::COIN_BLACK);
     const int whites = place(LevelManager::whiteCoins(), CoinController::COIN_WHITE);
-    totalCoinsInLevel = blacks + whites;
-    if (challengeTopBar) setInt(challengeTopBar->targetText, totalCoinsInLevel);
+    ChallengeState& lv = state_.level;
+    lv.targets = lv.targetsAtStart = blacks + whites;
     const int bonus = level < 3 ? 3 : level < 7 ? 2 : level < 14 ? 1 : 0;
-    totalLivesInLevel = totalCoinsInLevel / 2 + bonus;
-    if (challengeTopBar) setInt(challengeTopBar->livesText, totalLivesInLevel);
+    lv.lives = lv.livesAtStart = lv.targetsAtStart / 2 + bonus;
     if (challengeTopBar && challengeTopBar->starbarLoader)
         challengeTopBar->starbarLoader->resetStarBar();
-    isGamePaused = false;
-    isGameStarting = false;
+    loading_ = false;
+    isGameStarting_ = false;
     if (auto* app = crossScene().appController()) app->logLevelStart(level);
 }
 
-void GameManager::processChallengeTurn() {
+void GameManager::showChallengeShot(const MatchEffects& fx) {
+    auto& ls = crossScene().localStorage();
+    const ChallengeState& lv = state_.level;
+    const int level = ls.selectedLevel;
+    auto* app = crossScene().appController();
+    if (fx.levelWon) challengeLevelWon();
     if (challengeTopBar && challengeTopBar->starbarLoader)
-        challengeTopBar->starbarLoader->updateStarBar(totalCoinsLeft, totalCoinsInLevel,
-                                                      starsEarned);
-    if (!challengeTopBar) return;
-    if (!turnPotList.empty()) {
-        setInt(challengeTopBar->targetText, totalCoinsLeft);
-    } else {
-        const int lives = challengeLivesShown() - 1;
-        setInt(challengeTopBar->livesText, lives);
+        challengeTopBar->starbarLoader->updateStarBar(lv.targets, lv.targetsAtStart,
+                                                      starsEarned());
+    if (fx.lifeLost) {
         // The last life lost fails the level, and its own toast says so.
-        if (lives > 0) showToast("Life lost! " + std::to_string(lives) + " left", TOAST_TYPE::FOUL);
-        const int level = crossScene().localStorage().selectedLevel;
-        auto* app = crossScene().appController();
-        if (app && challengeLivesShown() == 0 && !isGameWon) app->logLevelEnd(level);
+        if (lv.lives > 0) showToast("Life lost! " + std::to_string(lv.lives) + " left", TOAST_TYPE::FOUL);
+        if (app && lv.lives == 0) app->logLevelEnd(level);
+    }
+    if (fx.levelFailed) {
+        ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::NONE, 0, 0, 0, 0, ls.selectedLevel, 0);
+        showToast("Level Failed...", TOAST_TYPE::GAME_LOST);
     }
 }
 
 void GameManager::challengeLevelWon() {
     auto& ls = crossScene().localStorage();
-    starsEarned = 1;
-    const int lives = challengeLivesShown();
-    const int half = static_cast<int>(static_cast<float>(totalLivesInLevel) * 0.5f);
-    if (lives > half)
-        starsEarned = 3;
-    else if (lives >= 1)
-        starsEarned = 2;
+    const int stars = starsEarned();
     const int level = ls.selectedLevel;
-    ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, starsEarned * level * 10,
-                         level, starsEarned);
-    isGameWon = true;
-    LevelManager::setStarsForLevel(level - 1, starsEarned);
+    ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, stars * level * 10, level,
+                         stars);
+    LevelManager::setStarsForLevel(level - 1, stars);
     if (level == LevelManager::getCurrentLevelOnUI()) LevelManager::incrementCurrentLevelOn();
     ls.selectedLevel = LevelManager::getCurrentLevelOnUI();
     if (auto* app = crossScene().appController()) app->logLevelEnd(level);  // the level played
     showToast("Level Completed...", TOAST_TYPE::GAME_WON);
-    processChallengeTurn();
 }
 
 }  // namespace quorvel

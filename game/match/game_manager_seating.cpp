@@ -46,8 +46,8 @@ void GameManager::hideWhichSide() {
     } else if (whichSidePopup) {
         whichSidePopup->setActive(false);
     }
-    isGamePaused = false;
-    isGameStarting = false;
+    loading_ = false;
+    isGameStarting_ = false;
     fixView();
     const std::string name = dm ? dm->playerData.playerName : "Player 1";
     if (gameInfoBanner) gameInfoBanner->showInfoBannerWithText(name + " will start the game");
@@ -56,7 +56,7 @@ void GameManager::hideWhichSide() {
 void GameManager::fixView() {
     if (crossScene().localStorage().game_Mode != GAME_MODE::LOCAL || !mainCamera) return;
     auto& cam = mainCamera->transform();
-    const bool p1 = currentPlayerTurn == TURN::PLAYER_1;
+    const bool p1 = state_.shooter == 1;
     switch (sitting_type) {
         case SITTING_TYPE::SAME_SIDE:
             // Both orientations come from the one recorded at the start. Reading the angles back

@@ -19,7 +19,7 @@ void showMatchEndScreens(GameManager& gm) {
         if (DataManager* dm = crossScene().dataManager()) dm->showMultiplayerGameOver();
         return;
     }
-    if (ls.game_Mode == GAME_MODE::CHALLENGE && !gm.isGameWon) {
+    if (ls.game_Mode == GAME_MODE::CHALLENGE && !gm.isGameWon()) {
         auto* offer = engine::Runtime::instance().findComponent<ReviveOffer>();
         if (offer && ReviveOffer::canOffer()) {
             offer->showReviveView();

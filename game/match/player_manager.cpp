@@ -48,17 +48,19 @@ void PlayerManager::UI_Update(bool isLaunch) {
     if (freeStyle) {
         for (auto* o : {blackCoinScore1, whiteCoinScore1, blackCoinScore2, whiteCoinScore2}) show(o, true);
     } else {
-        const bool p1Black = !gameManager || gameManager->BW_P1Color == CoinController::COIN_BLACK;
+        const bool p1Black = !gameManager || seatColour(1) == CoinController::COIN_BLACK;
         show(blackCoinScore1, p1Black);
         show(whiteCoinScore2, p1Black);
         show(blackCoinScore2, !p1Black);
         show(whiteCoinScore1, !p1Black);
     }
-    show(queenCoinScore1, p1_hasQueen);
-    show(queenCoinScore2, p2_hasQueen);
+    const MatchState none;
+    const MatchState& st = gameManager ? gameManager->state() : none;
+    show(queenCoinScore1, st.hasQueen(1));
+    show(queenCoinScore2, st.hasQueen(2));
     const std::pair<engine::Object*, int> counters[] = {
-        {blackCoinScore1, p1_blacks}, {whiteCoinScore1, p1_white}, {blackCoinScore2, p2_blacks},
-        {whiteCoinScore2, p2_white}};
+        {blackCoinScore1, st.tally[0].blacks}, {whiteCoinScore1, st.tally[0].whites},
+        {blackCoinScore2, st.tally[1].blacks}, {whiteCoinScore2, st.tally[1].whites}};
     if (isLaunch) {
         hasQueenBounced = false;
         for (auto [o, n] : counters)
@@ -68,7 +70,7 @@ void PlayerManager::UI_Update(bool isLaunch) {
     // The shot that empties the board decides the match: its tally pops from full size rather
     // than from nothing, so the frame that ends the match (the last one a player or an end-of-match
     // capture sees before the end screens) never shows the deciding number as a dot.
-    const bool deciding = gameManager && gameManager->noCoinsLeft();
+    const bool deciding = gameManager && gameManager->state().over.has_value();
     for (auto [o, n] : counters) {
         auto* t = countText(o);
         if (!t) continue;
@@ -81,9 +83,9 @@ void PlayerManager::UI_Update(bool isLaunch) {
                 bounceAnimation(o->transform());
         }
     }
-    if (!hasQueenBounced && (p1_hasQueen || p2_hasQueen)) {
+    if (!hasQueenBounced && (st.hasQueen(1) || st.hasQueen(2))) {
         hasQueenBounced = true;
-        engine::Object* icon = p1_hasQueen ? queenCoinScore1 : queenCoinScore2;
+        engine::Object* icon = st.hasQueen(1) ? queenCoinScore1 : queenCoinScore2;
         if (icon && deciding)
             popFromFullSize(icon->transform());
         else if (icon)
@@ -99,7 +101,7 @@ void PlayerManager::resetClock() {
 
 void PlayerManager::update() {
     if (!gameManager) return;
-    if (gameManager->isGameStarting ||
+    if (gameManager->isGameStarting() ||
         crossScene().localStorage().game_Mode == GAME_MODE::CHALLENGE || isTimerPaused)
         return;
     if (!clockIsRemote) timeLeft -= engine::Runtime::instance().time().deltaTime;
@@ -114,7 +116,7 @@ void PlayerManager::update() {
         audioSource_->play();
     }
     const float fill = timeLeft * 3.33333f / 100.0f;
-    const bool p1 = gameManager->currentPlayerTurn == TURN::PLAYER_1;
+    const bool p1 = gameManager->currentPlayerTurn() == TURN::PLAYER_1;
     if (profileProgress1) profileProgress1->fillAmount = p1 ? fill : 0.0f;
     if (profileProgress2) profileProgress2->fillAmount = p1 ? 0.0f : fill;
 }

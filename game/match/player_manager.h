@@ -1,5 +1,6 @@
 #pragma once
-// The top bar's two player panels: each player's tallies per colour and the queen, and the turn
+// The top bar's two player panels: each player's tallies per colour and the queen, as the match's
+// state holds them (GameManager::state()), and the turn
 // clock (30 s a turn, a ring that empties round the shooter's avatar, ticking in the last 10 s,
 // a skipped turn when time runs out).
 #include "engine/core/component.h"
@@ -19,8 +20,6 @@ class PlayerManager : public engine::Component {
 public:
     static constexpr float TIME_FOR_TURN = 30.0f;
 
-    int p1_blacks = 0, p1_white = 0, p2_blacks = 0, p2_white = 0;
-    bool p1_hasQueen = false, p2_hasQueen = false;
     float timeLeft = 0.0f;
     // The clock stands still until the first turn is given (resetClock starts it).
     bool isTimerPaused = true;

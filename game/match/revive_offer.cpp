@@ -35,7 +35,6 @@ bool ReviveOffer::canOffer() {
 
 void ReviveOffer::showReviveView() {
     timeLeft = kReviveTime;
-    if (gameManager) gameManager->isGamePaused = true;
     shown_ = true;
     crossScene().matchClock().hold(TimeHold::ReviveOffer);
     waitingForAd_ = false;
@@ -82,15 +81,10 @@ void ReviveOffer::OnRewardedSuccess() {
     if (!shown_) return;
     hideReviveView();
     isFailedTimerWorking = false;
-    if (!gameManager) return;
-    gameManager->isGamePaused = false;
-    if (gameManager->challengeTopBar && gameManager->challengeTopBar->livesText)
-        gameManager->challengeTopBar->livesText->text = std::to_string(kRevivedLives);
-    gameManager->continueAfterRevive();
+    if (gameManager) gameManager->continueAfterRevive(kRevivedLives);
 }
 
 void ReviveOffer::OnRewardedFailure() {
-    if (gameManager) gameManager->isGamePaused = false;
     reviveFailedGameover();
 }
 

@@ -29,7 +29,7 @@ engine::Object* pictureOf(engine::Object& piece) {
 std::vector<engine::Object*> ShotReplay::pieces() const {
     std::vector<engine::Object*> out;
     if (!gameManager) return out;
-    for (CoinController* c : gameManager->coinList) out.push_back(&c->object());
+    for (CoinController* c : gameManager->coins()) out.push_back(&c->object());
     for (int p : {1, 2}) {
         StrikerController* s = gameManager->striker(p);
         out.push_back(s ? s->visualObject : nullptr);
@@ -90,10 +90,10 @@ void ShotReplay::forgetLastShot() {
 bool ShotReplay::canReplay() const {
     if (!gameManager || last_.size() < 2 || isReplaying()) return false;
     if (crossScene().localStorage().isOnlineMatch) return false;
-    if (gameManager->isGamePaused || gameManager->turnPhase() != TurnPhase::Aiming) return false;
+    if (gameManager->isGamePaused() || gameManager->turnPhase() != TurnPhase::Aiming) return false;
     if (crossScene().matchClock().isHeld()) return false;
     StrikerController* s =
-        gameManager->striker(gameManager->currentPlayerTurn == TURN::PLAYER_1 ? 1 : 2);
+        gameManager->striker(gameManager->currentPlayerTurn() == TURN::PLAYER_1 ? 1 : 2);
     return s && s->isStrikerRested && !s->isMouseDown && !s->isControllerAI && s->hasTurn;
 }
 
@@ -119,8 +119,6 @@ void ShotReplay::begin(std::vector<float> passes) {
     at_ = 0.0f;
     // The match's time stands still from this frame on; nobody can shoot.
     crossScene().matchClock().hold(TimeHold::Replay);
-    wasPaused_ = gameManager->isGamePaused;
-    gameManager->isGamePaused = true;
     // Stand-ins take the pictures' places; the real pieces only hide their pictures.
     engine::Scene* scene = object().scene();
     const std::vector<engine::Object*> list = pieces();
@@ -209,7 +207,6 @@ void ShotReplay::finish() {
     }
     bannerSaved_ = false;
     crossScene().matchClock().release(TimeHold::Replay);
-    gameManager->isGamePaused = wasPaused_;
     if (button) button->setActive(canReplay());
 }
 

@@ -70,7 +70,6 @@ class ShotReplay : public engine::Component {
     bool bannerSaved_ = false;
     bool bannerShown_ = false;
     std::string bannerText_;
-    bool wasPaused_ = false;
 };
 
 // The board scene's replay, for the automation driver: starts it (speed 1, 0.5, or 0 for both

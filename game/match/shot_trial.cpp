@@ -58,8 +58,8 @@ ShotTrial::ShotTrial(engine::PhysicsWorld& world, const TrialPieces& pieces, con
 void ShotTrial::setUp(GameManager& match, StrikerController& shooter,
                       const std::optional<ShotPlan>& plan) {
     TrialPieces board;
-    for (std::size_t i = 0; i < match.coinList.size() && i < outcome_.coinPos.size(); ++i) {
-        CoinController* c = match.coinList[i];
+    for (std::size_t i = 0; i < match.coins().size() && i < outcome_.coinPos.size(); ++i) {
+        CoinController* c = match.coins()[i];
         auto* col = c->object().getComponent<engine::Collider>();
         TrialPieces::Piece p;
         p.queen = c->coinType == CoinController::COIN_QUEEN;

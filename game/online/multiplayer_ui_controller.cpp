@@ -68,9 +68,9 @@ void MultiplayerUiController::sendChatButtonAction(int index) {
             sendChatP1(index);
     } else if (crossScene().localStorage().isOnlineMatch) {
         sendChatP1(index);
-    } else if (gm->currentPlayerTurn == TURN::PLAYER_2) {
+    } else if (gm->currentPlayerTurn() == TURN::PLAYER_2) {
         sendChatP2(index);
-    } else if (gm->currentPlayerTurn == TURN::PLAYER_1) {
+    } else if (gm->currentPlayerTurn() == TURN::PLAYER_1) {
         sendChatP1(index);
     }
 }
@@ -113,7 +113,7 @@ void MultiplayerUiController::bubble(engine::Object* box, engine::Image* bg, eng
 void MultiplayerUiController::thinkReplyForP2(CHAT_TYPE chatType, int sentByP1) {
     GameManager* gm = match();
     // A real opponent chats for themselves.
-    if (!gm || netMatch() || gm->currentPlayerTurn != TURN::PLAYER_1) return;
+    if (!gm || netMatch() || gm->currentPlayerTurn() != TURN::PLAYER_1) return;
     auto& random = engine::Runtime::instance().random();
     switch (chatType) {
         case CHAT_TYPE::RESPONSE:

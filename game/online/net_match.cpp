@@ -293,8 +293,8 @@ void NetMatch::takeBoard(const nlohmann::json& j) {
 
 void NetMatch::layBoard(const referee::Board& b) {
     GameManager& gm = *gameManager;
-    for (std::size_t i = 0; i < gm.coinList.size() && i < b.pos.size(); ++i) {
-        CoinController* c = gm.coinList[i];
+    for (std::size_t i = 0; i < gm.coins().size() && i < b.pos.size(); ++i) {
+        CoinController* c = gm.coins()[i];
         if (b.inPlay[i]) {
             putOnBoard(*c, b.pos[i]);
         } else if (c->isCoinActive || c->isResettingCoin || c->isUndoing) {
@@ -304,17 +304,9 @@ void NetMatch::layBoard(const referee::Board& b) {
             c->object().setActive(false);
         }
     }
-    if (PlayerManager* pm = gm.playerManager) {
-        pm->p1_blacks = b.tally[0].blacks;
-        pm->p1_white = b.tally[0].whites;
-        pm->p2_blacks = b.tally[1].blacks;
-        pm->p2_white = b.tally[1].whites;
-        pm->p1_hasQueen = b.queen == referee::Queen::Won1;
-        pm->p2_hasQueen = b.queen == referee::Queen::Won2;
-        pm->UI_Update(true);
-    }
-    gm.isQueenHolding = b.queen == referee::Queen::Waiting;
-    gm.queenObjectRef = nullptr;
+    // The board takes the server's tallies, queen and turn as they are.
+    gm.apply(event::TakeBoard{b});
+    if (PlayerManager* pm = gm.playerManager) pm->UI_Update(true);
 }
 
 bool NetMatch::judge() {
@@ -339,10 +331,6 @@ bool NetMatch::judge() {
         if (foul != "none" && dm && dm->cheersManager)
             dm->cheersManager->showCheer("Foul", CHEER_TYPE::FOUL);
     }
-    gm.turnPotList.clear();
-    gm.isStrikerPotted = false;
-    gm.isInFoul = false;
-    gm.isSameTurn = j.board.turn == seatOf(gm.currentPlayerTurn);
     ++judgedCount_;
     judgedOver_ = j.board.over.has_value();
     if (judgedOver_)

@@ -95,8 +95,8 @@ CoinController* OnlineSearch::legalTarget(engine::Object* hit) const {
     if (crossScene().localStorage().isFreeStyle) return coin;
     const GameManager* gm = controller->gameManager;
     const std::vector<CoinController*>* list = nullptr;
-    if (gm && gm->currentPlayerTurn == TURN::PLAYER_2) list = &controller->validP2List;
-    if (gm && gm->currentPlayerTurn == TURN::PLAYER_1) list = &controller->validP1List;
+    if (gm && gm->currentPlayerTurn() == TURN::PLAYER_2) list = &controller->validP2List;
+    if (gm && gm->currentPlayerTurn() == TURN::PLAYER_1) list = &controller->validP1List;
     if (!list) return nullptr;
     return std::find(list->begin(), list->end(), coin) != list->end() ? coin : nullptr;
 }

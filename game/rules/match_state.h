@@ -51,7 +51,7 @@ struct ChallengeState {
     int targetsAtStart = 0;
     int lives = 0;
     int livesAtStart = 0;
-    int stars = 0;  // earned when the level is won
+    int stars = -1;  // earned when the level is won (1 to 3), -1 until then
 };
 
 struct MatchState {

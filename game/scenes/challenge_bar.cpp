@@ -90,12 +90,12 @@ class ChallengeGoalCaption : public engine::Component {
     engine::Text* goalText = nullptr;
 
     void update() override {
-        if (written_ || !gameManager || gameManager->totalCoinsInLevel <= 0) return;
+        if (written_ || !gameManager || gameManager->state().level.targetsAtStart <= 0) return;
         if (crossScene().localStorage().game_Mode != GAME_MODE::CHALLENGE) return;
         written_ = true;
         if (levelText)
             levelText->text = challengeLevelCaption(crossScene().localStorage().selectedLevel);
-        if (goalText) goalText->text = challengeGoalCaption(gameManager->totalCoinsInLevel);
+        if (goalText) goalText->text = challengeGoalCaption(gameManager->state().level.targetsAtStart);
     }
 
   private:

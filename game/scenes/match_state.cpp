@@ -11,6 +11,7 @@
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
+#include "game/match/revive_offer.h"
 #include "game/match/starbar_loader.h"
 #include "game/online/net_match.h"
 #include "game/online/referee/referee_board.h"
@@ -39,28 +40,32 @@ json matchState() {
     s["mode"] = toString(ls.game_Mode);
     s["isOnlineMatch"] = ls.isOnlineMatch;
     s["isFreeStyle"] = ls.isFreeStyle;
-    s["TURN"] = toString(gm->currentPlayerTurn);
-    s["currentPlayerTurn"] = toString(gm->currentPlayerTurn);
-    s["isGameStarting"] = gm->isGameStarting;
-    s["isGamePaused"] = gm->isGamePaused;
-    s["isSameTurn"] = gm->isSameTurn;
-    s["somethingPotted"] = gm->somethingPotted;
-    s["isStrikerPotted"] = gm->isStrikerPotted;
-    s["isInFoul"] = gm->isInFoul;
-    s["isQueenHolding"] = gm->isQueenHolding;
-    s["isCoverPotted"] = gm->isCoverPotted;
-    s["isGameWon"] = gm->isGameWon;
-    s["isFreeStyleMode"] = gm->isFreeStyleMode;
-    s["isFailedTimerWorking"] = gm->isFailedTimerWorking;
-    s["winnerIndex"] = toString(gm->winnerIndex);
+    const MatchState& st = gm->state();
+    s["TURN"] = toString(gm->currentPlayerTurn());
+    s["currentPlayerTurn"] = toString(gm->currentPlayerTurn());
+    s["isGameStarting"] = gm->isGameStarting();
+    s["isGamePaused"] = gm->isGamePaused();
+    s["isSameTurn"] = st.sameTurn;
+    s["somethingPotted"] = !gm->pottedThisShot().empty();
+    s["isQueenHolding"] = st.queen == Queen::Waiting;
+    s["isGameWon"] = gm->isGameWon();
+    s["isFreeStyleMode"] = gm->isFreeStyleMode();
+    if (auto* offer = engine::Runtime::instance().findComponent<ReviveOffer>())
+        s["isFailedTimerWorking"] = offer->isFailedTimerWorking;
+    s["winnerIndex"] = toString(gm->winnerIndex());
+    s["combo"] = st.combo;
+    s["shotNo"] = st.shotNo;
+    s["queen"] = toString(st.queen);
+    s["timeHeldBy"] = crossScene().matchClock().reasons();
     s["matchOver"] = gm->isMatchOver();
     s["turnPhase"] = toString(gm->turnPhase());
     s["shots"] = gm->shotsPlayed();
     {
         s["selectedLevel"] = ls.selectedLevel;
-        s["totalCoinsInLevel"] = gm->totalCoinsInLevel;
-        s["totalLivesInLevel"] = gm->totalLivesInLevel;
-        s["starsEarned"] = gm->starsEarned;
+        s["totalCoinsInLevel"] = st.level.targetsAtStart;
+        s["totalLivesInLevel"] = st.level.livesAtStart;
+        s["livesLeft"] = st.level.lives;
+        s["starsEarned"] = gm->starsEarned();
         if (ChallengeTopBar* bar = gm->challengeTopBar) {
             if (bar->livesText) s["livesText"] = bar->livesText->text;
             if (bar->targetText) s["targetText"] = bar->targetText->text;
@@ -68,18 +73,18 @@ json matchState() {
                 s["starFill"] = bar->starbarLoader->starbarValueBar->fillAmount;
         }
     }
+    s["p1_blacks"] = st.tally[0].blacks;
+    s["p1_white"] = st.tally[0].whites;
+    s["p2_blacks"] = st.tally[1].blacks;
+    s["p2_white"] = st.tally[1].whites;
+    s["p1_hasQueen"] = st.hasQueen(1);
+    s["p2_hasQueen"] = st.hasQueen(2);
     if (auto* pm = gm->playerManager) {
-        s["p1_blacks"] = pm->p1_blacks;
-        s["p1_white"] = pm->p1_white;
-        s["p2_blacks"] = pm->p2_blacks;
-        s["p2_white"] = pm->p2_white;
-        s["p1_hasQueen"] = pm->p1_hasQueen;
-        s["p2_hasQueen"] = pm->p2_hasQueen;
         s["timeLeft"] = pm->timeLeft;
         s["isTimerPaused"] = pm->isTimerPaused;
     }
     json coins = json::array();
-    for (CoinController* c : gm->coinList) {
+    for (CoinController* c : gm->coins()) {
         coins.push_back({{"name", c->object().name()},
                          {"coinType", c->coinType},
                          {"isCoinActive", c->isCoinActive},
@@ -140,20 +145,19 @@ json matchResult() {
     auto& ls = crossScene().localStorage();
     json r;
     r["gameMode"] = toString(ls.game_Mode);
-    r["wonIndex"] = toString(ls.lastGameInfo ? ls.lastGameInfo->wonIndex : gm->winnerIndex);
-    if (auto* pm = gm->playerManager) {
-        r["p1_blacks"] = pm->p1_blacks;
-        r["p1_white"] = pm->p1_white;
-        r["p2_blacks"] = pm->p2_blacks;
-        r["p2_white"] = pm->p2_white;
-        r["p1_hasQueen"] = pm->p1_hasQueen;
-        r["p2_hasQueen"] = pm->p2_hasQueen;
-    }
+    const MatchState& st = gm->state();
+    r["wonIndex"] = toString(ls.lastGameInfo ? ls.lastGameInfo->wonIndex : gm->winnerIndex());
+    r["p1_blacks"] = st.tally[0].blacks;
+    r["p1_white"] = st.tally[0].whites;
+    r["p2_blacks"] = st.tally[1].blacks;
+    r["p2_white"] = st.tally[1].whites;
+    r["p1_hasQueen"] = st.hasQueen(1);
+    r["p2_hasQueen"] = st.hasQueen(2);
     r["shots"] = gm->shotsPlayed();
     if (ls.game_Mode == GAME_MODE::CHALLENGE) {
-        r["lives"] = gm->totalLivesInLevel;
-        r["livesLeft"] = gm->challengeLivesShown();
-        r["targets"] = gm->totalCoinsInLevel;
+        r["lives"] = st.level.livesAtStart;
+        r["livesLeft"] = st.level.lives;
+        r["targets"] = st.level.targetsAtStart;
     }
     for (auto [key, player] : {std::pair{"p1Shots", TURN::PLAYER_1}, std::pair{"p2Shots", TURN::PLAYER_2}}) {
         const auto& st = gm->shotStats(player);

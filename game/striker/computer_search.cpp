@@ -93,8 +93,8 @@ void StrikerController::isAIWorking() {
     pocketList.clear();
     nonPocketList.clear();
     const bool freeStyle = crossScene().localStorage().isFreeStyle;
-    const int p1Color = gameManager ? gameManager->BW_P1Color : CoinController::COIN_WHITE;
-    const int p2Color = gameManager ? gameManager->BW_P2Color : CoinController::COIN_BLACK;
+    const int p1Color = seatColour(1);
+    const int p2Color = seatColour(2);
     for (auto& ref : coinList) {
         engine::Object* o = ref.get();
         auto* coin = o ? o->getComponent<CoinController>() : nullptr;
@@ -191,9 +191,9 @@ void StrikerController::findCandidates(float scanPos) {
     std::vector<CoinController*>* list = nullptr;
     if (freeStyle) {
         list = &validP1List;
-    } else if (gameManager && gameManager->currentPlayerTurn == TURN::PLAYER_2) {
+    } else if (gameManager && gameManager->currentPlayerTurn() == TURN::PLAYER_2) {
         list = &validP2List;
-    } else if (gameManager && gameManager->currentPlayerTurn == TURN::PLAYER_1) {
+    } else if (gameManager && gameManager->currentPlayerTurn() == TURN::PLAYER_1) {
         list = &validP1List;
     }
     if (!list) return;

@@ -80,13 +80,13 @@ bool HardSearch::slice(int steps) {
 }
 
 float HardSearch::score(const TrialOutcome& o) const {
-    const bool freeStyle = match_.isFreeStyleMode;
-    const int mine = shooter_.thisPlayer == TURN::PLAYER_1 ? match_.BW_P1Color : match_.BW_P2Color;
+    const bool freeStyle = match_.isFreeStyleMode();
+    const int mine = seatColour(seatOf(shooter_.thisPlayer));
     float s = 0.0f;
     bool ownPot = false;
     for (int i : o.potted) {
-        if (i < 0 || static_cast<std::size_t>(i) >= match_.coinList.size()) continue;
-        const int type = match_.coinList[static_cast<std::size_t>(i)]->coinType;
+        if (i < 0 || static_cast<std::size_t>(i) >= match_.coins().size()) continue;
+        const int type = match_.coins()[static_cast<std::size_t>(i)]->coinType;
         if (type == CoinController::COIN_QUEEN) {
             s += kQueenPot;
             ownPot = true;
@@ -100,7 +100,7 @@ float HardSearch::score(const TrialOutcome& o) const {
     if (o.strikerPotted) s -= kFoul;
     if (!ownPot || o.strikerPotted) {
         // The turn passes: what is left lying by the pockets is the opponent's.
-        for (std::size_t i = 0; i < o.coinPos.size() && i < match_.coinList.size(); ++i) {
+        for (std::size_t i = 0; i < o.coinPos.size() && i < match_.coins().size(); ++i) {
             if (!o.inPlay[i]) continue;
             const glm::vec3 p = o.coinPos[i];
             const glm::vec2 corner(std::fabs(p.x), std::fabs(p.z));

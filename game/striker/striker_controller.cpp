@@ -65,7 +65,7 @@ void StrikerController::playOneShotAudio(engine::AudioClip* clip, float volume) 
 }
 
 bool StrikerController::inputRefused() const {
-    return (gameManager && (gameManager->isGamePaused || gameManager->isMatchOver())) || !hasTurn ||
+    return (gameManager && (gameManager->isGamePaused() || gameManager->isMatchOver())) || !hasTurn ||
            isStrikerBlocked || !isStrikerRested || isControllerAI;
 }
 
@@ -258,7 +258,7 @@ void StrikerController::restCheck() {
             // A spin picked up from the last contacts would turn the striker away from its next aim.
             body->setAngularVelocityY(0.0f);
         }
-        if (gameManager && gameManager->isStrikerPotted) {
+        if (gameManager && gameManager->strikerFellIn()) {
             invoke(&StrikerController::changePlayerTurn, Constants::COIN_POCKET_TIME);
         } else {
             changePlayerTurn();
@@ -322,7 +322,6 @@ void StrikerController::resetCoins() {
     isStrikerBlocked = true;
     if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
     invoke(&StrikerController::resetCoinsSettled, 2.0f);
-    if (gameManager) gameManager->resetGame();
 }
 
 void StrikerController::resetCoinsSettled() {

@@ -103,7 +103,7 @@ void GameFixture::launchLocal(const std::string& seatButton, bool blackWhite, co
     ASSERT_NE(b, nullptr) << seatButton;
     tap(*b);
     stepFrames(1);
-    ASSERT_FALSE(gm().isGameStarting) << "the seat choice was not taken";
+    ASSERT_FALSE(gm().isGameStarting()) << "the seat choice was not taken";
 }
 
 void GameFixture::stepFrames(int frames) {
@@ -149,12 +149,12 @@ engine::Object& GameFixture::strikerBody(int player) {
 }
 
 std::vector<CoinController*> GameFixture::coins() {
-    return gm().coinList;
+    return gm().coins();
 }
 
 std::vector<CoinController*> GameFixture::coinsOfType(int type) {
     std::vector<CoinController*> out;
-    for (CoinController* c : gm().coinList)
+    for (CoinController* c : gm().coins())
         if (c->coinType == type) out.push_back(c);
     return out;
 }
@@ -402,6 +402,13 @@ void GameFixture::shotWithPots(int player, const std::vector<CoinController*>& p
     if (strikerToo) dropStrikerInPocket(player, pocket);
     stepFrames(1);
     ASSERT_TRUE(waitShotOver(player)) << "the shot never came to rest";
+}
+
+void GameFixture::setTallies(int p1Blacks, int p1Whites, int p2Blacks, int p2Whites) {
+    quorvel::MatchState s = gm().state();
+    s.tally[0] = {p1Blacks, p1Whites};
+    s.tally[1] = {p2Blacks, p2Whites};
+    gm().apply(quorvel::event::TakeBoard{s});
 }
 
 }  // namespace game_test

@@ -131,6 +131,9 @@ class GameFixture : public ::testing::Test {
     engine::Object* counter(const std::string& name);
 
     // ---- the board ----
+    // Sets both players' tallies as the match's state holds them (the match takes the board as
+    // it is, as it takes a server's).
+    void setTallies(int p1Blacks, int p1Whites, int p2Blacks, int p2Whites);
     // Takes every puck out of play (hidden, not active), as a cleared board.
     void clearBoard();
     // Puts a puck in play at (x, z), still.

@@ -140,7 +140,7 @@ class ChallengeMatch : public ::testing::Test {
 
     std::vector<CoinController*> targetsOnBoard() {
         std::vector<CoinController*> out;
-        for (CoinController* c : gm_->coinList)
+        for (CoinController* c : gm_->coins())
             if (c->isCoinActive && c->isChallengeCoin) out.push_back(c);
         return out;
     }
@@ -152,7 +152,7 @@ class ChallengeMatch : public ::testing::Test {
             if (gm_->isMatchOver()) return true;
             auto& s = striker();
             if (s.isStrikerRested && gm_->strikerController1->activeSelf() && !s.strikerThrusted &&
-                !gm_->isGamePaused)
+                !gm_->isGamePaused())
                 return true;
             app_->step(1);
         }
@@ -257,7 +257,7 @@ TEST_F(ChallengeMatch, StarsByLivesLeftAndTheReward) {
         winWithLivesLeft(c.livesLeft);
         EXPECT_EQ(lives(), c.livesLeft);
         EXPECT_EQ(targets(), 0);
-        EXPECT_EQ(gm_->starsEarned, c.stars);
+        EXPECT_EQ(gm_->starsEarned(), c.stars);
         EXPECT_EQ(toast(), "Level Completed...");
         const auto& info = *quorvel::crossScene().localStorage().lastGameInfo;
         EXPECT_EQ(info.gameMode, quorvel::GAME_MODE::CHALLENGE);
@@ -381,7 +381,7 @@ TEST_F(ChallengeMatch, RunningOutOfLivesFailsTheLevel) {
         EXPECT_EQ(lives(), startLives - shot);
     }
     EXPECT_TRUE(gm_->isMatchOver());
-    EXPECT_FALSE(gm_->isGameWon);
+    EXPECT_FALSE(gm_->isGameWon());
     EXPECT_EQ(toast(), "Level Failed...");
     const auto& info = *quorvel::crossScene().localStorage().lastGameInfo;
     EXPECT_EQ(info.wonIndex, quorvel::TURN::NONE);
@@ -484,7 +484,7 @@ TEST_F(ChallengeMatch, ALevelPastTheLastLayoutPlaysTheLastLevel) {
     EXPECT_EQ(lives(), targetsOf(last) / 2 + levelBonus(last));
     emptyShot();
     ASSERT_TRUE(waitForShot());
-    EXPECT_FALSE(gm_->isGameWon) << "an empty board would have been won by any shot";
+    EXPECT_FALSE(gm_->isGameWon()) << "an empty board would have been won by any shot";
 }
 
 }  // namespace

@@ -50,12 +50,12 @@ TEST_F(AutoplaySoakTest, TenComputerMatchesEndWithEveryPuckOnTheBoard) {
         }
         EXPECT_TRUE(gm().isMatchOver()) << "not over after " << frame / 60 << " s of game time";
         EXPECT_GT(gm().shotsPlayed(), 0);
-        const auto& p = pm();
+        const quorvel::Tally p1t = gm().state().tally[0], p2t = gm().state().tally[1];
         // What the players see and what is kept: the end toast, and the result with the winner
         // the tallies give (the queen never counts, a tie goes to player 2).
         EXPECT_TRUE(textVisible("Game Completed...")) << "toast reads " << toastText();
-        const int p1 = blackWhite ? p.p1_white : p.p1_blacks + p.p1_white;
-        const int p2 = blackWhite ? p.p2_blacks : p.p2_blacks + p.p2_white;
+        const int p1 = blackWhite ? p1t.whites : p1t.blacks + p1t.whites;
+        const int p2 = blackWhite ? p2t.blacks : p2t.blacks + p2t.whites;
         const auto& ls = quorvel::crossScene().localStorage();
         ASSERT_TRUE(ls.lastGameInfo) << "no result was recorded";
         EXPECT_EQ(ls.lastGameInfo->gameMode, GAME_MODE::CPU);
@@ -79,7 +79,7 @@ TEST_F(AutoplaySoakTest, TenComputerMatchesEndWithEveryPuckOnTheBoard) {
         std::printf("match %d (%s, seed %llu): %d s of game time, %d shots, P1 %d/%d, P2 %d/%d\n",
                     m, blackWhite ? "black and white" : "free style",
                     static_cast<unsigned long long>(seed), frame / 60, gm().shotsPlayed(),
-                    p.p1_blacks, p.p1_white, p.p2_blacks, p.p2_white);
+                    p1t.blacks, p1t.whites, p2t.blacks, p2t.whites);
         endRun();
     }
 }

@@ -91,7 +91,7 @@ class MatchAdsTest : public game_test::GameFixture {
                 had[p - 1] = has;
             }
             closeInterstitial();
-            const int p = gm().currentPlayerTurn == quorvel::TURN::PLAYER_2 ? 2 : 1;
+            const int p = gm().currentPlayerTurn() == quorvel::TURN::PLAYER_2 ? 2 : 1;
             if (!striker(p).isControllerAI && strikerReady(p) && !gm().isMatchOver() &&
                 static_cast<int>(out.size()) < turns)
                 shoot(p, 0.0f, 0.6f);

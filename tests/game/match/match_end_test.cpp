@@ -58,10 +58,7 @@ TEST_P(MatchEndTest, EndsWhenTheRulesSayAndNamesTheWinner) {
         onBoard.push_back(p);
         x += 0.45f;
     }
-    pm().p1_blacks = c.p1b;
-    pm().p1_white = c.p1w;
-    pm().p2_blacks = c.p2b;
-    pm().p2_white = c.p2w;
+    setTallies(c.p1b, c.p1w, c.p2b, c.p2w);
     if (c.shooter == 2) shotWithPots(1, {});
     ASSERT_FALSE(gm().isMatchOver());
     std::vector<CoinController*> pots;
@@ -77,8 +74,8 @@ TEST_P(MatchEndTest, EndsWhenTheRulesSayAndNamesTheWinner) {
     EXPECT_EQ(gm().isMatchOver(), c.over);
     auto& ls = quorvel::crossScene().localStorage();
     if (c.over) {
-        EXPECT_TRUE(gm().isGameWon);
-        EXPECT_EQ(gm().winnerIndex, c.winner);
+        EXPECT_TRUE(gm().isGameWon());
+        EXPECT_EQ(gm().winnerIndex(), c.winner);
         EXPECT_TRUE(textVisible("Game Completed...")) << "toast reads " << toastText();
         const engine::Color green = gm().toastController->color_green, got = toastColor();
         EXPECT_TRUE(green.r == got.r && green.g == got.g && green.b == got.b)
@@ -86,21 +83,21 @@ TEST_P(MatchEndTest, EndsWhenTheRulesSayAndNamesTheWinner) {
         ASSERT_TRUE(ls.lastGameInfo);
         EXPECT_EQ(ls.lastGameInfo->wonIndex, c.winner);
         EXPECT_EQ(ls.lastGameInfo->gameMode, GAME_MODE::LOCAL);
-        EXPECT_EQ(pm().p1_hasQueen || pm().p2_hasQueen, c.queenOwned);
+        EXPECT_EQ(gm().state().hasQueen(1) || gm().state().hasQueen(2), c.queenOwned);
         // No more turns are given while the toast shows; then the result scene follows.
-        const TURN turn = gm().currentPlayerTurn;
+        const TURN turn = gm().currentPlayerTurn();
         stepSeconds(1.5f);
-        EXPECT_EQ(gm().currentPlayerTurn, turn);
+        EXPECT_EQ(gm().currentPlayerTurn(), turn);
         EXPECT_FALSE(strikerReady(1));
         EXPECT_FALSE(strikerReady(2));
         EXPECT_TRUE(
             stepUntil([&] { return app().runtime().activeScene().name() == "SceneOver"; }, 1.0f))
             << "the result scene follows the end of the match";
     } else {
-        EXPECT_FALSE(gm().isGameWon);
+        EXPECT_FALSE(gm().isGameWon());
         EXPECT_FALSE(textVisible("Game Completed..."));
         stepSeconds(1.1f);
-        const int next = gm().currentPlayerTurn == TURN::PLAYER_1 ? 1 : 2;
+        const int next = gm().currentPlayerTurn() == TURN::PLAYER_1 ? 1 : 2;
         EXPECT_TRUE(waitStrikerReady(next, 2.0f)) << "the match goes on";
     }
 }
@@ -143,7 +140,7 @@ TEST_F(LaunchEndTest, AnEmptyBoardCannotEndTheMatchAtLaunchOnlyAfterAShot) {
     EXPECT_FALSE(textVisible("Game Completed..."));
     shotWithPots(1, {});
     EXPECT_TRUE(gm().isMatchOver());
-    EXPECT_EQ(gm().winnerIndex, TURN::PLAYER_2) << "0 to 0 is a tie";
+    EXPECT_EQ(gm().winnerIndex(), TURN::PLAYER_2) << "0 to 0 is a tie";
     EXPECT_TRUE(textVisible("Game Completed..."));
 }
 

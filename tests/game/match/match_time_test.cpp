@@ -97,7 +97,7 @@ TEST_F(MatchTimeTest, AReplayWithLittleTimeLeftGivesThePlayerTheirShotAfterwards
     finishReplay();
     EXPECT_FALSE(bannerShown() && bannerText() == "Time's up! Turn Skipped");
     EXPECT_GT(pm().timeLeft, 7.0f);
-    EXPECT_EQ(gm().currentPlayerTurn, quorvel::TURN::PLAYER_2);
+    EXPECT_EQ(gm().currentPlayerTurn(), quorvel::TURN::PLAYER_2);
     shoot(2, 1.0f);
     EXPECT_EQ(striker(2).shotsFired(), 1) << "the player shoots after the replay";
 }
@@ -148,7 +148,7 @@ TEST_F(MatchTimeTest, AMatchSentToTheBackgroundPausesItselfUnlessOnline) {
             EXPECT_NE(pm().timeLeft, clock) << "the other side does not wait";
         } else {
             EXPECT_EQ(pm().timeLeft, clock) << "the turn was lost while away";
-            EXPECT_EQ(gm().currentPlayerTurn, quorvel::TURN::PLAYER_1);
+            EXPECT_EQ(gm().currentPlayerTurn(), quorvel::TURN::PLAYER_1);
             // Back in front of the game: the popup waits for the player's own Resume.
             if (c.byPause)
                 app().runtime().broadcastPause(false);
@@ -175,7 +175,7 @@ TEST_F(MatchTimeTest, TheHowToPlayPagesHoldATwoPlayerMatch) {
     const float clock = pm().timeLeft;
     stepSeconds(40.0f);
     EXPECT_EQ(pm().timeLeft, clock);
-    EXPECT_EQ(gm().currentPlayerTurn, quorvel::TURN::PLAYER_1) << "no turn was skipped";
+    EXPECT_EQ(gm().currentPlayerTurn(), quorvel::TURN::PLAYER_1) << "no turn was skipped";
     app().input().pressBack();
     stepSeconds(1.0f);
     EXPECT_FALSE(shown("HowToPlay"));

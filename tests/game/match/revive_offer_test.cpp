@@ -129,7 +129,7 @@ TEST_F(ReviveOfferTest, TheOfferOpensTwoSecondsAfterTheEndReadsFiveAndClosesAtZe
     auto* ring = find("LoseReviveBg/Bg/ReviveClock/Ring")->getComponent<engine::Image>();
     EXPECT_GT(ring->fillAmount, 0.99f);
     // The board takes no shot under the offer.
-    EXPECT_TRUE(gm().isGamePaused);
+    EXPECT_TRUE(gm().isGamePaused());
 
     // Grown in, and still the first second.
     stepSeconds(0.4f);
@@ -162,7 +162,7 @@ TEST_F(ReviveOfferTest, ARevivedLevelGoesOnWithTwoLivesWhateverItStartedWith) {
         EXPECT_NE(startLives_, 2);
         const int targetsLeft = [&] {
             int n = 0;
-            for (auto* c : gm().coinList) n += c->isCoinActive ? 1 : 0;
+            for (auto* c : gm().coins()) n += c->isCoinActive ? 1 : 0;
             return n;
         }();
         loseEveryLife();
@@ -176,7 +176,7 @@ TEST_F(ReviveOfferTest, ARevivedLevelGoesOnWithTwoLivesWhateverItStartedWith) {
         EXPECT_FALSE(gm().isMatchOver());
         ASSERT_TRUE(waitStrikerReady(1)) << "player 1 shoots again";
         int left = 0;
-        for (auto* c : gm().coinList) left += c->isCoinActive ? 1 : 0;
+        for (auto* c : gm().coins()) left += c->isCoinActive ? 1 : 0;
         EXPECT_EQ(left, targetsLeft) << "the board as it was";
 
         // The revived level loses its lives again and is offered a revive again.
@@ -202,11 +202,11 @@ TEST_F(ReviveOfferTest, ARevivedLevelThatIsThenWonStoresTheWinOnce) {
     stepFrames(1);
     ASSERT_EQ(lives(), 2);
     std::vector<quorvel::CoinController*> targets;
-    for (auto* c : gm().coinList)
+    for (auto* c : gm().coins())
         if (c->isCoinActive) targets.push_back(c);
     shotWithPots(1, targets);
     ASSERT_TRUE(gm().isMatchOver());
-    EXPECT_TRUE(gm().isGameWon);
+    EXPECT_TRUE(gm().isGameWon());
     EXPECT_TRUE(textVisible("Level Completed..."));
     ASSERT_TRUE(stepUntil([&] { return scene() == "SceneOver"; }, 2.5f));
     EXPECT_FALSE(offerShown());
@@ -322,12 +322,12 @@ TEST_F(ReviveOfferTest, RefusingByButtonOrBackKeyEndsTheMatchOnce) {
 TEST_F(ReviveOfferTest, AWonLevelGoesToItsResultWithoutAnOffer) {
     startLevel(1);
     std::vector<quorvel::CoinController*> targets;
-    for (auto* c : gm().coinList)
+    for (auto* c : gm().coins())
         if (c->isCoinActive) targets.push_back(c);
     ASSERT_TRUE(waitStrikerReady(1));
     shotWithPots(1, targets);
     ASSERT_TRUE(stepUntil([&] { return gm().isMatchOver(); }, 5.0f));
-    EXPECT_TRUE(gm().isGameWon);
+    EXPECT_TRUE(gm().isGameWon());
     ASSERT_TRUE(stepUntil([&] { return scene() == "SceneOver"; }, 2.5f));
     EXPECT_FALSE(offerShown());
 }

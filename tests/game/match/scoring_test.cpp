@@ -111,7 +111,7 @@ TEST_P(ScoringTest, ScoresTheShotAsAPlayerSeesIt) {
         SCOPED_TRACE("shot " + std::to_string(i + 1));
         ASSERT_TRUE(waitStrikerReady(shot.shooter, 5.0f))
             << "player " << shot.shooter << " never got the turn";
-        ASSERT_EQ(gm().currentPlayerTurn, shot.shooter == 1 ? TURN::PLAYER_1 : TURN::PLAYER_2);
+        ASSERT_EQ(gm().currentPlayerTurn(), shot.shooter == 1 ? TURN::PLAYER_1 : TURN::PLAYER_2);
         // Let earlier toasts and banners run out so that what follows is this shot's.
         stepSeconds(2.1f);
         lastPots.clear();
@@ -147,7 +147,7 @@ TEST_P(ScoringTest, ScoresTheShotAsAPlayerSeesIt) {
     int home = 0;
     for (CoinController* p : lastPots) home += p->isResettingCoin ? 1 : 0;
     EXPECT_EQ(home, c.returnedHome) << "pucks of the shot sent home";
-    EXPECT_EQ(gm().isQueenHolding, c.queenWaiting);
+    EXPECT_EQ((gm().state().queen == quorvel::Queen::Waiting), c.queenWaiting);
     if (c.queenOwner == 0 && !c.queenWaiting) {
         EXPECT_TRUE(queen().isCoinActive || queen().isResettingCoin)
             << "an unowned queen is back on the board";
@@ -156,10 +156,10 @@ TEST_P(ScoringTest, ScoresTheShotAsAPlayerSeesIt) {
 
     // The panels show the tallies (in black and white only each player's own colour is shown).
     const Tally& t = c.tally;
-    EXPECT_EQ(pm().p1_blacks, t.p1b);
-    EXPECT_EQ(pm().p1_white, t.p1w);
-    EXPECT_EQ(pm().p2_blacks, t.p2b);
-    EXPECT_EQ(pm().p2_white, t.p2w);
+    EXPECT_EQ(gm().state().tally[0].blacks, t.p1b);
+    EXPECT_EQ(gm().state().tally[0].whites, t.p1w);
+    EXPECT_EQ(gm().state().tally[1].blacks, t.p2b);
+    EXPECT_EQ(gm().state().tally[1].whites, t.p2w);
     EXPECT_EQ(counterText("P1Black"), std::to_string(t.p1b));
     EXPECT_EQ(counterText("P1White"), std::to_string(t.p1w));
     EXPECT_EQ(counterText("P2Black"), std::to_string(t.p2b));
@@ -168,8 +168,8 @@ TEST_P(ScoringTest, ScoresTheShotAsAPlayerSeesIt) {
     EXPECT_EQ(counterShown("P2Black"), true);
     EXPECT_EQ(counterShown("P1Black"), !c.blackWhite);
     EXPECT_EQ(counterShown("P2White"), !c.blackWhite);
-    EXPECT_EQ(pm().p1_hasQueen, c.queenOwner == 1);
-    EXPECT_EQ(pm().p2_hasQueen, c.queenOwner == 2);
+    EXPECT_EQ(gm().state().hasQueen(1), c.queenOwner == 1);
+    EXPECT_EQ(gm().state().hasQueen(2), c.queenOwner == 2);
     if (c.mode != GAME_MODE::PRACTICE) {
         EXPECT_EQ(counterShown("P1Queen"), c.queenOwner == 1);
         EXPECT_EQ(counterShown("P2Queen"), c.queenOwner == 2);
@@ -193,7 +193,7 @@ TEST_P(ScoringTest, ScoresTheShotAsAPlayerSeesIt) {
     }
 
     // The hand-over: who shoots, and the banner that says so.
-    EXPECT_EQ(gm().currentPlayerTurn, c.next);
+    EXPECT_EQ(gm().currentPlayerTurn(), c.next);
     ASSERT_TRUE(waitStrikerReady(c.next == TURN::PLAYER_1 ? 1 : 2, 2.0f));
     if (c.banner.empty()) {
         EXPECT_FALSE(bannerShown()) << bannerText();

@@ -64,8 +64,8 @@ TEST_P(SeatingTest, TheViewTurnsForEachShooter) {
     const SeatCase& c = GetParam();
     launchLocal(c.button);
     EXPECT_EQ(gm().sitting_type, c.type);
-    EXPECT_FALSE(gm().isGamePaused);
-    EXPECT_FALSE(gm().whichSidePopup->activeSelf() && gm().isGameStarting);
+    EXPECT_FALSE(gm().isGamePaused());
+    EXPECT_FALSE(gm().whichSidePopup->activeSelf() && gm().isGameStarting());
     const std::string start =
         quorvel::crossScene().dataManager()->playerData.playerName + " will start the game";
     EXPECT_TRUE(textVisible(start));
@@ -80,7 +80,7 @@ TEST_P(SeatingTest, TheViewTurnsForEachShooter) {
     // Player 2 shoots through the turned view and keeps the turn with a pot: no refit.
     shotWithPots(2, {coinsOfType(CoinController::COIN_BLACK).at(0)});
     ASSERT_TRUE(waitStrikerReady(2));
-    ASSERT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
+    ASSERT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_2);
     expectView(c.p2);
     shotWithPots(2, {});
     ASSERT_TRUE(waitStrikerReady(1));
@@ -116,7 +116,7 @@ TEST_F(SeatingOutsideLocalTest, OtherModesNeverTurnTheView) {
         engine::Transform& cam = engine::Camera::main()->transform();
         const glm::vec3 angles = cam.eulerAngles(), pos = cam.position();
         shotWithPots(1, {});
-        ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_2; }, 2.0f));
+        ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn() == TURN::PLAYER_2; }, 2.0f));
         stepSeconds(0.5f);
         EXPECT_NEAR(glm::distance(cam.eulerAngles(), angles), 0.0f, 1e-3f);
         EXPECT_NEAR(glm::distance(cam.position(), pos), 0.0f, 1e-4f);

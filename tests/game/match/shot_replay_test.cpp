@@ -61,11 +61,11 @@ class ShotReplayTest : public game_test::GameFixture {
             p.active.push_back(o->activeInHierarchy());
         }
         p.bodies = engine::captureWorld(*engine::Runtime::instance().physics);
-        p.p1Blacks = pm().p1_blacks;
-        p.p1Whites = pm().p1_white;
-        p.p2Blacks = pm().p2_blacks;
-        p.p2Whites = pm().p2_white;
-        p.turn = gm().currentPlayerTurn;
+        p.p1Blacks = gm().state().tally[0].blacks;
+        p.p1Whites = gm().state().tally[0].whites;
+        p.p2Blacks = gm().state().tally[1].blacks;
+        p.p2Whites = gm().state().tally[1].whites;
+        p.turn = gm().currentPlayerTurn();
         p.phase = gm().turnPhase();
         p.clock = pm().timeLeft;
         for (const auto& f : std::filesystem::recursive_directory_iterator(dataDir())) {

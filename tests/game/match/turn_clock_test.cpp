@@ -49,7 +49,7 @@ TEST_P(TurnClockTest, ATurnWithoutAShotIsSkippedAfterThirtySeconds) {
     EXPECT_TRUE(textVisible("Time's up! Turn Skipped"));
     EXPECT_TRUE(pm().isTimerPaused) << "the turn change stops the clock";
     EXPECT_EQ(striker(1).shotsFired(), 0);
-    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_2; }, 1.2f));
+    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn() == TURN::PLAYER_2; }, 1.2f));
     EXPECT_NEAR(pm().timeLeft, 30.0f, 0.05f);
     stepSeconds(1.0f);
     EXPECT_GT(pm().profileProgress2->fillAmount, 0.9f);
@@ -87,10 +87,10 @@ TEST_F(NoClockTest, PracticeAndChallengeLevelsHaveNoClock) {
 TEST_F(NoClockTest, TheClockWaitsForTheSeatChoice) {
     launch({.mode = GAME_MODE::LOCAL});
     stepSeconds(40.0f);
-    EXPECT_TRUE(gm().isGameStarting);
+    EXPECT_TRUE(gm().isGameStarting());
     EXPECT_NEAR(pm().timeLeft, 30.0f, 1e-4f) << "set at the first hand-over, never counted down";
     EXPECT_FALSE(textVisible("Time's up! Turn Skipped"));
-    EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1);
+    EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1);
 }
 
 class ClockShotTest : public game_test::GameFixture {};
@@ -105,9 +105,9 @@ TEST_F(ClockShotTest, AReleaseWithHalfASecondLeftStopsTheClock) {
     EXPECT_GT(pm().timeLeft, 0.3f) << "the clock stopped at the release";
     stepSeconds(1.1f);
     // The shot decided the turn: a clean pot keeps it.
-    EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1);
+    EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1);
     EXPECT_NE(bannerText(), "Time's up! Turn Skipped");
-    EXPECT_EQ(pm().p1_white, 1);
+    EXPECT_EQ(gm().state().tally[0].whites, 1);
     EXPECT_TRUE(waitStrikerReady(1, 1.5f));
 }
 
@@ -117,7 +117,7 @@ TEST_F(ClockShotTest, ATimeOutWhileABannerIsShownStillSkipsTheTurn) {
     ASSERT_TRUE(stepUntil([&] { return pm().timeLeft < 1.0f; }, 31.0f));
     ASSERT_FALSE(bannerShown());
     gm().gameInfoBanner->showInfoBannerWithText("Something else", 5.0f);
-    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_2; }, 3.0f));
+    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn() == TURN::PLAYER_2; }, 3.0f));
     EXPECT_EQ(bannerText(), "Something else") << "the time-out's banner is dropped";
     EXPECT_FALSE(textVisible("Time's up! Turn Skipped"));
 }
@@ -125,13 +125,13 @@ TEST_F(ClockShotTest, ATimeOutWhileABannerIsShownStillSkipsTheTurn) {
 TEST_F(ClockShotTest, TimeRunningOutSendsAWaitingQueenHome) {
     launchLocal("OppositeNoRotationButton");
     shotWithPots(1, {&queen()});
-    ASSERT_TRUE(gm().isQueenHolding);
+    ASSERT_TRUE((gm().state().queen == quorvel::Queen::Waiting));
     ASSERT_TRUE(waitStrikerReady(1));
-    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_2; }, 32.0f));
-    EXPECT_FALSE(gm().isQueenHolding);
+    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn() == TURN::PLAYER_2; }, 32.0f));
+    EXPECT_FALSE((gm().state().queen == quorvel::Queen::Waiting));
     EXPECT_TRUE(queen().object().activeSelf());
     EXPECT_TRUE(queen().isResettingCoin || queen().isCoinActive);
-    EXPECT_FALSE(pm().p1_hasQueen);
+    EXPECT_FALSE(gm().state().hasQueen(1));
 }
 
 TEST_F(ClockShotTest, TheTimedOutSkipShowsFailedToCoverQueen) {

@@ -101,9 +101,9 @@ class TurnSoakTest : public game_test::GameFixture, public ::testing::WithParamI
         auto& ls = quorvel::crossScene().localStorage();
         r.stored = static_cast<bool>(ls.lastGameInfo);
         if (r.stored) r.info = *ls.lastGameInfo;
-        r.winner = gm().winnerIndex;
-        r.tallies = {pm().p1_blacks, pm().p1_white, pm().p2_blacks, pm().p2_white};
-        r.queens = {pm().p1_hasQueen, pm().p2_hasQueen};
+        r.winner = gm().winnerIndex();
+        r.tallies = {gm().state().tally[0].blacks, gm().state().tally[0].whites, gm().state().tally[1].blacks, gm().state().tally[1].whites};
+        r.queens = {gm().state().hasQueen(1), gm().state().hasQueen(2)};
         return r;
     }
 
@@ -185,7 +185,7 @@ class TurnSoakTest : public game_test::GameFixture, public ::testing::WithParamI
             }
             return;
         }
-        const int shooter = gm().currentPlayerTurn == TURN::PLAYER_2 ? 2 : 1;
+        const int shooter = gm().currentPlayerTurn() == TURN::PLAYER_2 ? 2 : 1;
         const bool mine =
             endFrame_ < 0 && strikerReady(shooter) && !striker(shooter).isControllerAI;
         if (mine && (striker(shooter).isStrikerBlocked || chance(1.0f / 400.0f)) &&
@@ -227,7 +227,7 @@ class TurnSoakTest : public game_test::GameFixture, public ::testing::WithParamI
         const int before[2] = {shots(1), shots(2)};
         shotsSeen_[0] = before[0];
         shotsSeen_[1] = before[1];
-        const TURN turn = gm().currentPlayerTurn;
+        const TURN turn = gm().currentPlayerTurn();
         const bool handingOver = gm().isInvoking(&GameManager::changePlayerTurnPhase2);
         const bool over = gm().isMatchOver();
         hands();

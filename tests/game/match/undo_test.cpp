@@ -45,12 +45,12 @@ TEST_F(UndoTest, BeforeTheFirstHandOverNothingHappens) {
     const auto before = positions();
     tapUndo();
     stepFrames(1);
-    EXPECT_TRUE(gm().movesOutputList.empty());
+    EXPECT_TRUE(gm().undoSnapshots().empty());
     EXPECT_EQ(positions(), before);
     // The first turn still comes once, at 1.5 s.
     ASSERT_TRUE(waitStrikerReady(1));
-    EXPECT_EQ(gm().movesOutputList.size(), 1u);
-    EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1);
+    EXPECT_EQ(gm().undoSnapshots().size(), 1u);
+    EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1);
 }
 
 TEST_F(UndoTest, AfterAShotThePucksReturnAndItsShooterShootsAgain) {
@@ -66,7 +66,7 @@ TEST_F(UndoTest, AfterAShotThePucksReturnAndItsShooterShootsAgain) {
     moved.transform().setPosition({1.8f, from.y, 1.8f});
     ASSERT_TRUE(waitShotOver(1));
     ASSERT_TRUE(waitStrikerReady(2));
-    ASSERT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
+    ASSERT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_2);
     tapUndo();
     stepSeconds(1.5f);
     EXPECT_NEAR(glm::distance(moved.transform().position(), from), 0.0f, 1e-3f)
@@ -74,7 +74,7 @@ TEST_F(UndoTest, AfterAShotThePucksReturnAndItsShooterShootsAgain) {
     const auto after = positions();
     for (std::size_t i = 0; i < after.size(); ++i)
         EXPECT_NEAR(glm::distance(after[i], before[i]), 0.0f, 1e-3f) << coins()[i]->object().name();
-    EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1) << "the undone shot's shooter takes it again";
+    EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1) << "the undone shot's shooter takes it again";
     EXPECT_TRUE(waitStrikerReady(1, 2.5f));
     EXPECT_TRUE(moved.isCoinActive);
     // Player 2's striker, which was waiting, takes no touches now.
@@ -93,12 +93,12 @@ TEST_F(UndoTest, UndoIsRefusedDuringAShot) {
     ASSERT_TRUE(waitStrikerReady(1));
     const glm::vec2 press = pressStriker(1);
     pointerUp(pullTo(1, press, 0.0f, 0.4f));
-    const std::size_t snapshots = gm().movesOutputList.size();
+    const std::size_t snapshots = gm().undoSnapshots().size();
     tapUndo();
-    EXPECT_EQ(gm().movesOutputList.size(), snapshots);
+    EXPECT_EQ(gm().undoSnapshots().size(), snapshots);
     ASSERT_TRUE(waitShotOver(1));
     tapUndo();  // between the end of the shot and the hand-over
-    EXPECT_EQ(gm().movesOutputList.size(), snapshots);
+    EXPECT_EQ(gm().undoSnapshots().size(), snapshots);
 }
 
 TEST_F(UndoTest, ASecondUndoFindsThePuckTheFirstBroughtBack) {
@@ -120,7 +120,7 @@ TEST_F(UndoTest, ASecondUndoFindsThePuckTheFirstBroughtBack) {
     ASSERT_TRUE(stepUntil([&] { return w.isCoinActive && !w.isUndoing; }, 4.0f))
         << "the puck never came back";
     EXPECT_NEAR(glm::distance(w.transform().position(), home), 0.0f, 1e-3f);
-    EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1);
+    EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1);
 }
 
 TEST_F(UndoTest, ChallengeLevelsOfferNoUndo) {
@@ -188,7 +188,7 @@ TEST_P(UndoRestoresTest, APottingShotIsTakenBackWithItsCredits) {
     stepSeconds(1.8f);  // the credits have landed
     ASSERT_NE(tallies(), shown) << "the shot changed nothing a player sees";
     const TURN shooter = c.shooter == 1 ? TURN::PLAYER_1 : TURN::PLAYER_2;
-    ASSERT_TRUE(waitStrikerReady(gm().currentPlayerTurn == shooter ? c.shooter : 3 - c.shooter));
+    ASSERT_TRUE(waitStrikerReady(gm().currentPlayerTurn() == shooter ? c.shooter : 3 - c.shooter));
 
     // The banner takes no new text while it shows one: let the hand-over's go first.
     ASSERT_TRUE(stepUntil([&] { return !bannerShown(); }, 5.0f));
@@ -202,8 +202,8 @@ TEST_P(UndoRestoresTest, APottingShotIsTakenBackWithItsCredits) {
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_NEAR(glm::distance(positions()[i], before[i]), 0.0f, 1e-3f)
             << coins()[i]->object().name();
-    EXPECT_FALSE(gm().isQueenHolding) << "no queen waits for cover";
-    EXPECT_EQ(gm().currentPlayerTurn, shooter);
+    EXPECT_FALSE((gm().state().queen == quorvel::Queen::Waiting)) << "no queen waits for cover";
+    EXPECT_EQ(gm().currentPlayerTurn(), shooter);
     ASSERT_TRUE(waitStrikerReady(c.shooter, 3.0f));
     // The striker glided in onto its own baseline.
     const glm::vec3 at = strikerBody(c.shooter).transform().position();
@@ -220,7 +220,7 @@ TEST_P(UndoRestoresTest, APottingShotIsTakenBackWithItsCredits) {
     shotWithPots(c.shooter, pots);
     stepSeconds(1.8f);
     const Tallies again = tallies();
-    ASSERT_TRUE(waitStrikerReady(gm().currentPlayerTurn == shooter ? c.shooter : 3 - c.shooter));
+    ASSERT_TRUE(waitStrikerReady(gm().currentPlayerTurn() == shooter ? c.shooter : 3 - c.shooter));
     tapUndo();
     ASSERT_TRUE(stepUntil([&] { return onBoard() == 19; }, 4.0f));
     EXPECT_EQ(tallies(), shown);
@@ -306,7 +306,7 @@ TEST_P(UndoViewTest, AfterAnUndoTheViewIsThatOfAHandOverToTheShooter) {
     {
         SCOPED_TRACE("player 2 waiting, undo gives player 1 their shot again");
         tapUndo();
-        ASSERT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1);
+        ASSERT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1);
         expectSame(settledView(1), p1);
     }
     shotWithPots(1, {});
@@ -316,16 +316,16 @@ TEST_P(UndoViewTest, AfterAnUndoTheViewIsThatOfAHandOverToTheShooter) {
     {
         SCOPED_TRACE("player 1 waiting, undo gives player 2 their shot again");
         tapUndo();
-        ASSERT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
+        ASSERT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_2);
         expectSame(settledView(2), p2);
     }
     {
         SCOPED_TRACE("player 2's extra turn taken back: the turned view stays theirs");
         shotWithPots(2, {coinsOfType(CoinController::COIN_BLACK).at(0)});
         ASSERT_TRUE(waitStrikerReady(2));
-        ASSERT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
+        ASSERT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_2);
         tapUndo();
-        ASSERT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
+        ASSERT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_2);
         expectSame(settledView(2), p2);
         // And the next turn after that is the right way up for player 1.
         shotWithPots(2, {});
@@ -370,13 +370,13 @@ TEST_F(UndoTest, AgainstTheComputerThePlayersShotGoesBackWithTheReply) {
     const auto after = positions();
     for (std::size_t i = 0; i < after.size(); ++i)
         EXPECT_NEAR(glm::distance(after[i], before[i]), 0.0f, 1e-3f) << coins()[i]->object().name();
-    EXPECT_EQ(pm().p1_blacks + pm().p1_white + pm().p2_blacks + pm().p2_white, 0);
-    EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1);
+    EXPECT_EQ(gm().state().tally[0].blacks + gm().state().tally[0].whites + gm().state().tally[1].blacks + gm().state().tally[1].whites, 0);
+    EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1);
     ASSERT_TRUE(waitStrikerReady(1, 3.0f)) << "the player's shot is theirs again";
     // The computer does not play its reply again while the player waits.
     stepSeconds(3.0f);
     EXPECT_EQ(striker(2).shotsFired(), replies);
-    EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1);
+    EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1);
     EXPECT_TRUE(strikerReady(1));
 }
 
@@ -386,7 +386,7 @@ TEST_F(UndoTest, AgainstTheComputerAnExtraTurnGoesBackAlone) {
     ASSERT_TRUE(waitStrikerReady(1, 40.0f));
     ASSERT_GE(striker(2).shotsFired(), 1);
     const auto before = positions();
-    const int p1 = pm().p1_white, p2 = pm().p2_blacks + pm().p2_white;
+    const int p1 = gm().state().tally[0].whites, p2 = gm().state().tally[1].blacks + gm().state().tally[1].whites;
     const int replies = striker(2).shotsFired();
     CoinController* left = nullptr;
     for (CoinController* c : coinsOfType(CoinController::COIN_WHITE))
@@ -397,8 +397,8 @@ TEST_F(UndoTest, AgainstTheComputerAnExtraTurnGoesBackAlone) {
     ASSERT_TRUE(waitStrikerReady(1));
     tapUndo();
     ASSERT_TRUE(stepUntil([&] { return w.isCoinActive && !w.isUndoing; }, 4.0f));
-    EXPECT_EQ(pm().p1_white, p1);
-    EXPECT_EQ(pm().p2_blacks + pm().p2_white, p2);
+    EXPECT_EQ(gm().state().tally[0].whites, p1);
+    EXPECT_EQ(gm().state().tally[1].blacks + gm().state().tally[1].whites, p2);
     const auto after = positions();
     for (std::size_t i = 0; i < after.size(); ++i)
         EXPECT_NEAR(glm::distance(after[i], before[i]), 0.0f, 1e-3f) << coins()[i]->object().name();

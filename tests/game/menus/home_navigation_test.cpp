@@ -146,7 +146,7 @@ TEST_F(HomeNavigation, ScoringChoiceOfTheLocalPanelReachesTheMatch) {
         tapOn("PlayLocalButton");
         ASSERT_TRUE(waitScene("Game2"));
         stepFrames(2);
-        EXPECT_EQ(gm().isFreeStyleMode, !blackWhite);
+        EXPECT_EQ(gm().isFreeStyleMode(), !blackWhite);
         leaveMatch();
     }
 }

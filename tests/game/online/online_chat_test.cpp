@@ -84,7 +84,7 @@ TEST_F(OnlineChat, NoReplyToASmileySentDuringTheOpponentsTurn) {
         ASSERT_FALSE(shown("ChatBubbleP2"));
         sendSmiley(1 + sent % 6);
         ++sent;
-        for (int f = 0; f < 240 && gm().currentPlayerTurn == quorvel::TURN::PLAYER_2; ++f) {
+        for (int f = 0; f < 240 && gm().currentPlayerTurn() == quorvel::TURN::PLAYER_2; ++f) {
             stepFrames(1);
             ASSERT_FALSE(shown("ChatBubbleP2")) << "the opponent answered during its own turn";
         }
@@ -96,7 +96,7 @@ TEST_F(OnlineChat, TheOpponentAnswersSometimesDuringThePlayersTurnNeverWithTheLa
     startOnlineMatch(3);
     int replies = 0, asked = 0;
     for (int round = 0; round < 40 && !gm().isMatchOver(); ++round) {
-        if (gm().currentPlayerTurn != quorvel::TURN::PLAYER_1) {
+        if (gm().currentPlayerTurn() != quorvel::TURN::PLAYER_1) {
             if (strikerReady(1)) shoot(1, 0.9f, 0.1f);
             stepSeconds(0.5f);
             continue;

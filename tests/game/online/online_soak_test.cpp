@@ -51,7 +51,7 @@ TEST_P(OnlineSoak, TheMatchEndsOnTheBoardAndTheRoomPaysByItsRules) {
         }
     }
     ASSERT_TRUE(gm().isMatchOver()) << "not over after " << frame / 60 << " s of game time";
-    const bool won = gm().winnerIndex == TURN::PLAYER_1;
+    const bool won = gm().winnerIndex() == TURN::PLAYER_1;
     // The result comes up over the board; the prize is paid as it opens, and only then.
     stepSeconds(6.0f);
     EXPECT_FLOAT_EQ(storedCoins(), kCoins - fee + (won ? prize : 0.0f))

@@ -66,10 +66,7 @@ class OnlineFixture : public menus_test::MenusFixture {
         clearBoard();
         quorvel::CoinController* white = coinsOfType(quorvel::CoinController::COIN_WHITE).at(0);
         placePuck(*white, {-1.0f, 1.0f});
-        pm().p1_white = 0;
-        pm().p1_blacks = 0;
-        pm().p2_white = 0;
-        pm().p2_blacks = playerOneWins ? 0 : 5;
+        setTallies(0, 0, playerOneWins ? 0 : 5, 0);
         shotWithPots(1, {white});
         ASSERT_TRUE(gm().isMatchOver());
     }

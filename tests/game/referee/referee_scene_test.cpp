@@ -114,7 +114,7 @@ TEST_P(RefereeReadsAPersonsShot, AndEndsItWhereTheMatchEndsIt) {
         shoot(1, 0.5f);
         ASSERT_TRUE(waitShotOver(1));
         ASSERT_TRUE(waitStrikerReady(2));
-        ASSERT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
+        ASSERT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_2);
     }
     placePuck(puck, s.puck);
     dragSlider(s.player, s.slider);

@@ -35,7 +35,7 @@ protected:
             auto* gmObj = engine::Runtime::instance().find("GameManager");
             auto* gm = gmObj ? gmObj->getComponent<quorvel::GameManager>() : nullptr;
             if (!gm) return 0;
-            for (auto* c : gm->coinList) {
+            for (auto* c : gm->coins()) {
                 const glm::vec3 p = c->transform().position();
                 mix(&p, sizeof p);
                 mix(&c->isCoinActive, sizeof c->isCoinActive);

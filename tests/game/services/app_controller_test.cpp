@@ -208,7 +208,7 @@ class LevelEventsTest : public AppControllerTest {
                 auto& s = striker(1);
                 return gm().isMatchOver() ||
                        (s.isStrikerRested && gm().strikerController1->activeSelf() &&
-                        !s.strikerThrusted && !gm().isGamePaused);
+                        !s.strikerThrusted && !gm().isGamePaused());
             },
             30.0f);
     }
@@ -229,7 +229,7 @@ class LevelEventsTest : public AppControllerTest {
     }
     std::vector<quorvel::CoinController*> targets() {
         std::vector<quorvel::CoinController*> out;
-        for (auto* c : gm().coinList)
+        for (auto* c : gm().coins())
             if (c->isCoinActive && c->isChallengeCoin) out.push_back(c);
         return out;
     }
@@ -252,7 +252,7 @@ TEST_F(LevelEventsTest, AWonLevelWritesItsStartAndEnd) {
         EXPECT_EQ(ev[0].params, param);
         shot(targets());
         ASSERT_TRUE(gm().isMatchOver());
-        ASSERT_TRUE(gm().isGameWon);
+        ASSERT_TRUE(gm().isGameWon());
         ev = levelEvents();
         ASSERT_EQ(ev.size(), 2u);
         EXPECT_EQ(ev[1].name, "level_end");
@@ -269,7 +269,7 @@ TEST_F(LevelEventsTest, ALostLevelWritesItsEndOnceWhenTheLastLifeGoes) {
         shot({});
     }
     ASSERT_TRUE(gm().isMatchOver());
-    EXPECT_FALSE(gm().isGameWon);
+    EXPECT_FALSE(gm().isGameWon());
     stepSeconds(3.0f);
     const auto ev = levelEvents();
     ASSERT_EQ(ev.size(), 2u);

@@ -128,11 +128,11 @@ TEST_F(DifficultyTest, OutcomesScorePotsFoulsAndWhatIsLeftByThePockets) {
     HardSearch search(gm(), striker(1), {});
     auto indexOf = [&](int type, int nth) {
         int seen = 0;
-        for (std::size_t i = 0; i < gm().coinList.size(); ++i)
-            if (gm().coinList[i]->coinType == type && seen++ == nth) return static_cast<int>(i);
+        for (std::size_t i = 0; i < gm().coins().size(); ++i)
+            if (gm().coins()[i]->coinType == type && seen++ == nth) return static_cast<int>(i);
         return -1;
     };
-    const int mine = gm().BW_P1Color;
+    const int mine = quorvel::seatColour(1);
     const int theirs = mine == CoinController::COIN_WHITE ? CoinController::COIN_BLACK
                                                           : CoinController::COIN_WHITE;
     struct Case {

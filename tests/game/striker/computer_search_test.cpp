@@ -204,7 +204,7 @@ TEST_F(ComputerOpponentTest, TheComputerTakesAPocketShotForItsOwnColourAndTheBal
     setBoard({{B, {-1.3612f, -0.3000f}}, {W, {-1.7612f, -0.3000f}}});
     StrikerController& s = striker(2);
     ASSERT_TRUE(stepUntil([&] { return s.isAiFinalPhase(); }, 4.0f));
-    EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
+    EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_2);
     EXPECT_NEAR(sliderValue(2), 0.05f, 1e-4f);
     stepSeconds(0.6f);
     EXPECT_NEAR(strikerBody(2).transform().position().x, 0.05f, 1e-4f) << "it stands at its shot";

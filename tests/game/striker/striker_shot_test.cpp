@@ -59,7 +59,7 @@ TEST_F(StrikerGlideTest,
     StrikerController& s = striker(2);
     // Player 2's striker waits off the board until the hand-over, 1 s later, gives it the turn.
     EXPECT_FALSE(strikerBody(2).activeSelf());
-    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_2; }, 3.0f));
+    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn() == TURN::PLAYER_2; }, 3.0f));
     EXPECT_FALSE(s.object().activeSelf()) << "untouchable while it glides";
     const glm::vec3 spawn = s.spawnOuterRef->transform().position();
     EXPECT_NEAR(glm::distance(strikerBody(2).transform().position(), spawn), 0.0f, 1e-4f)
@@ -205,11 +205,11 @@ TEST_F(StrikerShotTest, AReleaseWhileThePauseIsOpenIsIgnoredAndThePressGoesOn) {
     ASSERT_TRUE(waitStrikerReady(1));
     const glm::vec2 press = pressStriker(1);
     const glm::vec2 pulled = pullTo(1, press, 1.0f);
-    gm().isGamePaused = true;  // what the pause popup does
+    quorvel::crossScene().matchClock().hold(quorvel::TimeHold::PausePopup);
     pointerUp(pulled);
     EXPECT_EQ(striker(1).shotsFired(), 0);
     EXPECT_TRUE(striker(1).isMouseDown) << "the press is still in progress";
-    gm().isGamePaused = false;
+    quorvel::crossScene().matchClock().release(quorvel::TimeHold::PausePopup);
     // The thrust keeps following the finger, measured from the old press point.
     pullTo(1, press, 0.5f);
     EXPECT_NEAR(striker(1).thrust, 4800.0f, 5.0f);
@@ -228,8 +228,8 @@ TEST_F(StrikerShotTest, AMovingPuckThatReachesAPocketLeavesPlayGlidesAndShrinks)
     placePuck(c, {pocket.x - 0.6f, pocket.z - 0.6f});
     c.body()->setVelocity(glm::vec3(3.0f, 0.0f, 3.0f));
     ASSERT_TRUE(stepUntil([&] { return !c.isCoinActive; }, 2.0f)) << "the puck never fell in";
-    EXPECT_EQ(gm().turnPotList.size(), 1u);
-    EXPECT_TRUE(gm().somethingPotted);
+    EXPECT_EQ(gm().pottedThisShot().size(), 1u);
+    EXPECT_FALSE(gm().pottedThisShot().empty());
     EXPECT_NEAR(glm::length(c.body()->velocity()), 0.0f, 1e-4f) << "a potted puck stops dead";
     stepSeconds(0.25f);
     EXPECT_LT(c.transform().localScale().x, scale.x);
@@ -291,7 +291,7 @@ TEST_F(StrikerShotTest, TheHandOverWaitsUntilEveryPieceIsStill) {
         stepFrames(1);
         ASSERT_FALSE(gm().isInvoking(&GameManager::changePlayerTurnPhase2))
             << "handed over at frame " << i;
-        ASSERT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1);
+        ASSERT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1);
     }
     creeper.body()->setVelocity(glm::vec3(0.0f));
     ASSERT_TRUE(waitShotOver(1, 3.0f));
@@ -302,10 +302,10 @@ TEST_F(StrikerShotTest, AfterAShotWithoutPotsTheOtherStrikerGetsTheTurn) {
     ASSERT_TRUE(waitStrikerReady(1));
     stepSeconds(2.5f);  // let the start banner go
     shotWithPots(1, {});
-    EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_1)
+    EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1)
         << "the turn passes at the hand-over, 1 s later";
     stepSeconds(1.05f);
-    EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
+    EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_2);
     EXPECT_TRUE(gm().player2Complete->activeSelf());
     EXPECT_FALSE(gm().player1Complete->activeSelf());
     EXPECT_TRUE(bannerShown());
@@ -336,7 +336,7 @@ TEST_F(StrikerShotTest, APottedStrikerWaitsHalfASecondLongerBeforeHandingOver) {
     pointerUp(pullTo(1, press, 0.0f, 0.4f));
     dropStrikerInPocket(1, 1);
     stepFrames(1);
-    EXPECT_TRUE(gm().isStrikerPotted);
+    EXPECT_TRUE(gm().strikerFellIn());
     ASSERT_TRUE(stepUntil(
         [&] {
             return !striker(1).strikerThrusted &&

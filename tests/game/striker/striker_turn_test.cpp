@@ -85,7 +85,7 @@ class StrikerTurnTest : public game_test::GameFixture {
         const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
         for (int i = 0; i < frames; ++i) {
             const int before[2] = {shots(1), shots(2)};
-            const TURN turn = gm().currentPlayerTurn;
+            const TURN turn = gm().currentPlayerTurn();
             const bool handingOver = gm().isInvoking(&GameManager::changePlayerTurnPhase2);
             const bool over = gm().isMatchOver();
             stepFrames(1);
@@ -123,7 +123,7 @@ TEST_P(StrikerWithoutTheTurnTest, TakesNoPressShowsNoGlowAndLeavesTheShootersClo
     ASSERT_TRUE(waitStrikerReady(1));
     if (shooter == 2) {
         shotWithPots(1, {});
-        ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_2; }, 3.0f));
+        ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn() == TURN::PLAYER_2; }, 3.0f));
         if (c.mode == GAME_MODE::LOCAL) {
             ASSERT_TRUE(waitStrikerReady(2));
         }
@@ -139,7 +139,7 @@ TEST_P(StrikerWithoutTheTurnTest, TakesNoPressShowsNoGlowAndLeavesTheShootersClo
     flick(c.idle, 1.0f);
     stepWatching(0.5f);
     EXPECT_EQ(shots(c.idle), before);
-    EXPECT_EQ(gm().currentPlayerTurn, turnOf(shooter)) << "the shooter keeps the turn";
+    EXPECT_EQ(gm().currentPlayerTurn(), turnOf(shooter)) << "the shooter keeps the turn";
     EXPECT_FALSE(pm().isTimerPaused) << "the shooter's clock runs on";
     EXPECT_LT(pm().timeLeft, clock);
     EXPECT_FALSE(glowShown(c.idle));
@@ -164,7 +164,7 @@ TEST_F(StrikerTurnTest, AfterAClockSkipEachStrikerShootsOnlyInItsOwnTurn) {
     start(GAME_MODE::CPU);
     ASSERT_TRUE(waitStrikerReady(1));
     // Player 1 lets the clock run out; the turn passes to the computer.
-    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_2; }, 33.0f));
+    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn() == TURN::PLAYER_2; }, 33.0f));
     stepFrames(30);
     flick(1, 1.0f);
     stepWatching(0.2f);
@@ -173,7 +173,7 @@ TEST_F(StrikerTurnTest, AfterAClockSkipEachStrikerShootsOnlyInItsOwnTurn) {
     stepWatching(4.0f);
     EXPECT_EQ(shots(2), 1);
     // (A shot that pots keeps the turn, so the computer may have shot again by then.)
-    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_1; }, 20.0f));
+    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn() == TURN::PLAYER_1; }, 20.0f));
     ASSERT_TRUE(waitStrikerReady(1));
     const int computerShots = shots(2);
     stepWatching(4.0f);
@@ -195,7 +195,7 @@ TEST_P(HeldPullTest, IsCancelledWhenTheClockPassesTheTurn) {
     const glm::vec2 press = pressStriker(1);
     const glm::vec2 pulled = pullTo(1, press, 1.0f);
     ASSERT_TRUE(striker(1).isMouseDown);
-    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_2; }, 33.0f))
+    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn() == TURN::PLAYER_2; }, 33.0f))
         << "the clock never passed the turn";
     EXPECT_FALSE(striker(1).isMouseDown) << "the held press is dropped";
     pointerUp(pulled);
@@ -204,7 +204,7 @@ TEST_P(HeldPullTest, IsCancelledWhenTheClockPassesTheTurn) {
     if (GetParam() == GAME_MODE::CPU) {
         // The computer's turn is its own: it shoots, and its shot is what ends the turn.
         ASSERT_TRUE(stepUntil([&] { return shots(2) == 1; }, 5.0f));
-        EXPECT_EQ(gm().currentPlayerTurn, TURN::PLAYER_2);
+        EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_2);
     } else {
         ASSERT_TRUE(waitStrikerReady(2));
         shoot(2, 1.0f);
@@ -226,14 +226,14 @@ class SoloModeTest : public StrikerTurnTest, public ::testing::WithParamInterfac
 TEST_P(SoloModeTest, NothingOfPlayerTwoTakesTouches) {
     start(GetParam());
     ASSERT_TRUE(waitStrikerReady(1));
-    const int lives = gm().challengeLivesShown();
+    const int lives = gm().state().level.lives;
     EXPECT_FALSE(strikerBody(2).activeInHierarchy());
     // The empty top baseline, pressed and pulled hard.
     flick(2, 1.2f);
     EXPECT_NE(app().input().lastPressTarget(), &striker(2).object());
     stepWatching(3.0f);
     EXPECT_EQ(shots(2), 0) << "an invisible shot";
-    EXPECT_EQ(gm().challengeLivesShown(), lives);
+    EXPECT_EQ(gm().state().level.lives, lives);
     EXPECT_TRUE(strikerReady(1));
     EXPECT_FALSE(gm().slider2->activeInHierarchy());
 }
@@ -260,8 +260,7 @@ TEST_P(AfterTheEndTest, NothingShootsAndTheFirstResultStands) {
     placePuck(*white, {-1.0f, 1.0f});
     placePuck(*blacks[0], {0.0f, 1.0f});
     placePuck(*blacks[1], {1.0f, 1.0f});
-    pm().p1_white = 4;
-    pm().p2_blacks = 4;
+    setTallies(0, 4, 4, 0);
     shotWithPots(1, {white});
     ASSERT_TRUE(gm().isMatchOver());
     auto& ls = quorvel::crossScene().localStorage();
@@ -282,9 +281,9 @@ TEST_P(AfterTheEndTest, NothingShootsAndTheFirstResultStands) {
     }
     EXPECT_EQ(shots(1), shotsAtEnd[0]);
     EXPECT_EQ(shots(2), shotsAtEnd[1]);
-    EXPECT_EQ(gm().winnerIndex, TURN::PLAYER_1);
-    EXPECT_EQ(pm().p1_white, 5);
-    EXPECT_EQ(pm().p2_blacks, 4);
+    EXPECT_EQ(gm().winnerIndex(), TURN::PLAYER_1);
+    EXPECT_EQ(gm().state().tally[0].whites, 5);
+    EXPECT_EQ(gm().state().tally[1].blacks, 4);
     EXPECT_FALSE(strikerReady(1));
     EXPECT_FALSE(strikerReady(2));
     // The result screen comes up on the first result, and the stored one is unchanged.
@@ -338,7 +337,7 @@ TEST_P(IdleStrikerTest, IsOffTheBoardHiddenOutOfThePhysicsAndUntouchable) {
 
     shotWithPots(1, {});
     const glm::vec3 stopped1 = strikerBody(1).transform().position();
-    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_2; }, 3.0f));
+    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn() == TURN::PLAYER_2; }, 3.0f));
     checkAway(1, stopped1);
     EXPECT_TRUE(strikerBody(2).activeInHierarchy()) << "the shooter's striker is on the board";
     if (c.mode != GAME_MODE::LOCAL) return;
@@ -347,7 +346,7 @@ TEST_P(IdleStrikerTest, IsOffTheBoardHiddenOutOfThePhysicsAndUntouchable) {
     EXPECT_EQ(firstAlong(striker(2).strikerBasePos.z), quorvel::tags::kStriker);
     shotWithPots(2, {});
     const glm::vec3 stopped2 = strikerBody(2).transform().position();
-    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn == TURN::PLAYER_1; }, 3.0f));
+    ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn() == TURN::PLAYER_1; }, 3.0f));
     checkAway(2, stopped2);
     ASSERT_TRUE(waitStrikerReady(1));
     EXPECT_TRUE(strikerBody(1).activeInHierarchy());
