@@ -2,7 +2,8 @@
 // The board's measures in world units. The board lies in the x–z plane centred at the origin;
 // player 1's baseline is at negative z (the bottom of the screen). Proportions follow tournament
 // equipment: a 74 cm playing surface, 4.45 cm pockets, 3.18 cm pucks and a 4.13 cm striker. The
-// printed lines match the board art (resources/art/boards: surface 880 px of a 1000 px page).
+// printed lines match the board art (resources/art/boards: surface 880 px of a 1000 px page),
+// which every board of the shop shares (tools/artgen/board_art.cpp draws them all on it).
 namespace quorvel::board {
 
 inline constexpr float kSurface = 5.9f;                 // playing surface side

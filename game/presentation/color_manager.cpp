@@ -24,6 +24,12 @@ template <typename T>
 const T* at(const std::vector<T>& v, int i) {
     return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<std::size_t>(i)] : nullptr;
 }
+// The catalogue's entry to show for item `index`, or null for an empty catalogue.
+const std::string* picture(ItemPictureChooser& chooser, const std::vector<std::string>& catalogue,
+                           int index) {
+    const int shown = chooser.choose(catalogue, index);
+    return shown < 0 ? nullptr : &catalogue[static_cast<std::size_t>(shown)];
+}
 void setSprite(engine::SpriteRenderer* r, const std::string* path) {
     if (r && path) r->sprite = *path;
 }
@@ -62,12 +68,22 @@ void ColorManager::colorManagerUpdate() {
 }
 
 void ColorManager::setSelectedStriker() {
-    const int k = equipped(Constants::ITEM_STRIKER_EQUIPED_KEY);
-    setSprite(striker1Img, at(strikerImages, k));
-    setSprite(striker2Img, at(strikerImages, partnerLook(k, strikerImages.size())));
+    const int k =
+        strikerPictures_.choose(strikerImages, equipped(Constants::ITEM_STRIKER_EQUIPED_KEY));
+    if (k < 0) return;
+    setSprite(striker1Img, &strikerImages[static_cast<std::size_t>(k)]);
+    setSprite(striker2Img,
+              picture(strikerPictures_, strikerImages, partnerLook(k, strikerImages.size())));
 }
 
-void ColorManager::setSelectedBoard() { setSprite(boardImg, at(boardImages, equipped(Constants::ITEM_BOARD_EQUIPED_KEY))); }
+int ColorManager::shownBoard() {
+    return boardPictures_.choose(boardImages, equipped(Constants::ITEM_BOARD_EQUIPED_KEY));
+}
+
+void ColorManager::setSelectedBoard() {
+    const int k = shownBoard();
+    if (k >= 0) setSprite(boardImg, &boardImages[static_cast<std::size_t>(k)]);
+}
 
 void ColorManager::applyBackdrop(engine::Color c, bool decorations) {
     if (bg) bg->color = c;
@@ -83,25 +99,32 @@ void ColorManager::applyBackdrop(engine::Color c, bool decorations) {
 }
 
 void ColorManager::setSelectedBoardColor() {
-    const auto* text = at(boardBgColor, equipped(Constants::ITEM_BOARD_EQUIPED_KEY));
+    // The backdrop goes with the board on show.
+    const int k = boardImages.empty() ? equipped(Constants::ITEM_BOARD_EQUIPED_KEY) : shownBoard();
+    const auto* text = at(boardBgColor, k);
     if (!text) return;
     if (auto c = engine::Color::parse("#" + *text)) applyBackdrop(*c, true);
 }
 
 void ColorManager::setSelectedPuckSet() {
     const int i = equipped(Constants::ITEM_PUCK_EQUIPED_KEY);
-    for (auto* r : blackCoinRefList) setSprite(r, at(blackCoinImages, i));
-    for (auto* r : whiteCoinRefList) setSprite(r, at(whiteCoinImages, i));
-    setSprite(queenCoinRef, at(queenCoinImages, i));
+    const std::string* black = picture(blackPictures_, blackCoinImages, i);
+    const std::string* white = picture(whitePictures_, whiteCoinImages, i);
+    for (auto* r : blackCoinRefList) setSprite(r, black);
+    for (auto* r : whiteCoinRefList) setSprite(r, white);
+    setSprite(queenCoinRef, picture(queenPictures_, queenCoinImages, i));
 }
 
 void ColorManager::setSelectedUI() {
     const int i = equipped(Constants::ITEM_PUCK_EQUIPED_KEY);
-    setSprite(challengeTarget_Black, at(blackCoinImages, i));
-    setSprite(challengeTarget_White, at(whiteCoinImages, i));
-    for (auto* img : {p1_White, p2_White}) setSprite(img, at(whiteCoinImages, i));
-    for (auto* img : {p1_Black, p2_Black}) setSprite(img, at(blackCoinImages, i));
-    for (auto* img : {p1_Queen, p2_Queen}) setSprite(img, at(queenCoinImages, i));
+    const std::string* black = picture(blackPictures_, blackCoinImages, i);
+    const std::string* white = picture(whitePictures_, whiteCoinImages, i);
+    const std::string* queen = picture(queenPictures_, queenCoinImages, i);
+    setSprite(challengeTarget_Black, black);
+    setSprite(challengeTarget_White, white);
+    for (auto* img : {p1_White, p2_White}) setSprite(img, white);
+    for (auto* img : {p1_Black, p2_Black}) setSprite(img, black);
+    for (auto* img : {p1_Queen, p2_Queen}) setSprite(img, queen);
 }
 
 void ColorManager::setRandomThemeForChallenge() {
@@ -134,35 +157,41 @@ void ColorManager::setRandomCoinColor() {
 }
 
 void ColorManager::setRandomBlack() {
-    const int i = pick(blackCoinImages.size(), false);
-    for (auto* r : blackCoinRefList) setSprite(r, at(blackCoinImages, i));
-    setSprite(challengeTarget_Black, at(blackCoinImages, i));
-    setSprite(p1_Black, at(blackCoinImages, i));
-    setSprite(p2_Black, at(blackCoinImages, i));
+    const std::string* black =
+        picture(blackPictures_, blackCoinImages, pick(blackCoinImages.size(), false));
+    for (auto* r : blackCoinRefList) setSprite(r, black);
+    setSprite(challengeTarget_Black, black);
+    setSprite(p1_Black, black);
+    setSprite(p2_Black, black);
 }
 
 void ColorManager::setRandomWhite() {
-    const int i = pick(whiteCoinImages.size(), false);
-    for (auto* r : whiteCoinRefList) setSprite(r, at(whiteCoinImages, i));
-    setSprite(challengeTarget_White, at(whiteCoinImages, i));
-    setSprite(p1_White, at(whiteCoinImages, i));
-    setSprite(p2_White, at(whiteCoinImages, i));
+    const std::string* white =
+        picture(whitePictures_, whiteCoinImages, pick(whiteCoinImages.size(), false));
+    for (auto* r : whiteCoinRefList) setSprite(r, white);
+    setSprite(challengeTarget_White, white);
+    setSprite(p1_White, white);
+    setSprite(p2_White, white);
 }
 
 void ColorManager::setRandomQueen() {
-    const int i = pick(queenCoinImages.size(), false);
-    setSprite(queenCoinRef, at(queenCoinImages, i));
-    setSprite(p1_Queen, at(queenCoinImages, i));
-    setSprite(p2_Queen, at(queenCoinImages, i));
+    const std::string* queen =
+        picture(queenPictures_, queenCoinImages, pick(queenCoinImages.size(), false));
+    setSprite(queenCoinRef, queen);
+    setSprite(p1_Queen, queen);
+    setSprite(p2_Queen, queen);
 }
 
 void ColorManager::setRandomStriker() {
     const int k = pick(strikerImages.size(), true);
-    setSprite(striker1Img, at(strikerImages, k));
-    setSprite(striker2Img, at(strikerImages, partnerLook(k, strikerImages.size() - 1)));
+    setSprite(striker1Img, picture(strikerPictures_, strikerImages, k));
+    setSprite(striker2Img,
+              picture(strikerPictures_, strikerImages, partnerLook(k, strikerImages.size() - 1)));
 }
 
-void ColorManager::setRandomBoard() { setSprite(boardImg, at(boardImages, pick(boardImages.size(), true))); }
+void ColorManager::setRandomBoard() {
+    setSprite(boardImg, picture(boardPictures_, boardImages, pick(boardImages.size(), true)));
+}
 
 void ColorManager::changeBackgroundColor() {
     if (boardBgColor.empty()) return;

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/render/color.h"
+#include "game/common/item_picture.h"
 
 namespace engine {
 class Image;
@@ -75,6 +76,17 @@ public:
 private:
     void applyBackdrop(engine::Color c, bool decorations);
     int pick(std::size_t count, bool skipLast) const;
+    // The board shown for the equipped index: the equipped board, or the first one when its
+    // picture cannot be shown.
+    int shownBoard();
+
+    // A stored index without an item, or a picture that is missing or damaged, shows the first
+    // item of its kind instead (with a log line).
+    ItemPictureChooser boardPictures_{"board"};
+    ItemPictureChooser strikerPictures_{"striker"};
+    ItemPictureChooser blackPictures_{"black puck"};
+    ItemPictureChooser whitePictures_{"white puck"};
+    ItemPictureChooser queenPictures_{"queen"};
 };
 
 }  // namespace quorvel

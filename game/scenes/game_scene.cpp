@@ -14,6 +14,7 @@
 #include "game/presentation/color_manager.h"
 #include "game/scenes/game_scene_parts.h"
 #include "game/scenes/hubs.h"
+#include "game/scenes/item_art.h"
 #include "game/scenes/match_popups.h"
 #include "game/scenes/scene_names.h"
 #include "game/scenes/ui_kit.h"
@@ -66,16 +67,15 @@ MatchCore buildMatchCore(Scene& s, engine::Camera& camera) {
 void wireLooks(Scene& s, ColorManager& cm, const Pockets& pockets, const Bars& bars,
                const BaselineSliders& sliders, const StrikerParts& striker1,
                const StrikerParts& striker2) {
-    for (const char* b : kBoardArts) cm.boardImages.emplace_back(b);
-    cm.boardBgColor = {"0F3B3A", "3B1F0F", "12304F"};
+    // One entry per shop item, in the shop's order.
+    cm.boardImages = item_art::boards();
+    cm.boardBgColor = item_art::boardBackdrops();
     cm.boardBgColors = {Color::rgb(0x0F3B3A), Color::rgb(0x3B1F0F), Color::rgb(0x12304F), Color::rgb(0x2E1A47),
                         Color::rgb(0x0F3B3A)};
-    for (int i = 1; i <= 6; ++i) cm.strikerImages.push_back("art/strikers/striker_" + std::to_string(i) + ".svg");
-    for (int i = 1; i <= 3; ++i) {
-        cm.blackCoinImages.push_back("art/pucks/black_" + std::to_string(i) + ".svg");
-        cm.whiteCoinImages.push_back("art/pucks/white_" + std::to_string(i) + ".svg");
-        cm.queenCoinImages.push_back("art/pucks/queen_" + std::to_string(i) + ".svg");
-    }
+    cm.strikerImages = item_art::strikers();
+    cm.blackCoinImages = item_art::blackPucks();
+    cm.whiteCoinImages = item_art::whitePucks();
+    cm.queenCoinImages = item_art::queens();
     cm.boardImg = s.find("Board")->getComponent<engine::SpriteRenderer>();
     cm.bg = s.find("Bg")->getComponent<engine::SpriteRenderer>();
     cm.striker1Img = striker1.image;

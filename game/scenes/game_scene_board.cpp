@@ -17,6 +17,7 @@
 #include "game/match/pocket_controller.h"
 #include "game/presentation/color_manager.h"
 #include "game/scenes/game_scene_parts.h"
+#include "game/scenes/item_art.h"
 #include "game/scenes/ui_kit.h"
 
 namespace quorvel::game_scene {
@@ -47,7 +48,7 @@ Pockets buildBoard(Scene& s, const BoardMaterials& materials) {
         .getComponent<engine::SpriteRenderer>()
         ->color = ui::palette::teal;
     Object& boardPicture =
-        sprite(s, nullptr, "Board", kBoardArts[0], {kBoardArtSide, kBoardArtSide}, -10);
+        sprite(s, nullptr, "Board", item_art::board(0), {kBoardArtSide, kBoardArtSide}, -10);
 
     // The rim: four boxes just outside the playing surface.
     for (const RimBox& r : rimBoxes()) {

@@ -40,9 +40,6 @@ namespace game_scene {
 
 // Sprite boxes hold the disc at 88 % of their width (the rest is the soft shadow).
 inline constexpr float kDiscFill = 0.88f;
-// The board pictures; the first is the one the scene starts with.
-inline constexpr const char* kBoardArts[] = {"art/boards/board_1.svg", "art/boards/board_2.svg",
-                                             "art/boards/board_3.svg"};
 
 // A world sprite on a new object under `parent` (or at the root).
 engine::Object& sprite(engine::Scene& s, engine::Object* parent, const std::string& name,

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/menus/data_manager.h"
 #include "game/scenes/feature_views.h"
+#include "game/scenes/item_art.h"
 #include "game/scenes/menu_kit.h"
 #include "game/shop/shop_manager.h"
 #include "game/shop/tier_pager.h"
@@ -21,9 +22,9 @@ using engine::Object;
 using engine::Scene;
 using namespace ui;
 
-constexpr int kStrikerTiers = 6;
-constexpr int kBoardTiers = 2;
-constexpr int kPuckTiers = 2;
+using item_art::kBoardTiers;
+using item_art::kPuckTiers;
+using item_art::kStrikerTiers;
 constexpr int kSlots = 6;
 
 const Color kCell = Color::rgb(0xFFF3D6);
@@ -71,7 +72,7 @@ QualitySlots qualityBar(Scene& s, Object& cell, const std::string& name, float y
 void strikerCell(Scene& s, Object& cell, StrikerItem& item) {
     cellBase(s, cell, item);
     Object& pic = element(s, &cell, "Picture", {0.5f, 0.0f}, {0, 62}, {100, 100}, {0.5f, 0.0f});
-    item.strikerImage = &image(pic, "art/strikers/striker_1.svg");
+    item.strikerImage = &image(pic, item_art::striker(0));
     item.strikerImage->raycastTarget = false;
     item.txt_Striker =
         &line(s, cell, "Name", "Striker", {0, 165}, {260, 46}, 34, palette::textDark);
@@ -85,7 +86,7 @@ void strikerCell(Scene& s, Object& cell, StrikerItem& item) {
 void boardCell(Scene& s, Object& cell, BoardItem& item) {
     cellBase(s, cell, item);
     Object& pic = element(s, &cell, "Picture", {0.5f, 0.0f}, {0, 75}, {230, 230}, {0.5f, 0.0f});
-    item.boardImage = &image(pic, "art/boards/board_1.svg");
+    item.boardImage = &image(pic, item_art::board(0));
     item.boardImage->raycastTarget = false;
 }
 
@@ -156,16 +157,12 @@ void buildShopScreen(Scene& s, Object& menus, DataManager& dm) {
     rounded(panel, palette::panel, 48);
     dm.shopManager = &panel;
     auto& shop = panel.addComponent<ShopManager>();
-    for (int i = 0; i < kStrikerTiers * 6; ++i)
-        shop.strikerSprites.push_back("art/strikers/striker_" + std::to_string(i % 6 + 1) + ".svg");
-    for (int i = 0; i < kBoardTiers * 6; ++i)
-        shop.boardSprites.push_back("art/boards/board_" + std::to_string(i % 3 + 1) + ".svg");
-    for (int i = 0; i < kPuckTiers * 6; ++i) {
-        const std::string n = std::to_string(i % 3 + 1);
-        shop.pucksBlackSprites.push_back("art/pucks/black_" + n + ".svg");
-        shop.pucksWhiteSprites.push_back("art/pucks/white_" + n + ".svg");
-        shop.pucksQueenSprites.push_back("art/pucks/queen_" + n + ".svg");
-    }
+    // Every item its own picture, in the shop's order.
+    shop.strikerSprites = item_art::strikers();
+    shop.boardSprites = item_art::boards();
+    shop.pucksBlackSprites = item_art::blackPucks();
+    shop.pucksWhiteSprites = item_art::whitePucks();
+    shop.pucksQueenSprites = item_art::queens();
     struct Tab {
         const char* name;
         const char* caption;

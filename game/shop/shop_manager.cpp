@@ -21,11 +21,12 @@ void show(engine::Object* o, bool on) {
 void tint(engine::Image* i, engine::Color c) {
     if (i) i->color = c;
 }
-const std::string& at(const std::vector<std::string>& list, int index) {
+// The picture an item's card shows (see ItemPictureChooser); empty for an empty list.
+const std::string& shown(ItemPictureChooser& chooser, const std::vector<std::string>& list,
+                         int index) {
     static const std::string none;
-    return index >= 0 && index < static_cast<int>(list.size())
-               ? list[static_cast<std::size_t>(index)]
-               : none;
+    const int i = chooser.choose(list, index);
+    return i < 0 ? none : list[static_cast<std::size_t>(i)];
 }
 }  // namespace
 
@@ -116,7 +117,8 @@ void ShopManager::updateStrikerCard(StrikerItem& item, int cardIndex, int strike
     if (item.button) item.button->onClick.removeAllListeners();
     item.index = strikerIndex;
     item.price = strikerIndex * shopKindInfo(ShopKind::STRIKER).pricePerIndex;
-    if (item.strikerImage) item.strikerImage->sprite = at(strikerSprites, strikerIndex);
+    if (item.strikerImage)
+        item.strikerImage->sprite = shown(strikerPictures_, strikerSprites, strikerIndex);
     if (item.txt_Striker) item.txt_Striker->text = "Striker" + std::to_string(strikerIndex + 1);
     if (item.txt_StrikerType && cardIndex < static_cast<int>(Constants::TIER_STRIKER_TYPES.size()))
         item.txt_StrikerType->text =
@@ -133,7 +135,7 @@ void ShopManager::updateBoardCard(BoardItem& item, int /*cardIndex*/, int boardI
     if (item.button) item.button->onClick.removeAllListeners();
     item.index = boardIndex;
     item.price = boardIndex * shopKindInfo(ShopKind::BOARD).pricePerIndex;
-    if (item.boardImage) item.boardImage->sprite = at(boardSprites, boardIndex);
+    if (item.boardImage) item.boardImage->sprite = shown(boardPictures_, boardSprites, boardIndex);
     item.checkAndUnlock();
     if (item.button)
         item.button->onClick.addListener(object(), [this, &item] { boardItemButtonAction(item); });
@@ -144,9 +146,9 @@ void ShopManager::updatePucksCard(PuckItem& item, int /*cardIndex*/, int puckInd
     item.index = puckIndex;
     item.price = puckIndex * shopKindInfo(ShopKind::PUCK).pricePerIndex;
     if (item.txt_Puck) item.txt_Puck->text = "Set " + std::to_string(puckIndex + 1);
-    item.puckSlot.setQueen(at(pucksQueenSprites, puckIndex));
-    item.puckSlot.setBlacks(at(pucksBlackSprites, puckIndex));
-    item.puckSlot.setWhites(at(pucksWhiteSprites, puckIndex));
+    item.puckSlot.setQueen(shown(queenPictures_, pucksQueenSprites, puckIndex));
+    item.puckSlot.setBlacks(shown(blackPictures_, pucksBlackSprites, puckIndex));
+    item.puckSlot.setWhites(shown(whitePictures_, pucksWhiteSprites, puckIndex));
     item.checkAndUnlock();
     if (item.button)
         item.button->onClick.addListener(object(), [this, &item] { puckItemButtonAction(item); });

@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/render/color.h"
+#include "game/common/item_picture.h"
 #include "game/shop/shop_items.h"
 
 namespace engine {
@@ -64,6 +65,12 @@ class ShopManager : public engine::Component {
     engine::AudioSource* audioSource_ = nullptr;
     engine::AudioClip* buttonClickClip_ = nullptr;
     bool started_ = false;
+    // An item whose picture is missing or damaged shows its kind's first picture on its card.
+    ItemPictureChooser strikerPictures_{"striker"};
+    ItemPictureChooser boardPictures_{"board"};
+    ItemPictureChooser blackPictures_{"black puck"};
+    ItemPictureChooser whitePictures_{"white puck"};
+    ItemPictureChooser queenPictures_{"queen"};
 };
 
 }  // namespace quorvel
