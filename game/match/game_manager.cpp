@@ -350,15 +350,8 @@ void GameManager::changePlayerTurnPhase2() {
     if (playerManager) playerManager->resetClock();
     if (player1Complete) player1Complete->setActive(false);
     if (player2Complete) player2Complete->setActive(false);
-    DataManager* dm = dataManager();
     const bool real = netMatch() != nullptr;
-    const std::string p1 = real ? netLink::playerName(1)
-                           : dm ? dm->playerData.playerName
-                                : "Player 1";
-    const std::string p2 = real ? netLink::playerName(2)
-                           : dm ? dm->playerData.guestName
-                                : "Player 2";
-    const std::string& name = state_.shooter == 2 ? p2 : p1;
+    const std::string name = seatName(state_.shooter);
     if (!sameShooter) {
         // The slider of the player who just shot goes away with the turn: left on screen it would
         // sit under the other player's slider when both are seated on the same side.
@@ -371,7 +364,11 @@ void GameManager::changePlayerTurnPhase2() {
         fixView();
     } else {
         toggleStriker(state_.shooter, true, true);
-        if (!isGameStarting_) showInfoBanner(name + " wins another turn");
+        // A queen waiting for its cover is the shooter's next job: the banner says so.
+        if (state_.queen == Queen::Waiting)
+            showInfoBanner(name + ", cover the queen");
+        else if (!isGameStarting_)
+            showInfoBanner(name + " wins another turn");
         if (crossScene().localStorage().isOnlineMatch && !real)
             onlineChat::ask(CHAT_TYPE::JUSTSEND);
     }
@@ -478,6 +475,18 @@ void GameManager::continueAfterRevive(int lives) {
 }
 
 // ------------------------------------------------------------------ feedback helpers
+
+std::string GameManager::seatName(int seat) const {
+    if (netMatch()) return netLink::playerName(seat);
+    DataManager* dm = dataManager();
+    if (!dm) return seat == 2 ? "Player 2" : "Player 1";
+    return seat == 2 ? dm->playerData.guestName : dm->playerData.playerName;
+}
+
+std::string GameManager::foulText(int seat) const {
+    // Whose foul it was, as the board's two players need to know.
+    return "Foul: " + seatName(seat);
+}
 
 void GameManager::showInfoBanner(const std::string& text, float duration) {
     if (!gameInfoBanner) return;
@@ -610,7 +619,7 @@ void GameManager::updateScoreCall() {
                 break;  // the queen is handled as a whole below
         }
     }
-    if (out.foul != ShotFoul::None) showCheer("Foul", CHEER_TYPE::FOUL);
+    if (out.foul != ShotFoul::None) showCheer(foulText(seat), CHEER_TYPE::FOUL);
     if (out.happyWord) {
         const int i =
             engine::Runtime::instance().random().range(0, static_cast<int>(kHappyWords.size()));

@@ -169,6 +169,9 @@ public:
     const ShotStats& shotStats(TURN player) const { return stats_[player == TURN::PLAYER_2 ? 1 : 0]; }
 
     StrikerController* striker(int player) const;
+    // The name a seat plays under (the server's in a real match), and the foul callout naming it.
+    std::string seatName(int seat) const;
+    std::string foulText(int seat) const;
     TurnPhase turnPhase() const { return phase_; }
     // Moves the turn cycle to `next` and starts what that phase waits for. Nothing moves on from
     // Over.

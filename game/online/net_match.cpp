@@ -329,7 +329,7 @@ bool NetMatch::judge() {
                                                           TOAST_TYPE::TURN_CHANGE);
         const std::string foul = j.outcome.value("foul", std::string("none"));
         if (foul != "none" && dm && dm->cheersManager)
-            dm->cheersManager->showCheer("Foul", CHEER_TYPE::FOUL);
+            dm->cheersManager->showCheer(gm.foulText(j.outcome.value("seat", 1)), CHEER_TYPE::FOUL);
     }
     ++judgedCount_;
     judgedOver_ = j.board.over.has_value();

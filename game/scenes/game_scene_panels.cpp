@@ -217,16 +217,17 @@ void buildBoardControls(Scene& s, Object& mainPanel, const MatchCore& match) {
     Object& controls =
         ui::element(s, &mainPanel, "BoardControls", {0.5f, 1.0f}, {0, -250}, {1000, 140});
     auto& undo = ui::iconButton(s, &controls, "UndoButton", "art/ui/icon_undo.svg", {1.0f, 0.5f},
-                                {-70, 0}, 120);
+                                {-62, 0}, 104);
     undo.onClick.addListener(*match.object, [gm] { gm->undoButtonPressed(); });
     gm->undoButton = &undo.object();
-    // The last shot replayed, above undo (clear of the slider); shown while a replay is possible.
+    // The last shot replayed, beside undo in the controls row (clear of the slider's end), so it
+    // stays off the board whichever way the panel is turned; shown while a replay is possible.
     Object& replayObj = s.create("ShotReplay");
     auto& replay = replayObj.addComponent<ShotReplay>();
     replay.gameManager = gm;
     gm->shotReplay = &replay;
     auto& button = ui::iconButton(s, &controls, "ReplayButton", "art/ui/icon_play.svg",
-                                  {1.0f, 0.5f}, {-70, -130}, 90);
+                                  {1.0f, 0.5f}, {-170, 0}, 84);
     button.onClick.addListener(replayObj, [&replay] { replay.replay(); });
     replay.button = &button.object();
     button.object().setActive(false);

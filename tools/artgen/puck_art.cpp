@@ -164,8 +164,12 @@ std::vector<ArtFile> puckPictures() {
     for (std::size_t i = 0; i < std::size(kSets); ++i)
         for (std::size_t k = 0; k < 3; ++k) {
             const Piece& p = kSets[i].pieces[k];
+            std::string m = marks(kSets[i].pattern, p);
+            // The queen is as big as the red spot it starts on and comes back to: a cream edge
+            // keeps it a piece, not part of the board's print.
+            if (k == 2) m += ring(41.5, "#FBF3E4", 3);
             out.push_back({cat("art/pucks/", kinds[k], "_", i + 1, ".svg"),
-                           discSvg(p.body, "", marks(kSets[i].pattern, p))});
+                           discSvg(p.body, "", m)});
         }
     return out;
 }

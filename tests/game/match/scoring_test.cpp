@@ -7,7 +7,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_burst.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
 #include "game/common/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
@@ -130,7 +129,9 @@ TEST_P(ScoringTest, ScoresTheShotAsAPlayerSeesIt) {
     }
     EXPECT_EQ(cheerShown("Foul"), c.foulCheer);
     if (c.foulCheer) {
-        EXPECT_EQ(cheerText("Foul"), "Foul");
+        // It names whose foul it was: the last shot's shooter.
+        const int shooter = c.shots.back().shooter;
+        EXPECT_EQ(cheerText("Foul"), names(shooter == 1 ? "Foul: %1" : "Foul: %2"));
     }
     EXPECT_EQ(cheerShown("HappyWord"), c.happyWord);
     if (c.happyWord) {
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScoringCase{"StrikerFoulWithoutPots", false, L, {{1, {}, true}}, "Striker Potted", Col::Red, true, false,
                     "0", 0, none, 0, false, TURN::PLAYER_2, "%2 is playing now"},
         ScoringCase{"QueenAloneWaitsForCover", false, L, {{1, {Q}}}, "Queen Potted, Needs Cover", Col::White, false,
-                    false, "1", 0, none, 0, true, TURN::PLAYER_1, "%1 wins another turn"},
+                    false, "1", 0, none, 0, true, TURN::PLAYER_1, "%1, cover the queen"},
         ScoringCase{"QueenCoveredOnTheNextShot", false, L, {{1, {Q}}, {1, {W}}}, "Queen Covered", Col::Yellow, false,
                     false, "2", 0, {0, 1, 0, 0}, 1, false, TURN::PLAYER_1, "%1 wins another turn"},
         ScoringCase{"QueenNotCoveredGoesHome", false, L, {{1, {Q}}, {1, {}}}, "Failed to Cover Queen", Col::Red,

@@ -5,11 +5,13 @@
 
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "game/common/board_geometry.h"
 #include "game/common/cross_scene.h"
 #include "game/match/camera_bound.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
+#include "game/match/shot_replay.h"
 #include "game/menus/data_manager.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
@@ -77,6 +79,21 @@ TEST_P(SeatingTest, TheViewTurnsForEachShooter) {
     shotWithPots(1, {});
     ASSERT_TRUE(waitStrikerReady(2));
     expectView(c.p2);
+    // Player 2's replay button, offered now, sits off the board and clear of their slider.
+    stepFrames(2);
+    ASSERT_TRUE(gm().shotReplay->button->activeInHierarchy());
+    const engine::PixelRect replay =
+        gm().shotReplay->button->getComponent<engine::RectTransform>()->rect();
+    const glm::vec2 a = screenOf({-quorvel::board::kHalf, 0, -quorvel::board::kHalf});
+    const glm::vec2 b = screenOf({quorvel::board::kHalf, 0, quorvel::board::kHalf});
+    const engine::PixelRect board{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(a.x - b.x),
+                                  std::fabs(a.y - b.y)};
+    auto overlap = [](const engine::PixelRect& p, const engine::PixelRect& q) {
+        return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+    };
+    EXPECT_FALSE(overlap(replay, board)) << "the replay button lies on the board";
+    const engine::PixelRect track = gm().slider2->getComponent<engine::RectTransform>()->rect();
+    EXPECT_FALSE(overlap(replay, track)) << "the replay button lies on player 2's slider";
     // Player 2 shoots through the turned view and keeps the turn with a pot: no refit.
     shotWithPots(2, {coinsOfType(CoinController::COIN_BLACK).at(0)});
     ASSERT_TRUE(waitStrikerReady(2));
