@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
 #include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
@@ -11,7 +12,10 @@
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/starbar_loader.h"
+#include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
+#include "game/player/player_stats.h"
+#include "game/player/reward_ledger.h"
 #include "game/services/app_controller.h"
 
 namespace quorvel {
@@ -95,9 +99,10 @@ void GameManager::processChallengeTurn() {
         setInt(challengeTopBar->livesText, lives);
         // The last life lost fails the level, and its own toast says so.
         if (lives > 0) showToast("Life lost! " + std::to_string(lives) + " left", TOAST_TYPE::FOUL);
-        const int level = crossScene().localStorage().selectedLevel;
+        // The end of a failed level names the highest level beaten so far, as a won one does.
         auto* app = crossScene().appController();
-        if (app && challengeLivesShown() == 0 && !isGameWon) app->logLevelEnd(level);
+        if (app && challengeLivesShown() == 0 && !isGameWon)
+            app->logLevelEnd(LevelManager::getCurrentLevelOn());
     }
 }
 
@@ -111,13 +116,25 @@ void GameManager::challengeLevelWon() {
     else if (lives >= 1)
         starsEarned = 2;
     const int level = ls.selectedLevel;
-    ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, starsEarned * level * 10,
-                         level, starsEarned);
+    const int reward = starsEarned * level * 10;
+    // The win is stored whole or not at all: the stars, the progress, the coins and the player's
+    // record, in one transaction. The result screen only shows the reward, so leaving before it
+    // (Home from the pause popup, the back key, a kill) never loses the coins, and nothing the
+    // player taps afterwards pays them twice.
+    crossScene().prefs().writeTogether([&] {
+        LevelManager::setStarsForLevel(level - 1, starsEarned);
+        if (level == LevelManager::getCurrentLevelOnUI()) LevelManager::incrementCurrentLevelOn();
+        raiseCurrentLevel(LevelManager::getCurrentLevelOn());
+        ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, reward, level,
+                             starsEarned);
+        RewardLedger::pay(crossScene().dataManager() ? &crossScene().dataManager()->playerData
+                                                     : nullptr,
+                          reward);
+    });
     isGameWon = true;
-    LevelManager::setStarsForLevel(level - 1, starsEarned);
-    if (level == LevelManager::getCurrentLevelOnUI()) LevelManager::incrementCurrentLevelOn();
     ls.selectedLevel = LevelManager::getCurrentLevelOnUI();
-    if (auto* app = crossScene().appController()) app->logLevelEnd(level);  // the level played
+    // The highest level beaten so far: the level after the win, less one.
+    if (auto* app = crossScene().appController()) app->logLevelEnd(ls.selectedLevel - 1);
     showToast("Level Completed...", TOAST_TYPE::GAME_WON);
     processChallengeTurn();
 }

@@ -40,11 +40,19 @@ struct Global_Topbar {
     engine::Text* txt_levelOn = nullptr;
 };
 
-// The first row of the profile screen; the other rows keep the content of the scene.
+// The rows of the profile screen that follow the player: the card (picture, name, level) and
+// the statistics (game/player/player_stats.h). The striker and puck rows keep the scene's text.
 struct Row_1 {
     engine::Image* profileImage = nullptr;
     engine::Text* txt_Name = nullptr;
     engine::Text* txt_levelOn = nullptr;
+};
+struct Row_3 {
+    engine::Text* txt_totalWinnings = nullptr;
+};
+struct Row_4 {
+    engine::Text* txt_gamesWon = nullptr;
+    engine::Text* txt_winStreak = nullptr;
 };
 
 class DataManager : public engine::Component, public LevelLaunchHost {
@@ -92,6 +100,8 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     std::vector<engine::Object*> avatarBtnsList;
     int avatarTempIndex = 0;
     Row_1 row_1;
+    Row_3 row_3;
+    Row_4 row_4;
 
     // ---- the target preview of the level select ----
     engine::Object* whichTargetPopup = nullptr;
@@ -164,6 +174,9 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     // A stored name that is empty, or an avatar that is none of the pictures, is damage: it is
     // said in the log and replaced the way a first start fills it.
     void mendPlayerRecord();
+    // The level the top bar and the profile show: the highest challenge level beaten (kept in
+    // the statistics), or a whole stored record's own level when that is higher.
+    void refreshPlayerLevel();
     void playClick();
     void switchTo(SCREEN_TYPE screen, engine::Object* panel, const char* title, bool click = true);
     void showTitle(const char* title);
