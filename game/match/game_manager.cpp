@@ -160,8 +160,9 @@ void GameManager::start() {
         }
         if (rewardPile && rewardPile->activeSelf() && rewardPileValue && ls.roomSelected) {
             engine::Text* text = rewardPileValue;
-            engine::tweenText(rewardPileValue->object().ref(), 0, ls.roomSelected->roomPrize, 2.0f,
-                              [text](const std::string& s) { text->text = coinText(s); }, true);
+            engine::tweenText(
+                rewardPileValue->object().ref(), 0, ls.roomSelected->roomPrize, 2.0f,
+                [text](const std::string& s) { text->text = coinText(s); }, true);
         }
     } else {
         if (rewardPile) rewardPile->setActive(false);

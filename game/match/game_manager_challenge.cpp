@@ -127,9 +127,8 @@ void GameManager::challengeLevelWon() {
         raiseCurrentLevel(LevelManager::getCurrentLevelOn());
         ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, reward, level,
                              starsEarned);
-        RewardLedger::pay(crossScene().dataManager() ? &crossScene().dataManager()->playerData
-                                                     : nullptr,
-                          reward);
+        RewardLedger::pay(
+            crossScene().dataManager() ? &crossScene().dataManager()->playerData : nullptr, reward);
     });
     isGameWon = true;
     ls.selectedLevel = LevelManager::getCurrentLevelOnUI();

@@ -10,17 +10,18 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
 #include "game/match/game_info_banner.h"
 #include "game/menus/popup_manager.h"
+#include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/online/finding_opponent.h"
 #include "game/online/net_match.h"
 #include "game/online/online_hub.h"
 #include "game/online/rooms.h"
-#include "game/menus/settings_manager.h"
 #include "game/player/coin_text.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
@@ -71,6 +72,24 @@ void DataManager::start() {
     raiseCurrentLevel(LevelManager::getCurrentLevelOn());
     refreshPlayerLevel();
     setPlayerUI();
+}
+
+void DataManager::fitCoinPill() {
+    if (!global_Topbar.coinPill || !global_Topbar.txt_CoinValue) return;
+    // The number's width at the pill's type size (a digit about 0.7 of it, a comma 0.38), the
+    // coin and the margins beside it; at most as far as the level badge (home) or the back
+    // button (the other screens).
+    float width = 115.0f;
+    for (char c : global_Topbar.txt_CoinValue->text) width += c == ',' ? 17.0f : 31.0f;
+    // The number shrinks a little in the usual pill before the title gives way: up to eight
+    // digits beside the game's name, up to twelve beside a screen's title, which matters more.
+    constexpr float kUsual = 340.0f;
+    const bool home = global_Topbar.homeOnly && global_Topbar.homeOnly->activeSelf();
+    const bool roomy = width <= (home ? 400.0f : 520.0f);
+    width = roomy ? kUsual : std::min(width, home ? 700.0f : 860.0f);
+    global_Topbar.coinPill->sizeDelta.x = width;
+    show(global_Topbar.gameTitle, roomy);
+    if (global_Topbar.noHomeText) show(&global_Topbar.noHomeText->object(), roomy);
 }
 
 void DataManager::refreshPlayerLevel() {
@@ -155,6 +174,7 @@ void DataManager::update() {
     // The top bar follows the record every frame.
     if (global_Topbar.txt_CoinValue)
         global_Topbar.txt_CoinValue->text = coinText(static_cast<double>(playerData.playerCoin));
+    fitCoinPill();
     if (global_Topbar.txt_levelOn)
         global_Topbar.txt_levelOn->text = "#" + std::to_string(playerData.playerLevel);
     const std::string avatar = getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));

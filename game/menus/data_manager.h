@@ -15,6 +15,7 @@ class AudioClip;
 class AudioSource;
 class Image;
 class InputField;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -38,6 +39,8 @@ struct Global_Topbar {
     engine::Image* avatarProfile = nullptr;
     engine::Text* txt_CoinValue = nullptr;
     engine::Text* txt_levelOn = nullptr;
+    engine::RectTransform* coinPill = nullptr;  // widened for a long balance
+    engine::Object* gameTitle = nullptr;        // gives way to a long balance
 };
 
 // The rows of the profile screen that follow the player: the card (picture, name, level) and
@@ -177,6 +180,9 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     // The level the top bar and the profile show: the highest challenge level beaten (kept in
     // the statistics), or a whole stored record's own level when that is higher.
     void refreshPlayerLevel();
+    // The coin pill as wide as its number needs, within the room beside it: every digit of a
+    // long balance stays readable, and the title beside it gives way.
+    void fitCoinPill();
     void playClick();
     void switchTo(SCREEN_TYPE screen, engine::Object* panel, const char* title, bool click = true);
     void showTitle(const char* title);

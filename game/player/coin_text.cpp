@@ -16,8 +16,7 @@ std::string coinText(double coins) {
     if (coins == 0.0) return "0";
     // Every whole double prints exactly in fixed notation: up to 309 digits, far past a float's.
     char buf[400];
-    const auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, coins, std::chars_format::fixed, 0);
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, coins, std::chars_format::fixed, 0);
     if (ec != std::errc()) return "0";
     return coinText(std::string_view(buf, static_cast<std::size_t>(end - buf)));
 }

@@ -12,8 +12,8 @@
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/ui_manager.h"
-#include "game/player/local_storage.h"
 #include "game/player/coin_text.h"
+#include "game/player/local_storage.h"
 #include "game/scenes/scene_names.h"
 
 namespace quorvel {

@@ -116,7 +116,8 @@ void RewardManager::setRewardCardView(int index) {
         card.collectBtn->interactable = false;
     }
     show(card.collectedBtn, collected);
-    if (card.txtCoinValue) card.txtCoinValue->text = coinText(static_cast<double>(cardAmount(index)));
+    if (card.txtCoinValue)
+        card.txtCoinValue->text = coinText(static_cast<double>(cardAmount(index)));
     if (card.txtNumber) card.txtNumber->text = std::to_string(index + 1);
 }
 

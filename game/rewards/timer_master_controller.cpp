@@ -144,8 +144,8 @@ void TimerMasterController::refreshSpans() {
     currentDate = engine::Runtime::instance().clock().now();
     auto& ls = crossScene().localStorage();
     if (hourlyBonusDate)
-        ls.hourlyTimeSpan = elapsed(currentDate, *hourlyBonusDate, kHourlyPeriod,
-                                    hourlyRestartDate, Constants::KEY_HOURLY_BONUS_RESTART);
+        ls.hourlyTimeSpan = elapsed(currentDate, *hourlyBonusDate, kHourlyPeriod, hourlyRestartDate,
+                                    Constants::KEY_HOURLY_BONUS_RESTART);
     if (dailyBonusDate)
         ls.dailyTimeSpan = elapsed(currentDate, *dailyBonusDate, kDailyPeriod, dailyRestartDate,
                                    Constants::KEY_DAILY_BONUS_RESTART);

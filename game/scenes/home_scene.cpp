@@ -84,12 +84,18 @@ void buildTopBar(Scene& s, Object& root, DataManager& dm) {
     dm.global_Topbar.txt_levelOn->wrap = false;
     Object& name = element(s, &home, "GameTitle", {0.5f, 0.5f}, {-20, 0}, {320, 100});
     text(name, "Quorvel", 64, palette::gold).shrinkToFit = true;
+    dm.global_Topbar.gameTitle = &name;
 
-    Object& coins = element(s, &bar, "CoinPill", {1.0f, 0.5f}, {-30, 0}, {280, 90}, {1.0f, 0.5f});
+    // Grows to the left for a long balance (the hub sets its width), its number filling what the
+    // coin leaves.
+    Object& coins = element(s, &bar, "CoinPill", {1.0f, 0.5f}, {-30, 0}, {340, 90}, {1.0f, 0.5f});
     rounded(coins, Color::rgb(0x000000).withAlpha(0.35f), 45).raycastTarget = false;
+    dm.global_Topbar.coinPill = coins.getComponent<engine::RectTransform>();
     Object& coinIcon = element(s, &coins, "CoinIcon", {0.0f, 0.5f}, {50, 0}, {70, 70});
     image(coinIcon, "art/ui/coin.svg");
-    Object& coinText = element(s, &coins, "CoinValue", {0.0f, 0.5f}, {175, 0}, {170, 80});
+    Object& coinText =
+        element(s, &coins, "CoinValue", {0.0f, 0.5f}, {-20, 0}, {-115, 80}, {1.0f, 0.5f});
+    coinText.getComponent<engine::RectTransform>()->setAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
     dm.global_Topbar.txt_CoinValue = &text(coinText, "0", 44, palette::textLight);
     dm.global_Topbar.txt_CoinValue->shrinkToFit = true;
     dm.global_Topbar.txt_CoinValue->wrap = false;
@@ -359,8 +365,8 @@ void buildProfilePanel(Scene& s, Object& root, DataManager& dm) {
         Object& k = element(s, &row, "Key", {0.0f, 0.5f}, {40, 0}, {420, 80}, {0.0f, 0.5f});
         text(k, r.key, 40, kMuted, engine::FontStyle::Regular, engine::TextAlign::Left);
         Object& v = element(s, &row, "Value", {1.0f, 0.5f}, {-40, 0}, {420, 80}, {1.0f, 0.5f});
-        auto& value =
-            text(v, r.value, 40, palette::textDark, engine::FontStyle::Bold, engine::TextAlign::Right);
+        auto& value = text(v, r.value, 40, palette::textDark, engine::FontStyle::Bold,
+                           engine::TextAlign::Right);
         value.shrinkToFit = true;
         if (r.shows) *r.shows = &value;
         y += 120;

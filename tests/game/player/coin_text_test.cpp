@@ -30,11 +30,11 @@ TEST(CoinText, WholeCoinsGroupedByThousandsAtEverySize) {
         {999999, "999,999"},
         {1e6, "1,000,000"},
         {1234567, "1,234,567"},
-        {16777216, "16,777,216"},                                 // 2^24: past it a float skips
-        {static_cast<float>(123456789), "123,456,792"},           // the float it is stored as
-        {static_cast<float>(1e12), "999,999,995,904"},            // exactly that float's value
-        {2150.7, "2,150"},                                        // no part of a coin
-        {-1500, "-1,500"},                                        // a damaged store, shown as it is
+        {16777216, "16,777,216"},                        // 2^24: past it a float skips
+        {static_cast<float>(123456789), "123,456,792"},  // the float it is stored as
+        {static_cast<float>(1e12), "999,999,995,904"},   // exactly that float's value
+        {2150.7, "2,150"},                               // no part of a coin
+        {-1500, "-1,500"},                               // a damaged store, shown as it is
         {-0.5, "0"},
         {std::numeric_limits<float>::max(),
          "340,282,346,638,528,859,811,704,183,484,516,925,440"},  // the largest stored value
@@ -64,11 +64,12 @@ TEST_F(CoinsOnScreen, ABalanceOfAMillionOrMoreReadsInFullOnTheTopBarAndAfterARew
         float stored;
         const char* shown;
         const char* afterFreeCard;  // 500 more
+        bool besideTheTitle;        // the coin pill leaves the game's name its room
     } cases[] = {
-        {1234567.0f, "1,234,567", "1,235,067"},
-        {999999.0f, "999,999", "1,000,499"},
+        {1234567.0f, "1,234,567", "1,235,067", true},
+        {999999.0f, "999,999", "1,000,499", true},
         {std::numeric_limits<float>::max(), "340,282,346,638,528,859,811,704,183,484,516,925,440",
-         "340,282,346,638,528,859,811,704,183,484,516,925,440"},
+         "340,282,346,638,528,859,811,704,183,484,516,925,440", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -76,6 +77,7 @@ TEST_F(CoinsOnScreen, ABalanceOfAMillionOrMoreReadsInFullOnTheTopBarAndAfterARew
         stepFrames(1);
         EXPECT_EQ(topBar(), c.shown);
         EXPECT_TRUE(textVisible(c.shown));
+        EXPECT_EQ(shown("GameTitle"), c.besideTheTitle) << "a long balance takes the title's room";
         tapOn("RewardsButton");
         stepSeconds(0.6f);
         EXPECT_TRUE(textVisible("10,000")) << "the fifth card's coins";
