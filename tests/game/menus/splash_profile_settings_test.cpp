@@ -310,7 +310,7 @@ TEST_F(PlayerRecordTest, ADamagedStoredRecordIsTreatedAsAbsentWithOneLineAndLeft
         stepFrames(2);
         EXPECT_EQ(hub().playerData.playerName, "Stored");
         EXPECT_EQ(hub().playerData.playerAvatar, "6");
-        EXPECT_TRUE(textVisible("1234")) << "the top bar shows the stored coins";
+        EXPECT_TRUE(textVisible("1,234")) << "the top bar shows the stored coins";
         EXPECT_EQ(prefs().getString(Constants::KEY_PLAYER_DATA), text)
             << "the stored text stays as it was";
         const std::string log = engine::log::recent(200);
