@@ -85,6 +85,9 @@ void DataManager::fitCoinPill() {
     // digits beside the game's name, up to twelve beside a screen's title, which matters more.
     constexpr float kUsual = 340.0f;
     const bool home = global_Topbar.homeOnly && global_Topbar.homeOnly->activeSelf();
+    if (global_Topbar.txt_CoinValue->text == fittedCoins_ && home == fittedHome_) return;
+    fittedCoins_ = global_Topbar.txt_CoinValue->text;
+    fittedHome_ = home;
     const bool roomy = width <= (home ? 400.0f : 520.0f);
     width = roomy ? kUsual : std::min(width, home ? 700.0f : 860.0f);
     global_Topbar.coinPill->sizeDelta.x = width;

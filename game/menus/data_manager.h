@@ -196,6 +196,8 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     bool toldNotSaved_ = false;  // the player has been told that progress cannot be saved
     bool resumeTried_ = false;   // a real match left by an earlier run has been looked for
     bool avatarPicked_ = false;  // an avatar was tapped in the popup during this run
+    std::string fittedCoins_;    // the coin text and top bar form the pill was last fitted to
+    bool fittedHome_ = false;
 };
 
 }  // namespace quorvel
