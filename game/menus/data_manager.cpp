@@ -82,7 +82,7 @@ void DataManager::fitCoinPill() {
     float width = 115.0f;
     for (char c : global_Topbar.txt_CoinValue->text) width += c == ',' ? 17.0f : 31.0f;
     // The number shrinks a little in the usual pill before the title gives way: up to eight
-    // digits beside the game's name, up to twelve beside a screen's title, which matters more.
+    // digits beside the game's name, up to eleven beside a screen's title, which matters more.
     constexpr float kUsual = 340.0f;
     const bool home = global_Topbar.homeOnly && global_Topbar.homeOnly->activeSelf();
     if (global_Topbar.txt_CoinValue->text == fittedCoins_ && home == fittedHome_) return;
