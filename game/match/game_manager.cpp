@@ -30,6 +30,7 @@
 #include "game/online/multiplayer_ui_controller.h"
 #include "game/online/net_match.h"
 #include "game/online/online_hub.h"
+#include "game/player/coin_text.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/presentation/bounce.h"
@@ -158,8 +159,9 @@ void GameManager::start() {
         }
         if (rewardPile && rewardPile->activeSelf() && rewardPileValue && ls.roomSelected) {
             engine::Text* text = rewardPileValue;
-            engine::tweenText(rewardPileValue->object().ref(), 0, ls.roomSelected->roomPrize, 2.0f,
-                              [text](const std::string& s) { text->text = s; }, true);
+            engine::tweenText(
+                rewardPileValue->object().ref(), 0, ls.roomSelected->roomPrize, 2.0f,
+                [text](const std::string& s) { text->text = coinText(s); }, true);
         }
     } else {
         if (rewardPile) rewardPile->setActive(false);

@@ -1,9 +1,8 @@
 // The challenge level's rules on the match: laying out the level, each shot's targets and lives,
 // and the level-won steps.
-#include <charconv>
-
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
 #include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
@@ -11,7 +10,10 @@
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/starbar_loader.h"
+#include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
+#include "game/player/player_stats.h"
+#include "game/player/reward_ledger.h"
 #include "game/services/app_controller.h"
 
 namespace quorvel {
@@ -70,7 +72,6 @@ void GameManager::setCoinsForChallenge() {
 void GameManager::showChallengeShot(const MatchEffects& fx) {
     auto& ls = crossScene().localStorage();
     const ChallengeState& lv = state_.level;
-    const int level = ls.selectedLevel;
     auto* app = crossScene().appController();
     if (fx.levelWon) challengeLevelWon();
     if (challengeTopBar && challengeTopBar->starbarLoader)
@@ -79,7 +80,8 @@ void GameManager::showChallengeShot(const MatchEffects& fx) {
     if (fx.lifeLost) {
         // The last life lost fails the level, and its own toast says so.
         if (lv.lives > 0) showToast("Life lost! " + std::to_string(lv.lives) + " left", TOAST_TYPE::FOUL);
-        if (app && lv.lives == 0) app->logLevelEnd(level);
+        // The end of a failed level names the highest level beaten so far, as a won one does.
+        if (app && lv.lives == 0) app->logLevelEnd(LevelManager::getCurrentLevelOn());
     }
     if (fx.levelFailed) {
         ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::NONE, 0, 0, 0, 0, ls.selectedLevel, 0);
@@ -91,12 +93,22 @@ void GameManager::challengeLevelWon() {
     auto& ls = crossScene().localStorage();
     const int stars = starsEarned();
     const int level = ls.selectedLevel;
-    ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, stars * level * 10, level,
-                         stars);
-    LevelManager::setStarsForLevel(level - 1, stars);
-    if (level == LevelManager::getCurrentLevelOnUI()) LevelManager::incrementCurrentLevelOn();
+    const int reward = stars * level * 10;
+    // The win is stored whole or not at all: the stars, the progress, the coins and the player's
+    // record, in one transaction. The result screen only shows the reward, so leaving before it
+    // (Home from the pause popup, the back key, a kill) never loses the coins, and nothing the
+    // player taps afterwards pays them twice.
+    crossScene().prefs().writeTogether([&] {
+        LevelManager::setStarsForLevel(level - 1, stars);
+        if (level == LevelManager::getCurrentLevelOnUI()) LevelManager::incrementCurrentLevelOn();
+        raiseCurrentLevel(LevelManager::getCurrentLevelOn());
+        ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, reward, level, stars);
+        RewardLedger::pay(
+            crossScene().dataManager() ? &crossScene().dataManager()->playerData : nullptr, reward);
+    });
     ls.selectedLevel = LevelManager::getCurrentLevelOnUI();
-    if (auto* app = crossScene().appController()) app->logLevelEnd(level);  // the level played
+    // The highest level beaten so far: the level after the win, less one.
+    if (auto* app = crossScene().appController()) app->logLevelEnd(ls.selectedLevel - 1);
     showToast("Level Completed...", TOAST_TYPE::GAME_WON);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -11,18 +10,22 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
 #include "game/match/game_info_banner.h"
 #include "game/menus/popup_manager.h"
+#include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/online/finding_opponent.h"
 #include "game/online/net_match.h"
 #include "game/online/online_hub.h"
 #include "game/online/rooms.h"
+#include "game/player/coin_text.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
+#include "game/player/player_stats.h"
 #include "game/player/reward_ledger.h"
 #include "game/rewards/reward_manager.h"
 #include "game/shop/shop_manager.h"
@@ -37,13 +40,6 @@ void show(engine::Object* o, bool on) {
 std::size_t utf8Length(const std::string& s) {
     return static_cast<std::size_t>(
         std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-// The float's shortest form: 2000 shows as 2000, 2150.5 as 2150.5.
-std::string shortest(float v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
 }
 }  // namespace
 
@@ -72,7 +68,35 @@ void DataManager::awake() {
 void DataManager::start() {
     if (crossScene().dataManager() != this) return;  // a later copy, going away
     mendPlayerRecord();
+    // Progress made before the statistics were kept still counts as the player's level.
+    raiseCurrentLevel(LevelManager::getCurrentLevelOn());
+    refreshPlayerLevel();
     setPlayerUI();
+}
+
+void DataManager::fitCoinPill() {
+    if (!global_Topbar.coinPill || !global_Topbar.txt_CoinValue) return;
+    // The number's width at the pill's type size (a digit about 0.7 of it, a comma 0.38), the
+    // coin and the margins beside it; at most as far as the level badge (home) or the back
+    // button (the other screens).
+    float width = 115.0f;
+    for (char c : global_Topbar.txt_CoinValue->text) width += c == ',' ? 17.0f : 31.0f;
+    // The number shrinks a little in the usual pill before the title gives way: up to eight
+    // digits beside the game's name, up to eleven beside a screen's title, which matters more.
+    constexpr float kUsual = 340.0f;
+    const bool home = global_Topbar.homeOnly && global_Topbar.homeOnly->activeSelf();
+    if (global_Topbar.txt_CoinValue->text == fittedCoins_ && home == fittedHome_) return;
+    fittedCoins_ = global_Topbar.txt_CoinValue->text;
+    fittedHome_ = home;
+    const bool roomy = width <= (home ? 400.0f : 520.0f);
+    width = roomy ? kUsual : std::min(width, home ? 700.0f : 860.0f);
+    global_Topbar.coinPill->sizeDelta.x = width;
+    show(global_Topbar.gameTitle, roomy);
+    if (global_Topbar.noHomeText) show(&global_Topbar.noHomeText->object(), roomy);
+}
+
+void DataManager::refreshPlayerLevel() {
+    playerData.playerLevel = std::max(playerData.playerLevel, getPlayerStats().currentLevel);
 }
 
 void DataManager::mendPlayerRecord() {
@@ -152,7 +176,8 @@ std::string DataManager::getAvatarImageForIndex(int index) const {
 void DataManager::update() {
     // The top bar follows the record every frame.
     if (global_Topbar.txt_CoinValue)
-        global_Topbar.txt_CoinValue->text = shortest(playerData.playerCoin);
+        global_Topbar.txt_CoinValue->text = coinText(static_cast<double>(playerData.playerCoin));
+    fitCoinPill();
     if (global_Topbar.txt_levelOn)
         global_Topbar.txt_levelOn->text = "#" + std::to_string(playerData.playerLevel);
     const std::string avatar = getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
@@ -208,6 +233,16 @@ void DataManager::ShowUiManager() {
 
 void DataManager::showProfileView() {
     switchTo(SCREEN_TYPE::PROFILE, profileScript, "Profile");
+    // The player's own name and picture, as stored: a launcher may have put a match's name in
+    // the record meanwhile.
+    playerData.GetPlayerName();
+    playerData.GetPlayerAvatar();
+    refreshPlayerLevel();
+    const PlayerStats stats = getPlayerStats();
+    if (row_3.txt_totalWinnings)
+        row_3.txt_totalWinnings->text = coinText(static_cast<double>(stats.winnings));
+    if (row_4.txt_gamesWon) row_4.txt_gamesWon->text = std::to_string(stats.won);
+    if (row_4.txt_winStreak) row_4.txt_winStreak->text = std::to_string(stats.streaks);
     if (row_1.txt_Name) row_1.txt_Name->text = playerData.playerName;
     if (row_1.txt_levelOn)
         row_1.txt_levelOn->text = "Level #" + std::to_string(playerData.playerLevel);
@@ -223,6 +258,8 @@ void DataManager::showShopView() {
 
 void DataManager::showSettingsView() {
     switchTo(SCREEN_TYPE::SETTING, settingsPanel, "Settings");
+    // The pause popup's switches write the same keys while this screen is away.
+    if (settingsManager) settingsManager->updateUI();
 }
 
 void DataManager::showLevelView() {
@@ -232,6 +269,8 @@ void DataManager::showLevelView() {
 
 void DataManager::showLocalView() {
     switchTo(SCREEN_TYPE::LOCAL, localScript, "Local");
+    // The name fields open on the stored name: one saved in the profile since shows at once.
+    playerData.GetPlayerName();
     playerData.GetGuestAvatar();
     if (uiManager) {
         if (uiManager->localP1Img)
@@ -240,12 +279,15 @@ void DataManager::showLocalView() {
         if (uiManager->localP2Img)
             uiManager->localP2Img->sprite =
                 getAvatarImageForIndex(std::atoi(playerData.guestAvatar.c_str()));
+        uiManager->fillNameInputs();
         uiManager->refreshStyleMarks();
     }
 }
 
 void DataManager::showCpuView() {
     switchTo(SCREEN_TYPE::CPU, cpuScript, "CPU");
+    // The name fields open on the stored name: one saved in the profile since shows at once.
+    playerData.GetPlayerName();
     playerData.GetGuestAvatar();
     if (uiManager) {
         if (uiManager->cpuP1Img)
@@ -254,6 +296,7 @@ void DataManager::showCpuView() {
         if (uiManager->cpuP2Img)
             uiManager->cpuP2Img->sprite =
                 getAvatarImageForIndex(std::atoi(playerData.guestAvatar.c_str()));
+        uiManager->fillNameInputs();
         uiManager->refreshStyleMarks();
     }
 }
@@ -382,6 +425,7 @@ void DataManager::showOnNextHome(SCREEN_TYPE screen, std::string title, std::str
 
 void DataManager::onHomeSceneStarted() {
     currentActiveScene = SCENE_ON::HOME;
+    refreshPlayerLevel();  // a level won on the board raised it
     if (popupManager) popupManager->hideLoading();
     onlineChat::show(false);
     ShowTopBottom();
@@ -430,7 +474,7 @@ void DataManager::onHomeSceneStarted() {
 
 void DataManager::setPlayerUI() {
     if (global_Topbar.txt_CoinValue)
-        global_Topbar.txt_CoinValue->text = shortest(playerData.playerCoin);
+        global_Topbar.txt_CoinValue->text = coinText(static_cast<double>(playerData.playerCoin));
     if (profilePopupName) profilePopupName->setText(playerData.playerName);
     updateProfileAvatarWithIndex(std::atoi(playerData.playerAvatar.c_str()));
 }
@@ -438,6 +482,12 @@ void DataManager::setPlayerUI() {
 void DataManager::showProfilePopup() {
     playClick();
     if (profileNameHint) profileNameHint->text = "";
+    // Opens on what is stored: a name typed for a match, or an avatar picked and then dismissed
+    // with Close, is not the player's until saved here.
+    playerData.GetPlayerName();
+    playerData.GetPlayerAvatar();
+    avatarPicked_ = false;
+    avatarTempIndex = std::atoi(playerData.playerAvatar.c_str());
     if (popupManager) popupManager->animatePopupTowardsScreen(profilePopup);
     if (profilePopup) crossScene().popups().opened(*profilePopup, [this] { hideProfilePopup(); });
     setPlayerUI();

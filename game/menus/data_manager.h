@@ -15,6 +15,7 @@ class AudioClip;
 class AudioSource;
 class Image;
 class InputField;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -38,13 +39,23 @@ struct Global_Topbar {
     engine::Image* avatarProfile = nullptr;
     engine::Text* txt_CoinValue = nullptr;
     engine::Text* txt_levelOn = nullptr;
+    engine::RectTransform* coinPill = nullptr;  // widened for a long balance
+    engine::Object* gameTitle = nullptr;        // gives way to a long balance
 };
 
-// The first row of the profile screen; the other rows keep the content of the scene.
+// The rows of the profile screen that follow the player: the card (picture, name, level) and
+// the statistics (game/player/player_stats.h). The striker and puck rows keep the scene's text.
 struct Row_1 {
     engine::Image* profileImage = nullptr;
     engine::Text* txt_Name = nullptr;
     engine::Text* txt_levelOn = nullptr;
+};
+struct Row_3 {
+    engine::Text* txt_totalWinnings = nullptr;
+};
+struct Row_4 {
+    engine::Text* txt_gamesWon = nullptr;
+    engine::Text* txt_winStreak = nullptr;
 };
 
 class DataManager : public engine::Component, public LevelLaunchHost {
@@ -92,6 +103,8 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     std::vector<engine::Object*> avatarBtnsList;
     int avatarTempIndex = 0;
     Row_1 row_1;
+    Row_3 row_3;
+    Row_4 row_4;
 
     // ---- the target preview of the level select ----
     engine::Object* whichTargetPopup = nullptr;
@@ -164,6 +177,12 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     // A stored name that is empty, or an avatar that is none of the pictures, is damage: it is
     // said in the log and replaced the way a first start fills it.
     void mendPlayerRecord();
+    // The level the top bar and the profile show: the highest challenge level beaten (kept in
+    // the statistics), or a whole stored record's own level when that is higher.
+    void refreshPlayerLevel();
+    // The coin pill as wide as its number needs, within the room beside it: every digit of a
+    // long balance stays readable, and the title beside it gives way.
+    void fitCoinPill();
     void playClick();
     void switchTo(SCREEN_TYPE screen, engine::Object* panel, const char* title, bool click = true);
     void showTitle(const char* title);
@@ -177,6 +196,8 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     bool toldNotSaved_ = false;  // the player has been told that progress cannot be saved
     bool resumeTried_ = false;   // a real match left by an earlier run has been looked for
     bool avatarPicked_ = false;  // an avatar was tapped in the popup during this run
+    std::string fittedCoins_;    // the coin text and top bar form the pill was last fitted to
+    bool fittedHome_ = false;
 };
 
 }  // namespace quorvel

@@ -109,8 +109,10 @@ void UI_Manager::blackWhiteSelected() {
 
 void UI_Manager::refreshStyleMarks() {
     const bool free = crossScene().localStorage().isFreeStyle;
-    if (freeStyleMark) freeStyleMark->setActive(free);
-    if (blackWhiteMark) blackWhiteMark->setActive(!free);
+    for (engine::Object* mark : {freeStyleMark, cpuFreeStyleMark})
+        if (mark) mark->setActive(free);
+    for (engine::Object* mark : {blackWhiteMark, cpuBlackWhiteMark})
+        if (mark) mark->setActive(!free);
 }
 
 void UI_Manager::showGameScreen() {

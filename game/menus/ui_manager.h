@@ -17,13 +17,17 @@ class UI_Manager : public engine::Component {
   public:
     engine::Image* localP1Img = nullptr;
     engine::Image* localP2Img = nullptr;
-    engine::Image* cpuP1Img = nullptr;         // the computer panel's picture of the player
-    engine::Image* cpuP2Img = nullptr;         // and of the computer
-    engine::InputField* input_p1 = nullptr;    // local panel, player 1
-    engine::InputField* input_p2 = nullptr;    // local panel, player 2
-    engine::InputField* cpu_p1 = nullptr;      // computer panel, the player's name
-    engine::Object* freeStyleMark = nullptr;   // shown while free style is chosen
-    engine::Object* blackWhiteMark = nullptr;  // shown while black and white is chosen
+    engine::Image* cpuP1Img = nullptr;       // the computer panel's picture of the player
+    engine::Image* cpuP2Img = nullptr;       // and of the computer
+    engine::InputField* input_p1 = nullptr;  // local panel, player 1
+    engine::InputField* input_p2 = nullptr;  // local panel, player 2
+    engine::InputField* cpu_p1 = nullptr;    // computer panel, the player's name
+    // Each panel's marks of the scoring choice, shown for the choice that is made: the local and
+    // the computer panels share that one choice.
+    engine::Object* freeStyleMark = nullptr;
+    engine::Object* blackWhiteMark = nullptr;
+    engine::Object* cpuFreeStyleMark = nullptr;
+    engine::Object* cpuBlackWhiteMark = nullptr;
 
     void startQuickMatch();
     void startPracticeMatch();
@@ -38,7 +42,8 @@ class UI_Manager : public engine::Component {
     void checkShowTutorial();
     void rateUsCheck();
     void rateUsAction();
-    // Fills the name fields from the player record (as the home panel does when it is created).
+    // Fills the name fields from the player record (as the home panel does when it is created,
+    // and each panel when it opens).
     void fillNameInputs();
 
     void awake() override;

@@ -17,7 +17,9 @@
 #include "game/menus/data_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/online/net_match.h"
+#include "game/player/coin_text.h"
 #include "game/player/local_storage.h"
+#include "game/player/reward_ledger.h"
 #include "game/rewards/coin_flyer.h"
 
 namespace quorvel {
@@ -130,8 +132,8 @@ void FindingOpponent::findOpponent() {
     shrink(feeP1);
     shrink(feeP2);
     if (coinPileValue) coinPileValue->text = "0";
-    if (feeP1Text) feeP1Text->text = std::to_string(fee);
-    if (feeP2Text) feeP2Text->text = std::to_string(fee);
+    if (feeP1Text) feeP1Text->text = coinText(fee);
+    if (feeP2Text) feeP2Text->text = coinText(fee);
     if (p2Name) p2Name->text = ".";
     animateCardsInView();
 }
@@ -271,7 +273,7 @@ void FindingOpponent::coinPileJump() {
         engine::Text* t = coinPileValue;
         engine::tweenText(
             coinPileValue->object().ref(), 0, ls.roomSelected->roomPrize, 1.0f,
-            [t](const std::string& s) { t->text = s; }, true);
+            [t](const std::string& s) { t->text = coinText(s); }, true);
     }
 }
 
@@ -297,7 +299,7 @@ void FindingOpponent::showGameOver() {
         if (statusText) statusText->text = "YOU WON!";
         // Paid once per match that took a fee, as the result opens; stored at once.
         if (!prizeSettled_ && dataManager) {
-            dataManager->playerData.GainCoin(static_cast<float>(prize));
+            RewardLedger::pay(&dataManager->playerData, prize);  // with the player's winnings
             engine::log::info("online: won; prize ", prize, " paid");
         }
     } else if (winner == TURN::PLAYER_2) {

@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/online/net_match.h"
+#include "game/player/coin_text.h"
 
 namespace quorvel {
 
@@ -21,8 +22,8 @@ void MultiplayerCard::updateCardInfo() {
         if (root) root->setActive(!isHidden);
         return;
     }
-    if (txtEntryFee) txtEntryFee->text = "Entry: " + std::to_string(entryFree);
-    if (txtRewardAmount) txtRewardAmount->text = "Winning: " + std::to_string(rewardAmount);
+    if (txtEntryFee) txtEntryFee->text = "Entry: " + coinText(entryFree);
+    if (txtRewardAmount) txtRewardAmount->text = "Winning: " + coinText(rewardAmount);
     if (txtPlayerActive) txtPlayerActive->text = "Players Online: " + std::to_string(playersActive);
     if (imgRoom && !roomImage.empty()) imgRoom->sprite = roomImage;
     if (locked) locked->setActive(isLocked);

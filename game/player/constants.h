@@ -82,6 +82,10 @@ struct Constants {
     static constexpr const char* KEY_REWARD_LEDGER_NEXT = "rewardLedgerNext";
     static constexpr const char* KEY_HOURLY_BONUS_TIME = "HOURLY_BONUS_TIME";
     static constexpr const char* KEY_DAILY_BONUS_TIME = "DAILY_BONUS_TIME";
+    // Where a bonus period started again after the clock was seen behind its claim time, in the
+    // same form (timer_master_controller.h); absent while the clock is past the claim.
+    static constexpr const char* KEY_HOURLY_BONUS_RESTART = "HOURLY_BONUS_RESTART";
+    static constexpr const char* KEY_DAILY_BONUS_RESTART = "DAILY_BONUS_RESTART";
 
     static constexpr std::array<const char*, 29> namesFirst{
         "Plastic", "Snowy",   "Dim",      "Brave",    "Greedy", "Gifted",  "Awkward", "Grim",

@@ -3,7 +3,7 @@
 #include "engine/storage/pref_store.h"
 #include "game/common/cross_scene.h"
 #include "game/player/constants.h"
-#include "game/player/reward_ledger.h"
+#include "game/player/player_stats.h"
 
 namespace quorvel {
 
@@ -29,11 +29,8 @@ void LocalStorage::setGameoverParams(GAME_MODE game_mode, TURN won, int p1, int 
     lastGameInfo->rewardGot = reward;
     lastGameInfo->levelPlayed = level;
     lastGameInfo->starsEarned = stars;
-    // A won level's reward is noted as due at once, so a kill before the result screen loses
-    // nothing.
-    lastGameInfo->rewardId = -1;
-    if (game_mode == GAME_MODE::CHALLENGE && won == TURN::PLAYER_1 && reward > 0)
-        lastGameInfo->rewardId = RewardLedger::recordPending(reward);
+    // Stored as the match ends, so a kill on the way to the result screen loses nothing.
+    countMatchEnd(*lastGameInfo);
 }
 
 int LocalStorage::getTotalGamesPlayed() const { return prefs().getInt(Constants::KEY_TOTAL_PLAYED, 0); }

@@ -20,7 +20,11 @@ struct LastGameInfo {
     int rewardGot = -1;
     int levelPlayed = -1;
     int starsEarned = -1;
-    int rewardId = -1;  // the reward ledger's record of a won level, -1 when none
+    // What this match's end counted in the player's statistics, so a second end of the same
+    // match (a failed level revived, then won) replaces it rather than counting twice.
+    bool counted = false;
+    bool countedWin = false;
+    int streakBefore = 0;
     void resetGameInfo() { *this = LastGameInfo{}; }
 };
 
@@ -78,6 +82,7 @@ public:
     std::chrono::seconds dailyTimeSpan{0};
     std::chrono::seconds hourlyTimeSpan{0};
     float inAppTimer = 0.0f;
+    bool statsDamageTold = false;  // a damaged statistics record is named once a run
 };
 
 }  // namespace quorvel

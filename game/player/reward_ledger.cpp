@@ -8,6 +8,7 @@
 #include "game/common/cross_scene.h"
 #include "game/player/constants.h"
 #include "game/player/player_data.h"
+#include "game/player/player_stats.h"
 
 namespace quorvel {
 namespace {
@@ -58,19 +59,15 @@ float storedCoins() {
 
 }  // namespace
 
-int RewardLedger::recordPending(int amount) {
-    Record old;
-    if (read(old) && old.state != "credited") {
-        PlayerData scratch;
-        settle(scratch);
-    }
-    Record r;
-    r.id = prefs().getInt(Constants::KEY_REWARD_LEDGER_NEXT, 1);
-    prefs().setInt(Constants::KEY_REWARD_LEDGER_NEXT, r.id + 1);
-    r.state = "pending";
-    r.amount = amount;
-    write(r);
-    return r.id;
+void RewardLedger::pay(PlayerData* player, int amount) {
+    if (amount <= 0) return;
+    PlayerData scratch;
+    PlayerData& to = player ? *player : scratch;
+    prefs().writeTogether([&] {
+        settle(to);
+        to.GainCoin(static_cast<float>(amount));
+        addWinnings(amount);
+    });
 }
 
 int RewardLedger::settle(PlayerData& player) {

@@ -1,15 +1,20 @@
 #pragma once
-// The challenge reward, paid exactly once.
+// Coins a match earns, paid exactly once.
 //
-// The preference store writes one key per transaction, so coins and a "paid" flag cannot be
-// written together. The ledger is a small write-ahead record under one key instead:
+// A won level's reward is paid with the win itself: the match writes the stars, the progress,
+// the coins and the player's winnings in one preference store transaction
+// (PrefStore::writeTogether), so a kill at any moment keeps all of them or none, and whatever the
+// player taps next (the result screen, Home from the pause popup, the back key) nothing is left to
+// pay. The result screen only shows what was paid.
+//
+// Earlier builds paid the reward on the result screen, through a write-ahead record under
+// "rewardLedger":
 //   pending   the match stored a won level's reward; nothing is paid yet
 //   crediting the coins before the payment are written down; the new balance may or may not be
 //   credited the balance was written and the record closed
-// Paying moves pending -> crediting (with the balance before) -> coins -> credited. Whatever step
-// a kill interrupts, settling again reads the record and the balance and finishes the payment
-// without adding the amount twice: in "crediting" the coins are either still the noted balance
-// (pay) or the noted balance plus the amount (only close the record).
+// A record such a build left open is still paid, once, when the menu hub starts (settle): in
+// "crediting" the coins are either still the noted balance (pay) or the noted balance plus the
+// amount (only close the record).
 #include <string>
 
 namespace quorvel {
@@ -17,11 +22,13 @@ namespace quorvel {
 struct PlayerData;
 
 namespace RewardLedger {
-// Notes a won level's reward as due. A reward still due from before is paid first, so none is
-// lost. Returns the new record's id.
-int recordPending(int amount);
-// Pays a due reward into the player record (through the stored coins) and closes it. Returns the
-// amount paid now (0 when nothing was due). A damaged record is left as it is, with a log line.
+// Pays `amount` coins earned in a match into `player` (through the stored coins; a new record
+// when null) and adds them to the player's winnings, in one store transaction, or in the
+// caller's when it runs inside one. A record an earlier build left open is paid first.
+void pay(PlayerData* player, int amount);
+// Pays a reward an earlier build left due into the player record and closes its record. Returns
+// the amount paid now (0 when nothing was due). A damaged record is left as it is, with a log
+// line.
 int settle(PlayerData& player);
 // The record's state ("pending", "crediting", "credited") or empty when there is none.
 std::string state();

@@ -12,8 +12,8 @@
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/player/coin_text.h"
 #include "game/player/local_storage.h"
-#include "game/player/reward_ledger.h"
 #include "game/scenes/scene_names.h"
 
 namespace quorvel {
@@ -115,9 +115,9 @@ void SceneOverController::showComputer() {
 void SceneOverController::showLevel() {
     auto& info = *crossScene().localStorage().lastGameInfo;
     if (info.wonIndex == TURN::PLAYER_1) {
-        if (coinsValue) coinsValue->text = std::to_string(info.rewardGot);
+        // The win paid the reward when the level ended (reward_ledger.h); this only shows it.
+        if (coinsValue) coinsValue->text = coinText(static_cast<double>(info.rewardGot));
         if (levelValue) levelValue->text = std::to_string(info.levelPlayed);
-        if (DataManager* dm = crossScene().dataManager()) RewardLedger::settle(dm->playerData);
         cancelInvoke(&SceneOverController::animateLevelWon);
         invoke(&SceneOverController::animateLevelWon, 0.4f);
     } else {

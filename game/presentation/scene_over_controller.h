@@ -1,7 +1,7 @@
 #pragma once
 // The result scene "SceneOver": reads the last result once, when it is created, and stages the
 // winner card (two people or the computer), the level-complete card or the level-failed card.
-// For a won level it is this screen that pays the reward (through the reward ledger, once).
+// A won level's reward was paid with the win; this screen only shows it.
 #include <string>
 
 #include "engine/core/component.h"

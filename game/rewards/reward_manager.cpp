@@ -1,7 +1,5 @@
 #include "game/rewards/reward_manager.h"
 
-#include <cstdlib>
-
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -14,6 +12,7 @@
 #include "game/match/game_info_banner.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
+#include "game/player/coin_text.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/rewards/coin_flyer.h"
@@ -42,8 +41,7 @@ bool RewardManager::isCollected(int index) const {
 }
 
 int RewardManager::cardAmount(int index) const {
-    const engine::Text* t = rewardItemsList[static_cast<std::size_t>(index)].txtCoinValue;
-    return t ? std::atoi(t->text.c_str()) : 0;
+    return kAmounts[static_cast<std::size_t>(index)];
 }
 
 void RewardManager::banner(const std::string& text) {
@@ -69,15 +67,6 @@ void RewardManager::hideRewardsView() {
     if (popupManager) popupManager->animatePopupAwayFromScreen(rewardsView);
 }
 
-void RewardManager::restartFutureClaims() {
-    if (!timerMasterController) return;
-    const auto& ls = crossScene().localStorage();
-    if (isCollected(0) && ls.hourlyTimeSpan < -TimerMasterController::kHourlyPeriod)
-        timerMasterController->saveHourlyClaimedTime();
-    if (ls.dailyTimeSpan < -TimerMasterController::kDailyPeriod)
-        timerMasterController->saveDailyClaimedTime();
-}
-
 void RewardManager::reopenCardsWithoutClaimTime() {
     const TimerMasterController& t = *timerMasterController;
     if (!t.claimTimesLoaded) return;
@@ -99,7 +88,8 @@ void RewardManager::setupRewardsView() {
     isViewOpen = true;
     auto& ls = crossScene().localStorage();
     if (timerMasterController) {
-        restartFutureClaims();
+        // Decided on the clock as it reads now (it may have moved since the last frame).
+        if (timerMasterController->isTimeValid) timerMasterController->refreshSpans();
         reopenCardsWithoutClaimTime();
         if (timerMasterController->checkHourlyBonusAvailable() == TIMESTAMP_STATUS::TRUE)
             ls.setRewardItemClaimed(Constants::FALSE_INT, 0);
@@ -120,7 +110,6 @@ void RewardManager::setupRewardsView() {
 }
 
 void RewardManager::setRewardCardView(int index) {
-    static constexpr int kAmounts[kCards] = {500, 1000, 2000, 5000, 10000};
     RewardItem& card = rewardItemsList[static_cast<std::size_t>(index)];
     const bool collected = isCollected(index);
     if (card.collectBtn) {
@@ -128,7 +117,8 @@ void RewardManager::setRewardCardView(int index) {
         card.collectBtn->interactable = false;
     }
     show(card.collectedBtn, collected);
-    if (card.txtCoinValue) card.txtCoinValue->text = std::to_string(kAmounts[index]);
+    if (card.txtCoinValue)
+        card.txtCoinValue->text = coinText(static_cast<double>(cardAmount(index)));
     if (card.txtNumber) card.txtNumber->text = std::to_string(index + 1);
 }
 
@@ -179,12 +169,18 @@ void RewardManager::OnRewardedSuccess() {
     const int index = lastRewardClickedIndex;
     const int amount = cardAmount(index);
     auto& ls = crossScene().localStorage();
+    // The first ad card collected in a period starts it (or one collected once it is over);
+    // the clock's elapsed time alone cannot tell, as a period restarted by a clock moved back
+    // reads zero like a fresh claim.
+    bool first = true;
+    for (int i = 1; i < kCards; ++i) first = first && (i == index || !isCollected(i));
+    const bool startsPeriod =
+        timerMasterController &&
+        (first || timerMasterController->checkDailyBonusAvailable() == TIMESTAMP_STATUS::TRUE);
     crossScene().prefs().writeTogether([&] {
         if (dataManager) dataManager->playerData.GainCoin(static_cast<float>(amount));
         ls.setRewardItemClaimed(Constants::TRUE_INT, index);
-        if (timerMasterController &&
-            timerMasterController->checkDailyBonusAvailable() != TIMESTAMP_STATUS::FALSE)
-            timerMasterController->saveDailyClaimedTime();
+        if (startsPeriod) timerMasterController->saveDailyClaimedTime();
     });
     setupRewardsView();
     if (auto* from = rewardItemsList[static_cast<std::size_t>(index)].imgCoins;

@@ -32,6 +32,7 @@ class TimerMasterController;
 class RewardManager : public engine::Component {
   public:
     static constexpr int kCards = 5;
+    static constexpr std::array<int, kCards> kAmounts{500, 1000, 2000, 5000, 10000};
     static constexpr float kInAppTimerMax = 250.0f;  // seconds between two free collections
     static constexpr const char* kDeniedText = "Invalid Request Denied!";
     static constexpr const char* kWatchFullText = "Please Watch Complete Video to Collect Reward";
@@ -66,9 +67,6 @@ class RewardManager : public engine::Component {
     bool isCollected(int index) const;
     int cardAmount(int index) const;
     void banner(const std::string& text);
-    // A claim more than one period in the future (the clock was moved back that far) starts the
-    // period again from now, so a card waits at most one period.
-    void restartFutureClaims();
     // A card marked collected whose claim time is missing or damaged reopens: the mark and the
     // time are written together, so only a damaged store can part them.
     void reopenCardsWithoutClaimTime();

@@ -32,6 +32,50 @@ std::chrono::seconds since(TimerMasterController::TimePoint now,
     return claim_ticks::secondsSince(now, then);
 }
 
+// A restart that cannot be read is no restart: the period then starts again from now.
+std::optional<TimerMasterController::TimePoint> readRestart(const char* key) {
+    auto& prefs = crossScene().prefs();
+    if (!prefs.hasKey(key)) return std::nullopt;
+    const std::string text = prefs.getString(key, "0");
+    bool damaged = false;
+    const auto date = claim_ticks::decode(claim_ticks::parse(text, &damaged));
+    if (damaged || !date)
+        engine::log::warn("rewards: the stored restart \"", key, "\" = \"", text,
+                          "\" is not a time; the period starts again from now");
+    return damaged ? std::nullopt : date;
+}
+
+void storeMoment(const char* key, TimerMasterController::TimePoint moment) {
+    crossScene().prefs().setString(key, std::to_string(claim_ticks::encode(moment)));
+}
+
+// The time elapsed in one clock's period at `now`. While the clock reads earlier than the claim,
+// the period runs from the restart (made, or moved earlier, and stored as needed), so the wait
+// shown is never longer than the period. Past the claim again, a restart whose period ends after
+// the claim still counts (its wait was promised on screen); one that ended before the claim is
+// forgotten and the period counts from the claim, so a clock moved back and forward again by the
+// same amount finds the card as it left it.
+std::chrono::seconds elapsed(TimerMasterController::TimePoint now,
+                             TimerMasterController::TimePoint claim, std::chrono::hours period,
+                             std::optional<TimerMasterController::TimePoint>& restart,
+                             const char* restartKey) {
+    if (since(now, claim).count() < 0) {
+        if (!restart || since(now, *restart).count() < 0) {
+            restart = now;
+            storeMoment(restartKey, now);
+        }
+        return since(now, *restart);
+    }
+    // (A restart after the claim belongs to an older claim: the store was edited.)
+    if (restart && since(claim, *restart).count() >= 0 && since(claim, *restart) < period)
+        return since(now, *restart);
+    if (restart) {
+        restart.reset();
+        crossScene().prefs().deleteKey(restartKey);
+    }
+    return since(now, claim);
+}
+
 // "05", "-05": at least two digits, the sign in front.
 std::string twoDigits(long long v) {
     const long long a = v < 0 ? -v : v;
@@ -45,6 +89,8 @@ std::string twoDigits(long long v) {
 void TimerMasterController::getBonusClaimedTimes() {
     hourlyBonusClaimedTime = readClaim(Constants::KEY_HOURLY_BONUS_TIME, hourlyBonusDate);
     dailyBonusClaimedTime = readClaim(Constants::KEY_DAILY_BONUS_TIME, dailyBonusDate);
+    hourlyRestartDate = readRestart(Constants::KEY_HOURLY_BONUS_RESTART);
+    dailyRestartDate = readRestart(Constants::KEY_DAILY_BONUS_RESTART);
     claimTimesLoaded = true;
 }
 
@@ -65,16 +111,21 @@ TIMESTAMP_STATUS TimerMasterController::checkDailyBonusAvailable() const {
 void TimerMasterController::saveHourlyClaimedTime() {
     crossScene().localStorage().hourlyTimeSpan = std::chrono::seconds(0);
     const TimePoint now = engine::Runtime::instance().clock().now();
-    crossScene().prefs().setString(Constants::KEY_HOURLY_BONUS_TIME,
-                                   std::to_string(claim_ticks::encode(now)));
+    // A new claim ends any restart of the old one.
+    crossScene().prefs().writeTogether([&] {
+        storeMoment(Constants::KEY_HOURLY_BONUS_TIME, now);
+        crossScene().prefs().deleteKey(Constants::KEY_HOURLY_BONUS_RESTART);
+    });
     getBonusClaimedTimes();
 }
 
 void TimerMasterController::saveDailyClaimedTime() {
     crossScene().localStorage().dailyTimeSpan = std::chrono::seconds(0);
     const TimePoint now = engine::Runtime::instance().clock().now();
-    crossScene().prefs().setString(Constants::KEY_DAILY_BONUS_TIME,
-                                   std::to_string(claim_ticks::encode(now)));
+    crossScene().prefs().writeTogether([&] {
+        storeMoment(Constants::KEY_DAILY_BONUS_TIME, now);
+        crossScene().prefs().deleteKey(Constants::KEY_DAILY_BONUS_RESTART);
+    });
     getBonusClaimedTimes();
 }
 
@@ -92,8 +143,12 @@ std::string TimerMasterController::DisplayTime(std::chrono::seconds span, TIME_T
 void TimerMasterController::refreshSpans() {
     currentDate = engine::Runtime::instance().clock().now();
     auto& ls = crossScene().localStorage();
-    if (hourlyBonusDate) ls.hourlyTimeSpan = since(currentDate, *hourlyBonusDate);
-    if (dailyBonusDate) ls.dailyTimeSpan = since(currentDate, *dailyBonusDate);
+    if (hourlyBonusDate)
+        ls.hourlyTimeSpan = elapsed(currentDate, *hourlyBonusDate, kHourlyPeriod, hourlyRestartDate,
+                                    Constants::KEY_HOURLY_BONUS_RESTART);
+    if (dailyBonusDate)
+        ls.dailyTimeSpan = elapsed(currentDate, *dailyBonusDate, kDailyPeriod, dailyRestartDate,
+                                   Constants::KEY_DAILY_BONUS_RESTART);
 }
 
 void TimerMasterController::update() {

@@ -84,12 +84,18 @@ void buildTopBar(Scene& s, Object& root, DataManager& dm) {
     dm.global_Topbar.txt_levelOn->wrap = false;
     Object& name = element(s, &home, "GameTitle", {0.5f, 0.5f}, {-20, 0}, {320, 100});
     text(name, "Quorvel", 64, palette::gold).shrinkToFit = true;
+    dm.global_Topbar.gameTitle = &name;
 
-    Object& coins = element(s, &bar, "CoinPill", {1.0f, 0.5f}, {-30, 0}, {280, 90}, {1.0f, 0.5f});
+    // Grows to the left for a long balance (the hub sets its width), its number filling what the
+    // coin leaves.
+    Object& coins = element(s, &bar, "CoinPill", {1.0f, 0.5f}, {-30, 0}, {340, 90}, {1.0f, 0.5f});
     rounded(coins, Color::rgb(0x000000).withAlpha(0.35f), 45).raycastTarget = false;
+    dm.global_Topbar.coinPill = coins.getComponent<engine::RectTransform>();
     Object& coinIcon = element(s, &coins, "CoinIcon", {0.0f, 0.5f}, {50, 0}, {70, 70});
     image(coinIcon, "art/ui/coin.svg");
-    Object& coinText = element(s, &coins, "CoinValue", {0.0f, 0.5f}, {175, 0}, {170, 80});
+    Object& coinText =
+        element(s, &coins, "CoinValue", {0.0f, 0.5f}, {-20, 0}, {-115, 80}, {1.0f, 0.5f});
+    coinText.getComponent<engine::RectTransform>()->setAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
     dm.global_Topbar.txt_CoinValue = &text(coinText, "0", 44, palette::textLight);
     dm.global_Topbar.txt_CoinValue->shrinkToFit = true;
     dm.global_Topbar.txt_CoinValue->wrap = false;
@@ -158,16 +164,9 @@ void styleChoice(Scene& s, Object& p, float y, UI_Manager& ui, const std::string
     Object* fm = mark(free, "Chosen");
     Object* bm = mark(bw, "Chosen");
     // Both panels share one choice; each panel's marks follow it when the panel opens.
-    if (suffix.empty()) {
-        ui.freeStyleMark = fm;
-        ui.blackWhiteMark = bm;
-    } else {
-        free.onClick.addListener(free.object(),
-                                 [fm, bm] { fm->setActive(true), bm->setActive(false); });
-        bw.onClick.addListener(bw.object(),
-                               [fm, bm] { fm->setActive(false), bm->setActive(true); });
-        bm->setActive(false);
-    }
+    (suffix.empty() ? ui.freeStyleMark : ui.cpuFreeStyleMark) = fm;
+    (suffix.empty() ? ui.blackWhiteMark : ui.cpuBlackWhiteMark) = bm;
+    bm->setActive(false);
     line(s, p, "StyleHint" + suffix,
          "Free style: every puck counts. Black & white: you own the whites.", {0, y + 225},
          {900, 50}, 28, kMuted, engine::FontStyle::Regular);
@@ -349,21 +348,27 @@ void buildProfilePanel(Scene& s, Object& root, DataManager& dm) {
         &text(lv, "Level #0", 40, kMuted, engine::FontStyle::Regular, engine::TextAlign::Left);
     action(s, p, "EditProfileButton", "Edit name & picture", {0, 340}, {700, 130},
            "art/ui/button_green.svg", [&dm] { dm.showProfilePopup(); });
-    const char* rows[][2] = {{"Striker", "Standard"},
-                             {"Pucks", "Classic black & white"},
-                             {"Total winnings", "0"},
-                             {"Games won", "0"},
-                             {"Win streak", "0"}};
+    struct Row {
+        const char* key;
+        const char* value;
+        engine::Text** shows;  // filled from the player's statistics when the screen opens
+    } rows[] = {{"Striker", "Standard", nullptr},
+                {"Pucks", "Classic black & white", nullptr},
+                {"Total winnings", "0", &dm.row_3.txt_totalWinnings},
+                {"Games won", "0", &dm.row_4.txt_gamesWon},
+                {"Win streak", "0", &dm.row_4.txt_winStreak}};
     float y = 540;
-    for (auto& r : rows) {
-        Object& row = element(s, &p, std::string("Row") + r[0], {0.5f, 0.0f}, {0, y}, {900, 100},
+    for (const Row& r : rows) {
+        Object& row = element(s, &p, std::string("Row") + r.key, {0.5f, 0.0f}, {0, y}, {900, 100},
                               {0.5f, 0.0f});
         rounded(row, kCard, 30).raycastTarget = false;
         Object& k = element(s, &row, "Key", {0.0f, 0.5f}, {40, 0}, {420, 80}, {0.0f, 0.5f});
-        text(k, r[0], 40, kMuted, engine::FontStyle::Regular, engine::TextAlign::Left);
+        text(k, r.key, 40, kMuted, engine::FontStyle::Regular, engine::TextAlign::Left);
         Object& v = element(s, &row, "Value", {1.0f, 0.5f}, {-40, 0}, {420, 80}, {1.0f, 0.5f});
-        text(v, r[1], 40, palette::textDark, engine::FontStyle::Bold, engine::TextAlign::Right)
-            .shrinkToFit = true;
+        auto& value = text(v, r.value, 40, palette::textDark, engine::FontStyle::Bold,
+                           engine::TextAlign::Right);
+        value.shrinkToFit = true;
+        if (r.shows) *r.shows = &value;
         y += 120;
     }
 }

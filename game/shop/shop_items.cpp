@@ -4,6 +4,7 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
 #include "game/common/cross_scene.h"
+#include "game/player/coin_text.h"
 #include "game/player/constants.h"
 
 namespace quorvel {
@@ -61,7 +62,7 @@ void ShopItem::checkAndUnlock() {
     show(buy, !bought);
     show(priceTag, !bought);
     updateEquipStatus();
-    if (txt_Price) txt_Price->text = std::to_string(price);
+    if (txt_Price) txt_Price->text = coinText(price);
 }
 
 void ShopItem::updateEquipStatus() {

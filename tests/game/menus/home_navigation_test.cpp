@@ -151,6 +151,61 @@ TEST_F(HomeNavigation, ScoringChoiceOfTheLocalPanelReachesTheMatch) {
     }
 }
 
+// The local and computer panels share one scoring choice: each shows it when it opens, and the
+// match plays it.
+TEST_F(HomeNavigation, TheScoringChoiceShowsOnBothPanelsAndReachesTheComputerMatch) {
+    openHome();
+    tapOn("ComputerCard");  // seen once before the choice is made elsewhere
+    tapOn("BackButton");
+    tapOn("LocalCard");
+    tapOn("BlackWhiteButton");
+    tapOn("BackButton");
+    tapOn("ComputerCard");
+    EXPECT_TRUE(shown("BlackWhiteButtonCpu/Chosen"));
+    EXPECT_FALSE(shown("FreeStyleButtonCpu/Chosen"));
+    tapOn("PlayCpuButton");
+    ASSERT_TRUE(waitScene("Game2"));
+    stepFrames(2);
+    EXPECT_FALSE(gm().isFreeStyleMode()) << "the match plays the choice the panel showed";
+    leaveMatch();
+    tapOn("ComputerCard");
+    tapOn("FreeStyleButtonCpu");
+    EXPECT_TRUE(shown("FreeStyleButtonCpu/Chosen"));
+    EXPECT_FALSE(shown("BlackWhiteButtonCpu/Chosen"));
+    tapOn("BackButton");
+    tapOn("LocalCard");
+    EXPECT_TRUE(shown("FreeStyleButton/Chosen"));
+    EXPECT_FALSE(shown("BlackWhiteButton/Chosen"));
+}
+
+// A name saved in the profile is the one the computer and local panels offer next, the one the
+// match shows, and the one the profile shows afterwards: all in the same run.
+TEST_F(HomeNavigation, ANameSavedInTheProfileReachesTheComputerAndLocalPanelsAtOnce) {
+    openHome();
+    const std::string old = hub().playerData.playerName;
+    tapOn("ComputerCard");
+    EXPECT_EQ(find("InputCpuP1")->getComponent<engine::InputField>()->text(), old);
+    tapOn("BackButton");
+    tapOn("AvatarButton");
+    stepSeconds(0.4f);
+    setInput("NameInput", "Mirabel");
+    tapOn("SaveProfileButton");
+    stepSeconds(0.4f);
+    ASSERT_EQ(prefs().getString(quorvel::Constants::KEY_PLAYER_NAME), "Mirabel");
+    tapOn("ComputerCard");
+    EXPECT_EQ(find("InputCpuP1")->getComponent<engine::InputField>()->text(), "Mirabel");
+    tapOn("PlayCpuButton");
+    ASSERT_TRUE(waitScene("Game2"));
+    stepFrames(2);
+    EXPECT_EQ(gm().p1NameText->text, "Mirabel");
+    leaveMatch();
+    tapOn("LocalCard");
+    EXPECT_EQ(find("InputP1")->getComponent<engine::InputField>()->text(), "Mirabel");
+    tapOn("BackButton");
+    tapOn("ProfileButton");
+    EXPECT_EQ(find("ProfileName")->getComponent<engine::Text>()->text, "Mirabel");
+}
+
 TEST_F(HomeNavigation, TheComputerPanelsStrengthChoiceReachesTheMatchAndShowsItsMark) {
     using quorvel::Difficulty;
     openHome();

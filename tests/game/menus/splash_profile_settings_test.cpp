@@ -115,7 +115,81 @@ TEST_F(ProfileTest, APickedAvatarIsStoredAndShownAndASaveWithoutAPickKeepsTheOld
     EXPECT_EQ(hub().global_Topbar.avatarProfile->sprite, "art/ui/avatar_5.svg");
 }
 
+// A name typed for a match is that match's, and an avatar picked and then closed away is not
+// chosen: the profile and its popup show, and Save keeps, what is stored.
+TEST_F(ProfileTest, AMatchsNameAndADismissedAvatarAreNotThePlayersOwn) {
+    openHome();
+    const std::string name = prefs().getString(Constants::KEY_PLAYER_NAME);
+    const std::string avatar = prefs().getString(Constants::KEY_PLAYER_AVATAR);
+    tapOn("LocalCard");
+    tapOn("InputP1");
+    auto* p1 = find("InputP1")->getComponent<engine::InputField>();
+    for (std::size_t i = p1->text().size(); i > 0; --i) app().input().keyBackspace();
+    app().input().textInput("Bobby");
+    stepFrames(1);
+    tapOn("PlayLocalButton");
+    ASSERT_TRUE(waitScene("Game2"));
+    stepSeconds(1.0f);
+    tapOn("SameSideButton");
+    stepSeconds(1.0f);
+    app().input().pressBack();
+    stepSeconds(0.6f);
+    tapOn("PauseHomeButton");
+    ASSERT_TRUE(waitScene("Home2"));
+    stepFrames(2);
+
+    tapOn("ProfileButton");
+    EXPECT_EQ(find("ProfileName")->getComponent<engine::Text>()->text, name);
+    EXPECT_FALSE(textVisible("Bobby"));
+    tapOn("EditProfileButton");
+    stepSeconds(0.4f);
+    EXPECT_EQ(find("NameInput")->getComponent<engine::InputField>()->text(), name);
+    const std::string other = avatar == "5" ? "Avatar3" : "Avatar6";
+    tapOn(other);
+    tapOn("CloseProfileButton");
+    stepSeconds(0.4f);
+    EXPECT_EQ(hub().global_Topbar.avatarProfile->sprite,
+              "art/ui/avatar_" + std::to_string(std::stoi(avatar) + 1) + ".svg")
+        << "the closed pick is not shown as the player's";
+    tapOn("EditProfileButton");
+    stepSeconds(0.4f);
+    EXPECT_TRUE(shown("Avatar" + std::to_string(std::stoi(avatar) + 1) + "/Tick"))
+        << "the popup opens on the stored avatar";
+    EXPECT_FALSE(shown(other + "/Tick"));
+    tapOn("SaveProfileButton");
+    stepSeconds(0.4f);
+    EXPECT_EQ(prefs().getString(Constants::KEY_PLAYER_NAME), name);
+    EXPECT_EQ(prefs().getString(Constants::KEY_PLAYER_AVATAR), avatar);
+}
+
 using SettingsTest = menus_test::MenusFixture;
+
+// The pause popup's switches write the same keys: the settings screen, seen before, shows what
+// they stored when it opens again, and a tap then does what the player sees.
+TEST_F(SettingsTest, TheSettingsScreenShowsWhatThePausePopupStored) {
+    openHome();
+    tapOn("SettingsButton");
+    EXPECT_FALSE(shown("SfxToggle/Off"));
+    tapOn("BackButton");
+    tapOn("PracticeCard");
+    ASSERT_TRUE(waitScene("Game2"));
+    ASSERT_TRUE(waitStrikerReady(1));
+    tapOn("PauseButton");
+    stepSeconds(0.6f);
+    tapOn("PauseSfxToggle");
+    tapOn("PauseVibrateToggle");
+    ASSERT_EQ(prefs().getString(Constants::SETTING_SFX), "0");
+    tapOn("PauseHomeButton");
+    ASSERT_TRUE(waitScene("Home2"));
+    stepFrames(2);
+    tapOn("SettingsButton");
+    EXPECT_TRUE(shown("SfxToggle/Off"));
+    EXPECT_TRUE(shown("VibrateToggle/Off"));
+    EXPECT_FALSE(shown("MusicToggle/Off"));
+    tapOn("SfxToggle");  // the player sees "OFF" and means on
+    EXPECT_EQ(prefs().getString(Constants::SETTING_SFX), "1");
+    EXPECT_FALSE(shown("SfxToggle/Off"));
+}
 
 TEST_F(SettingsTest, SwitchesToggleTheirStoredValueAndTheSoundGateFollowsAtOnce) {
     openHome();
@@ -236,7 +310,7 @@ TEST_F(PlayerRecordTest, ADamagedStoredRecordIsTreatedAsAbsentWithOneLineAndLeft
         stepFrames(2);
         EXPECT_EQ(hub().playerData.playerName, "Stored");
         EXPECT_EQ(hub().playerData.playerAvatar, "6");
-        EXPECT_TRUE(textVisible("1234")) << "the top bar shows the stored coins";
+        EXPECT_TRUE(textVisible("1,234")) << "the top bar shows the stored coins";
         EXPECT_EQ(prefs().getString(Constants::KEY_PLAYER_DATA), text)
             << "the stored text stays as it was";
         const std::string log = engine::log::recent(200);

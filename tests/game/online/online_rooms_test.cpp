@@ -41,10 +41,10 @@ TEST_F(OnlineRooms, TheListShowsFourFixedRoomsWithFreshPlayerCounts) {
         const char* name;
         const char* entry;
         const char* winning;
-    } rooms[] = {{"MUMBAI", "Entry: 400", "Winning: 1000"},
-                 {"MOSCOW", "Entry: 1000", "Winning: 2000"},
-                 {"WASHINGTON", "Entry: 3000", "Winning: 6000"},
-                 {"THAILAND", "Entry: 10000", "Winning: 20000"}};
+    } rooms[] = {{"MUMBAI", "Entry: 400", "Winning: 1,000"},
+                 {"MOSCOW", "Entry: 1,000", "Winning: 2,000"},
+                 {"WASHINGTON", "Entry: 3,000", "Winning: 6,000"},
+                 {"THAILAND", "Entry: 10,000", "Winning: 20,000"}};
     std::vector<int> first;
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
@@ -155,7 +155,7 @@ TEST_P(Matchmaking, TheFeeGoesOnceAtOpponentFoundAndTheMatchFollowsThreeSecondsL
     EXPECT_GE(opponent.size(), 4u);
     // The two fees fly into the pile, which counts up to the prize.
     stepSeconds(2.5f);
-    EXPECT_EQ(textOf(std::string(kPanel) + "/CoinPile/Value"), "1000");
+    EXPECT_EQ(textOf(std::string(kPanel) + "/CoinPile/Value"), "1,000");
     ASSERT_TRUE(waitMatch());
     const double startedAt = app().runtime().time().time;
     EXPECT_NEAR(startedAt - foundAt, 3.0, 0.1);
@@ -257,7 +257,7 @@ TEST_P(OnlineResult, ThePrizeIsPaidOnceAsTheResultOpensOverTheBoard) {
     EXPECT_TRUE(shown("HomePanel"));
     EXPECT_FALSE(crossScene().localStorage().isOnlineMatch);
     EXPECT_EQ(storedCoins(), c.coins);
-    EXPECT_EQ(textOf("TopBar/CoinPill/CoinValue"), c.win ? "2600" : "1600");
+    EXPECT_EQ(textOf("TopBar/CoinPill/CoinValue"), c.win ? "2,600" : "1,600");
 }
 
 INSTANTIATE_TEST_SUITE_P(Winners, OnlineResult,

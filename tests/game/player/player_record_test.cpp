@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "engine/ui/image.h"
@@ -44,7 +43,7 @@ TEST_F(PlayerRecord, AFirstStartMakesUpANameAndAPictureAndShows2000Coins) {
         ASSERT_EQ(avatar.size(), 1u) << avatar;
         EXPECT_TRUE(avatar[0] >= '1' && avatar[0] <= '9') << "picture 0 is never drawn: " << avatar;
         EXPECT_TRUE(textVisible(name) || hub().playerData.playerName == name);
-        EXPECT_TRUE(textVisible("2000")) << "the top bar's coins";
+        EXPECT_TRUE(textVisible("2,000")) << "the top bar's coins";
         EXPECT_FALSE(prefs().hasKey(Constants::KEY_PLAYER_COIN))
             << "the default balance is not written until coins change";
         endRun();
@@ -60,11 +59,12 @@ TEST_F(PlayerRecord, CoinOperationsReadTheStoreFirstAndRefuseWhatIsNotThere) {
         float amount;
         bool ok;
         float after;
-    } cases[] = {{"gain on a fresh install", -1.0f, false, 150.0f, true, 2150.0f},
-                 {"lose all of it", 2000.0f, true, 2000.0f, true, 0.0f},
-                 {"lose half a coin too many", 2000.0f, true, 2000.5f, false, 2000.0f},
-                 {"lose from a fresh install", -1.0f, true, 500.0f, true, 1500.0f},
-                 {"gain with no upper limit", 1e7f, false, 1e7f, true, 2e7f}};
+        const char* shown;  // the top bar's text
+    } cases[] = {{"gain on a fresh install", -1.0f, false, 150.0f, true, 2150.0f, "2,150"},
+                 {"lose all of it", 2000.0f, true, 2000.0f, true, 0.0f, "0"},
+                 {"lose half a coin too many", 2000.0f, true, 2000.5f, false, 2000.0f, "2,000"},
+                 {"lose from a fresh install", -1.0f, true, 500.0f, true, 1500.0f, "1,500"},
+                 {"gain with no upper limit", 1e7f, false, 1e7f, true, 2e7f, "20,000,000"}};
     openHome();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,9 +84,7 @@ TEST_F(PlayerRecord, CoinOperationsReadTheStoreFirstAndRefuseWhatIsNotThere) {
                         c.ok ? c.after : c.stored);
         EXPECT_FLOAT_EQ(record.playerCoin, c.after);
         stepFrames(1);
-        std::ostringstream shown;
-        shown << c.after;
-        EXPECT_TRUE(textVisible(shown.str())) << "the top bar follows: " << shown.str();
+        EXPECT_TRUE(textVisible(c.shown)) << "the top bar follows: " << c.shown;
     }
 }
 

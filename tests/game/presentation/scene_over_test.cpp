@@ -2,9 +2,12 @@
 // exactly once (even across a kill), and the buttons that lead on.
 #include <gtest/gtest.h>
 
+#include "engine/render/input.h"
 #include "engine/ui/text.h"
 #include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
+#include "game/match/coin_controller.h"
+#include "game/match/game_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
 #include "game/player/reward_ledger.h"
@@ -85,7 +88,7 @@ TEST_F(SceneOverTest, BackFromTheResultLoadsHomeAndReplayLoadsTheBoardAgain) {
     EXPECT_EQ(quorvel::crossScene().localStorage().game_Mode, GAME_MODE::CPU);
 }
 
-TEST_F(SceneOverTest, AWonLevelStagesItsStarsAndPaysTheRewardOnce) {
+TEST_F(SceneOverTest, AWonLevelStagesItsStarsAndShowsTheRewardTheWinPaid) {
     struct Case {
         int stars;
     } cases[] = {{0}, {1}, {3}};
@@ -94,7 +97,7 @@ TEST_F(SceneOverTest, AWonLevelStagesItsStarsAndPaysTheRewardOnce) {
         openHome();
         const float before = coins();
         showResult(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 30, 1, c.stars);
-        EXPECT_EQ(coins(), before + 30) << "paid when the result shows";
+        EXPECT_EQ(coins(), before) << "the win paid the reward; the result only shows it";
         EXPECT_FALSE(shown("LevelWin")) << "the card comes after a short wait";
         stepSeconds(2.6f);
         EXPECT_TRUE(shown("LevelWin"));
@@ -107,23 +110,20 @@ TEST_F(SceneOverTest, AWonLevelStagesItsStarsAndPaysTheRewardOnce) {
         EXPECT_EQ(textOf("CoinsValue"), "30");
         EXPECT_EQ(textOf("LevelValue"), "1");
         EXPECT_TRUE(shown("TopBar")) << "the top bar is back, in its result form";
-        EXPECT_EQ(hub().playerData.playerCoin, before + 30);
 
-        // Killed on the result screen and started again: nothing more is paid.
+        // Killed on the result screen and started again: nothing is paid.
         restartToHome();
-        EXPECT_EQ(coins(), before + 30);
+        EXPECT_EQ(coins(), before);
         endRun();
     }
 }
 
-TEST_F(SceneOverTest, ARewardDueWhenTheAppDiedBeforeTheResultIsPaidAtTheNextStartOnce) {
+TEST_F(SceneOverTest, ARewardAnEarlierBuildLeftDueIsPaidAtTheNextStartOnce) {
     openHome();
     const float before = coins();
-    // The match stored the won level; the app is killed before the result scene.
-    quorvel::crossScene().localStorage().setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0,
-                                                           0, 0, 40, 2, 2);
+    // An earlier build noted a won level's reward and was killed before its result screen.
+    prefs().setString(Constants::KEY_REWARD_LEDGER, R"({"id":1,"state":"pending","amount":40})");
     EXPECT_EQ(quorvel::RewardLedger::state(), "pending");
-    EXPECT_EQ(coins(), before);
     restart();
     ASSERT_TRUE(stepUntil([&] { return scene() == "Home2"; }, 8.0f));
     EXPECT_EQ(coins(), before + 40);
@@ -189,4 +189,86 @@ TEST_F(SceneOverTest, NextLevelPlaysTheFollowingLevel) {
     EXPECT_EQ(quorvel::crossScene().localStorage().selectedLevel, 2);
 }
 
+// A level won on the board, as a player wins it: the reward is paid with the win, once, whatever
+// the player does next: Home from the pause popup before the result screen, the result screen and
+// its buttons, or a kill.
+class WonLevelTest : public SceneOverTest {
+  protected:
+    // Level 1 from the level select, every target potted with the first shot (3 stars: 30 coins).
+    void winLevelOne() {
+        openHome();
+        tapOn("LevelsCard");
+        stepSeconds(0.4f);
+        tapOn("LevelCard1");
+        stepSeconds(0.4f);
+        tapOn("PlayLevelButton");
+        ASSERT_TRUE(waitScene("Game2"));
+        std::vector<quorvel::CoinController*> targets;
+        ASSERT_TRUE(stepUntil([&] { return strikerReady(1); }, 5.0f));
+        for (auto* c : gm().coins())
+            if (c->isCoinActive && c->isChallengeCoin) targets.push_back(c);
+        ASSERT_FALSE(targets.empty());
+        shotWithPots(1, targets);
+        ASSERT_TRUE(gm().isMatchOver());
+        ASSERT_TRUE(gm().isGameWon());
+    }
+    void expectPaidOnce(float before) {
+        EXPECT_EQ(coins(), before + 30);
+        EXPECT_EQ(prefs().getInt(Constants::LEVEL_ON_KEY), 1);
+        EXPECT_EQ(prefs().getInt(Constants::starsKey(0)), 3);
+    }
+};
+
+TEST_F(WonLevelTest, TheRewardIsPaidWithTheWinOnceWhateverThePlayerDoesNext) {
+    enum class Next { PauseHome, BackKeyHome, ResultHome, ResultNextLevel, Kill };
+    struct Case {
+        const char* what;
+        Next next;
+    } cases[] = {{"Home from the pause popup before the result", Next::PauseHome},
+                 {"the back key, then Home, before the result", Next::BackKeyHome},
+                 {"the result screen, then Home", Next::ResultHome},
+                 {"the result screen, then the next level", Next::ResultNextLevel},
+                 {"killed before the result", Next::Kill}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        winLevelOne();
+        const float before = static_cast<float>(Constants::DEFAULT_COINS);
+        switch (c.next) {
+            case Next::PauseHome:
+            case Next::BackKeyHome:
+                stepSeconds(0.5f);  // the end toast shows; the result screen is 2 s away
+                if (c.next == Next::PauseHome) {
+                    tapOn("PauseButton");
+                } else {
+                    app().input().pressBack();
+                    stepFrames(2);
+                }
+                stepSeconds(0.4f);
+                tapOn("PauseHomeButton");
+                ASSERT_TRUE(waitScene("Home2"));
+                stepSeconds(3.0f);
+                EXPECT_EQ(scene(), "Home2") << "no result screen after the player went home";
+                EXPECT_EQ(hub().global_Topbar.txt_CoinValue->text, "2,030")
+                    << "the top bar shows the reward at once";
+                break;
+            case Next::ResultHome:
+            case Next::ResultNextLevel:
+                ASSERT_TRUE(waitScene("SceneOver", 6.0f));
+                stepSeconds(2.6f);
+                EXPECT_EQ(textOf("CoinsValue"), "30");
+                EXPECT_EQ(hub().global_Topbar.txt_CoinValue->text, "2,030");
+                tapOn(c.next == Next::ResultHome ? "HomeButtonLevel" : "NextLevelButton");
+                ASSERT_TRUE(waitScene(c.next == Next::ResultHome ? "Home2" : "Game2"));
+                stepFrames(2);
+                break;
+            case Next::Kill:
+                break;
+        }
+        expectPaidOnce(before);
+        restartToHome();
+        expectPaidOnce(before);
+        EXPECT_EQ(hub().global_Topbar.txt_CoinValue->text, "2,030");
+        endRun();
+    }
+}
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/platform.h"
 #include "engine/platform/test_platform.h"
@@ -72,6 +73,35 @@ class Rewards : public menus_test::MenusFixture {
         return prefs().getString("REWARD_ITEM" + std::to_string(n) + "_CLAIMED", "0");
     }
     void advanceClock(double seconds) { app().runtime().clock().advance(seconds); }
+    // The next launch of the app on the same data folder, its wall clock reading what this run's
+    // read last (a phone's clock does not move because the game was closed).
+    void relaunchWithSameClock() {
+        const auto now = app().runtime().clock().now();
+        closeApp();
+        quorvel::CrossScene::reset();
+        makeApp();
+        app().runtime().clock().freeze(true);
+        app().runtime().clock().set(now);
+        // The clock keeps its offset as a double: never let the new reading fall a nanosecond
+        // short of the old one, which would be a move back.
+        while (app().runtime().clock().now() < now) app().runtime().clock().advance(1e-9);
+        quorvel::launchApp();
+        stepFrames(2);
+        if (shown("GuestButton")) tapOn("GuestButton");
+        ASSERT_TRUE(stepUntil([&] { return scene() == "Home2" && shown("HomePanel"); }, 8.0f));
+    }
+    // Every card collected, one after the other: 500 + 1000 + 2000 + 5000 + 10000 coins.
+    void collectAllFive() {
+        openRewards();
+        for (int n = 1; n <= 5; ++n) tapCollect(n);
+        ASSERT_EQ(storedCoins(), 20500.0f);
+    }
+    // The hh:mm:ss of a count-down line, in seconds.
+    static long long secondsOf(const std::string& hms) {
+        const std::string t = hms.substr(hms.size() - 8);
+        return std::stoll(t.substr(0, 2)) * 3600 + std::stoll(t.substr(3, 2)) * 60 +
+               std::stoll(t.substr(6, 2));
+    }
     std::string bannerLine() {
         auto* b = hub().alertBanner;
         return b && b->isBannerShown ? b->msgText->text : std::string{};
@@ -174,7 +204,7 @@ TEST_F(Rewards, OnAFreshInstallAllFiveAreOpenAndOnlyCardsOneAndTwoTakeATap) {
         EXPECT_EQ(clickable(n), n <= 2);
     }
     EXPECT_TRUE(textVisible("500"));
-    EXPECT_TRUE(textVisible("10000"));
+    EXPECT_TRUE(textVisible("10,000"));
     EXPECT_EQ(dailyLine(), "");
     // A tap on a card that is not clickable pays nothing.
     tap(*find(card(4) + "/CollectButton"));
@@ -192,7 +222,7 @@ TEST_F(Rewards, TheFreeCardPaysOnceAndReopensExactlyThreeHoursLater) {
     const std::string stamp = prefs().getString("HOURLY_BONUS_TIME", "0");
     EXPECT_EQ(stamp.front(), '-') << "a local claim time is a negative number";
     stepSeconds(1.0f);
-    EXPECT_EQ(topBarCoins(), "2500");
+    EXPECT_EQ(topBarCoins(), "2,500");
     EXPECT_FALSE(open(1));
     EXPECT_TRUE(collectedShown(1));
     EXPECT_EQ(collectedText(1), "03:00:00");
@@ -267,8 +297,8 @@ TEST_F(Rewards, MovingTheClockBackNeverPaysACardTwiceWithinItsPeriod) {
     struct Step {
         double move;  // hours
         const char* countDown;
-    } steps[] = {{-1, "04:00:00"},   // claimed "in the future": the wait grows
-                 {-10, "03:00:00"},  // more than a period back: the period starts again
+    } steps[] = {{-1, "03:00:00"},   // claimed "in the future": the period starts again
+                 {-10, "03:00:00"},  // further back: again from there, never longer
                  {2, "01:00:00"}};
     for (const Step& st : steps) {
         SCOPED_TRACE(st.move);
@@ -348,6 +378,114 @@ TEST_F(Rewards, ACollectionIsKeptAfterARestartAndADamagedClaimTimeReopensItsCard
     tapCollect(1);
     EXPECT_EQ(storedCoins(), 3000.0f);
     EXPECT_EQ(prefs().getString("HOURLY_BONUS_TIME", "0").front(), '-');
+}
+
+// The clock moved back and forward again, in every order and across a relaunch: with every card
+// collected none pays again until its own period is over on the clock, and no card ever waits
+// longer than its period.
+TEST_F(Rewards, MovingTheClockBackAndForthNeverPaysTwiceNorWaitsLongerThanAPeriod) {
+    struct Move {
+        double hours;
+        bool relaunch = false;  // the game is closed and started again before the move
+    };
+    struct Case {
+        const char* what;
+        std::vector<Move> moves;
+    } cases[] = {
+        {"back 25 h, then forward 25 h", {{-25}, {25}}},
+        {"back 4 h", {{-4}}},
+        {"back 25 h, relaunch, forward 25 h", {{-25}, {25, true}}},
+        {"back 25 h, forward 25 h, back 1 h", {{-25}, {25}, {-1}}},
+        {"back 2 h, forward 1 h, relaunch", {{-2}, {1}, {0, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openHomeFrozen();
+        collectAllFive();
+        for (const Move& m : c.moves) {
+            SCOPED_TRACE(m.hours);
+            if (m.relaunch) relaunchWithSameClock();
+            advanceClock(m.hours * kHour);
+            if (m.relaunch)
+                openRewards();
+            else
+                reopenRewards();
+            for (int n = 1; n <= 5; ++n) {
+                SCOPED_TRACE(n);
+                EXPECT_FALSE(open(n)) << "collected and its period is not over";
+                EXPECT_TRUE(collectedShown(n));
+            }
+            EXPECT_LE(secondsOf(collectedText(1)), 3 * 3600) << collectedText(1);
+            EXPECT_GT(secondsOf(collectedText(1)), 0) << collectedText(1);
+            EXPECT_LE(secondsOf(dailyLine()), 24 * 3600) << dailyLine();
+            EXPECT_GT(secondsOf(dailyLine()), 0) << dailyLine();
+        }
+        // Past the free card's guard as well: a tap still pays nothing.
+        stepSeconds(251.0f);
+        tap(*find(card(1) + "/CollectButton"));
+        stepFrames(2);
+        EXPECT_EQ(storedCoins(), 20500.0f) << "nothing was paid twice";
+        for (int n = 1; n <= 5; ++n) EXPECT_EQ(claimed(n), "1") << n;
+        endRun();
+    }
+}
+
+// Back 4 h the periods start again at once: the free card shows its 3 hours and the ad cards
+// their 24, and a whole period waited on the clock as it now reads reopens them.
+TEST_F(Rewards, AClockMovedBackRestartsThePeriodsAndAWholePeriodThereReopensTheCards) {
+    openHomeFrozen();
+    collectAllFive();
+    advanceClock(-4 * kHour);
+    reopenRewards();
+    EXPECT_EQ(collectedText(1), "03:00:00");
+    EXPECT_EQ(dailyLine(), "Resets in 24:00:00");
+    advanceClock(3 * kHour);
+    reopenRewards();
+    EXPECT_TRUE(clickable(1)) << "3 hours waited on the clock since it went back";
+    EXPECT_FALSE(open(2));
+    advanceClock(21 * kHour - 1);
+    reopenRewards();
+    EXPECT_EQ(dailyLine(), "Resets in 00:00:01");
+    advanceClock(1);
+    reopenRewards();
+    EXPECT_TRUE(clickable(2)) << "a whole day waited: the ad cards reopen together";
+    tapCollect(2);
+    EXPECT_EQ(storedCoins(), 21500.0f);
+    // The new period runs from this collection, whichever way the clock went before.
+    advanceClock(4 * kHour);
+    reopenRewards();
+    EXPECT_EQ(dailyLine(), "Resets in 20:00:00");
+    EXPECT_FALSE(prefs().hasKey("DAILY_BONUS_RESTART")) << "the new claim ended the restart";
+}
+
+// Forward, the clock reopens cards as time passing would; the same move in two steps with a
+// relaunch between does the same.
+TEST_F(Rewards, MovingTheClockForwardAPeriodReopensTheCardsOnceEach) {
+    for (bool relaunch : {false, true}) {
+        SCOPED_TRACE(relaunch ? "across a relaunch" : "in one run");
+        openHomeFrozen();
+        collectAllFive();
+        advanceClock(12 * kHour);
+        if (relaunch) {
+            relaunchWithSameClock();
+            openRewards();
+        } else {
+            reopenRewards();
+        }
+        EXPECT_TRUE(clickable(1));
+        EXPECT_FALSE(open(2));
+        advanceClock(13 * kHour);
+        if (relaunch) relaunchWithSameClock();
+        if (relaunch)
+            openRewards();
+        else
+            reopenRewards();
+        for (int n = 2; n <= 5; ++n) EXPECT_TRUE(open(n)) << n;
+        stepSeconds(251.0f);
+        for (int n = 1; n <= 5; ++n) tapCollect(n);
+        EXPECT_EQ(storedCoins(), 20500.0f + 18500.0f) << "each card paid once more";
+        endRun();
+    }
 }
 
 }  // namespace

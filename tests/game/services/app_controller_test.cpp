@@ -22,6 +22,7 @@
 #include "game/match/challenge_top_bar.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
+#include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/hubs.h"
 #include "game/striker/striker_base_mover.h"
@@ -241,22 +242,33 @@ class LevelEventsTest : public AppControllerTest {
     }
 };
 
-TEST_F(LevelEventsTest, AWonLevelWritesItsStartAndEnd) {
-    for (int level : {1, 2}) {
-        SCOPED_TRACE(level);
-        startLevel(level);
-        const std::string param = R"({"level":")" + std::to_string(level) + R"("})";
+// level_start names the level played; level_end the highest level beaten so far (after the win).
+TEST_F(LevelEventsTest, AWonLevelWritesItsStartAndEndWithTheHighestLevelBeaten) {
+    struct Case {
+        int beaten;  // levels beaten before
+        int level;   // the level played
+        const char* end;
+    } cases[] = {{0, 1, "1"},   // the first level: now one is beaten
+                 {0, 2, "0"},   // a level ahead of the progress does not move it on
+                 {5, 6, "6"},   // the first unbeaten level
+                 {5, 2, "5"}};  // a replay of an earlier level
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.beaten) + " beaten, level " + std::to_string(c.level));
+        makeApp();
+        quorvel::crossScene().prefs().setInt(quorvel::Constants::LEVEL_ON_KEY, c.beaten);
+        closeApp();
+        startLevel(c.level);
         auto ev = levelEvents();
         ASSERT_EQ(ev.size(), 1u);
         EXPECT_EQ(ev[0].name, "level_start");
-        EXPECT_EQ(ev[0].params, param);
+        EXPECT_EQ(ev[0].params, R"({"level":")" + std::to_string(c.level) + R"("})");
         shot(targets());
         ASSERT_TRUE(gm().isMatchOver());
         ASSERT_TRUE(gm().isGameWon());
         ev = levelEvents();
         ASSERT_EQ(ev.size(), 2u);
         EXPECT_EQ(ev[1].name, "level_end");
-        EXPECT_EQ(ev[1].params, param) << "the level played, not the next one";
+        EXPECT_EQ(ev[1].params, std::string(R"({"level":")") + c.end + R"("})");
         endRun();
     }
 }
@@ -274,7 +286,7 @@ TEST_F(LevelEventsTest, ALostLevelWritesItsEndOnceWhenTheLastLifeGoes) {
     const auto ev = levelEvents();
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[1].name, "level_end");
-    EXPECT_EQ(ev[1].params, R"({"level":"1"})");
+    EXPECT_EQ(ev[1].params, R"({"level":"0"})") << "no level beaten yet";
 }
 
 TEST_F(LevelEventsTest, OtherModesWriteNoLevelEvents) {

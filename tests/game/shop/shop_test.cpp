@@ -116,17 +116,17 @@ TEST_F(Shop, PurchasesTakeTheirPriceOnlyWhenTheCoinsAllowAndNeverEquip) {
         int index;
         const char* key;
         float coinsAfter;
+        const char* shown;  // the top bar's coins
         bool bought;
-    } cases[] = {{"board", 1, "ItemBoard_1", 2000, false},  // 3000: too dear
-                 {"puck", 1, "ItemPuck_1", 500, true},      // 1500
-                 {"striker", 5, "ItemStriker_5", 0, true},  // 500
-                 {"striker", 2, "ItemStriker_2", 0, false}};
+    } cases[] = {{"board", 1, "ItemBoard_1", 2000, "2,000", false},  // 3000: too dear
+                 {"puck", 1, "ItemPuck_1", 500, "500", true},        // 1500
+                 {"striker", 5, "ItemStriker_5", 0, "0", true},      // 500
+                 {"striker", 2, "ItemStriker_2", 0, "0", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         tapItem(c.kind, c.index);
         EXPECT_EQ(coins(), c.coinsAfter);
-        EXPECT_EQ(hub().global_Topbar.txt_CoinValue->text,
-                  std::to_string(static_cast<int>(c.coinsAfter)));
+        EXPECT_EQ(hub().global_Topbar.txt_CoinValue->text, c.shown);
         EXPECT_EQ(prefs().getInt(c.key, 404), c.bought ? 200 : 404);
         EXPECT_EQ(marker(c.kind, c.index, "Buy"), !c.bought);
         EXPECT_FALSE(marker(c.kind, c.index, "Equipped")) << "buying does not equip";
@@ -156,8 +156,8 @@ TEST_F(Shop, TiersNameTheirClassFillTheirBarsAndOnlyPuckTiersPastOneAreLocked) {
         const char* price;
     } cases[] = {{0, "Striker1", "STANDARD", 1, "0"},
                  {7, "Striker8", "MOON", 2, "700"},
-                 {29, "Striker30", "DRAGON", 5, "2900"},
-                 {30, "Striker31", "ELITE", 6, "3000"}};  // past tier 5: the screen's own label
+                 {29, "Striker30", "DRAGON", 5, "2,900"},
+                 {30, "Striker31", "ELITE", 6, "3,000"}};  // past tier 5: the screen's own label
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string cell = item("striker", c.index);
