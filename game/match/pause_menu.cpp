@@ -15,6 +15,7 @@
 #include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/online/net_match.h"
+#include "game/player/coin_text.h"
 #include "game/player/local_storage.h"
 #include "game/presentation/edit_mode_manager.h"
 #include "game/scenes/scene_names.h"
@@ -99,7 +100,7 @@ void PauseMenu::homeButton() {
     if (leaving_) return;
     if (const int fee = feeAtStake(); fee > 0 && leaveQuestion) {
         if (leaveQuestionText)
-            leaveQuestionText->text = "Your entry fee of " + std::to_string(fee) + " coins is lost.";
+            leaveQuestionText->text = "Your entry fee of " + coinText(fee) + " coins is lost.";
         if (PopupManager* pm = popups())
             pm->animatePopupTowardsScreen(leaveQuestion);
         else

@@ -306,7 +306,7 @@ TEST_F(OnlineRooms, APaidMatchIsNeverTunedSaysItGoesOnAndAsksBeforeTheFeeIsLost)
     tapOn("PauseHomeButton");
     stepSeconds(0.5f);
     ASSERT_TRUE(shown("LeaveMatchPopup"));
-    EXPECT_TRUE(textVisible("Your entry fee of 1000 coins is lost."));
+    EXPECT_TRUE(textVisible("Your entry fee of 1,000 coins is lost."));
     EXPECT_EQ(scene(), "Game2");
     tapOn("LeaveMatchNoButton");
     stepSeconds(0.5f);
