@@ -28,6 +28,7 @@ class SettingsManager;
 class ExitManager;
 class RewardManager;
 class TutorialManager;
+class Ad_Popup;
 
 // The home screen's top bar.
 struct Global_Topbar {
@@ -78,6 +79,7 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     ExitManager* exitManager = nullptr;
     RewardManager* rewardManager = nullptr;
     TutorialManager* tutorialManager = nullptr;
+    Ad_Popup* ad_Popup = nullptr;  // the promotion popup ("More from us")
     // Roots that hold the menus and the popups; the hub keeps them with itself across loads.
     std::vector<engine::Object*> persistentRoots;
 

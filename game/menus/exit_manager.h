@@ -1,5 +1,7 @@
 #pragma once
 // The exit confirmation. While it is shown the back key hides it; its okay button quits once.
+// It comes with the square banner and an interstitial (the advertising hub's exit placement),
+// and the square banner goes with it.
 // On the board the back key belongs to the board's pause menu (whose home button leaves the
 // match), so here it does nothing there. Elsewhere it closes the popup on top, or steps back to
 // the home screen as the top bar's arrow does.
@@ -24,6 +26,8 @@ class ExitManager : public engine::Component {
     bool isShown() const;
 
     void update() override;
+    // With the square banner at the top of the screen, the question stands under it.
+    void lateUpdate() override;
 
   private:
     // Closes the hub's popup drawn on top, if one is open.

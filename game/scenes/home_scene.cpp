@@ -23,6 +23,7 @@
 #include "game/scenes/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
 #include "game/scenes/online_views.h"
+#include "game/services/ad_space.h"
 #include "game/striker/hard_search.h"
 
 namespace quorvel {
@@ -514,6 +515,11 @@ void buildHubMenus(Scene& s, DataManager& dm) {
     Object& popups = fill(s, nullptr, "Popups");
     // Popups stand over every scene's own interface, the board's seat choice included.
     popups.getComponent<engine::RectTransform>()->sortingOrder = 30;
+    // Both keep clear of the bottom banner. The menus fill the screen from the top bar to the
+    // bottom bar, so they are drawn a little smaller above it; the popups are cards in the middle
+    // and only move up (the tallest, the rewards, is 1500 high).
+    menus.addComponent<BannerClearance>();
+    popups.addComponent<BannerClearance>().designHeight = 1600.0f;
     buildHomePanel(s, menus, dm);
     buildLocalPanel(s, menus, dm);
     buildCpuPanel(s, menus, dm);

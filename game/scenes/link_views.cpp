@@ -37,6 +37,7 @@ void buildLinkViews(Scene& s, Object& popups, DataManager& dm) {
     Object& card = popupShell(s, &popups, "PromoPopup", {880, 640});
     auto& promo = popups.addComponent<Ad_Popup>();
     promo.popup = card.parent();
+    dm.ad_Popup = &promo;
     line(s, card, "PromoTitle", "More from us", {0, 60}, {780, 90}, 64, palette::textDark);
     Object& body = element(s, &card, "PromoText", {0.5f, 0.0f}, {0, 180}, {780, 160}, {0.5f, 0.0f});
     text(body, "Like Quorvel? Our next table game is on its way to the store.", 40,

@@ -297,6 +297,7 @@ TEST_F(HomeNavigation, BackKeyClosesThePopupOnTopThenStepsBackToTheHomeScreen) {
         {{"AvatarButton"}, {"ProfilePopup"}},
         {{"OnlineCard", "PlayRoomButton3"}, {"MessagePopup", "MultiplayerPanel"}},
         {{"ProfileButton", "RewardsButton"}, {"RewardsPopup", "ProfilePanel"}},
+        {{"AboutButton", "MoreGamesButton"}, {"PromoPopup", "AboutPanel"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taps.front());
