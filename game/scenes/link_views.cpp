@@ -62,6 +62,7 @@ void buildLinkViews(Scene& s, Object& popups, DataManager& dm) {
     action(s, about, "ShareButton", "Share", {-225, 820}, {420, 130}, "art/ui/button_green.svg",
            [&share] { share.ShareText(); });
     auto& privacy = about.addComponent<Btn_PrivacyAction>();
+    privacy.popupManager = dm.popupManager;
     action(s, about, "PrivacyButton", "Privacy policy", {225, 820}, {420, 130},
            "art/ui/button_blue.svg", [&privacy] { privacy.openPrivacyPolicy(); });
 
