@@ -255,8 +255,8 @@ void buildLevelPanel(Scene& s, Object& root, DataManager& dm) {
     lm.host = &dm;
     lm.currentSetSelectedTxt = &line(s, p, "CurrentSetSelectedTxt", "Current Page: 01", {0, 30},
                                      {900, 70}, 52, palette::textDark);
-    lm.currentSetOnTxt = &line(s, p, "CurrentSetOnTxt", "Last Page: 01", {0, 100}, {900, 50}, 34,
-                               kMuted, engine::FontStyle::Regular);
+    lm.currentSetOnTxt = &line(s, p, "CurrentSetOnTxt", "Next level: page 01", {0, 100}, {900, 50},
+                               34, kMuted, engine::FontStyle::Regular);
     for (int i = 0; i < 12; ++i) {
         const float x = static_cast<float>(i % 3 - 1) * 300.0f;
         const float y = 175.0f + static_cast<float>(i / 3) * 265.0f;
