@@ -272,7 +272,7 @@ void DataManager::showFindingOpponent(int index) {
     if (!netLink::configured() && playerData.playerCoin < static_cast<float>(room.entryFee)) {
         if (popupManager)
             popupManager->showMessagePopup(
-                "Locked", "Not enough Gold to Play this Room, Earn some?",
+                "Locked", "Not enough coins to Play this Room, Earn some?",
                 "- Play Levels\n- Watch Videos\n- Collect Daily Reward", "Okay");
         return;
     }

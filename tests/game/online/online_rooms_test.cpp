@@ -110,7 +110,7 @@ TEST_P(RoomEntry, TheFeeIsCheckedButNotTaken) {
         EXPECT_TRUE(shown("MessagePopup"));
         EXPECT_EQ(textOf("MessagePopup/Bg/Title"), "Locked");
         EXPECT_EQ(textOf("MessagePopup/Bg/Header"),
-                  "Not enough Gold to Play this Room, Earn some?");
+                  "Not enough coins to Play this Room, Earn some?");
         EXPECT_EQ(textOf("MessagePopup/Bg/Footer"),
                   "- Play Levels\n- Watch Videos\n- Collect Daily Reward");
         EXPECT_EQ(textOf("MessagePopup/Bg/MessageButton/Label"), "Okay");
