@@ -115,6 +115,34 @@ TEST_F(PhoneScreens, EveryScreenAndPopupStandsAboveTheBottomBanner) {
     }
 }
 
+// The connection's quality, asked on the room list just before a room is picked, shows on the
+// matchmaking screen without covering its title, its status line, the pot or the Home button.
+TEST_F(PhoneScreens, TheConnectionToastCoversNothingOfTheMatchmakingScreen) {
+    for (bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "phone" : "desktop");
+        if (phone)
+            openPhoneHome();
+        else
+            openHome({540, 960, 1, true});
+        tapAndSettle("OnlineCard");
+        tapOn("StatusButton");
+        ASSERT_TRUE(shown("ConnectionToast"));
+        for (const char* part : {"RoomsTitle", "RoomsHint", "RoomCard1", "BottomBar", "TopBar"})
+            EXPECT_FALSE(overlaps(rectOf(part), rectOf("ConnectionToast")))
+                << part << " is under the connection toast";
+        tapAndSettle("PlayRoomButton1");
+        ASSERT_TRUE(shown("FindingOpponentPanel"));
+        ASSERT_TRUE(shown("ConnectionToast"));
+        for (const char* part : {"FindingOpponentPanel/Title", "FindingOpponentPanel/StatusText",
+                                 "FindingOpponentPanel/CoinPile", "FindingHomeButton"})
+            EXPECT_FALSE(overlaps(rectOf(part), rectOf("ConnectionToast")))
+                << part << " " << str(rectOf(part)) << " is under the connection toast "
+                << str(rectOf("ConnectionToast"));
+        tapAndSettle("FindingHomeButton");
+        endRun();
+    }
+}
+
 // The amounts of the reward cards stand wholly above their buttons, with the banner or without.
 TEST_F(PhoneScreens, EveryRewardCardShowsItsWholeAmountAboveItsButton) {
     for (bool phone : {false, true}) {
