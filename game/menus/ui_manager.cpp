@@ -9,6 +9,7 @@
 #include "engine/ui/input_field.h"
 #include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
+#include "game/links/links.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/player/constants.h"
@@ -159,6 +160,10 @@ void UI_Manager::rateUsCheck() {
     auto& ls = crossScene().localStorage();
     if (ls.isRatePending() && ls.getTotalGamesPlayed() % 5 == 0)
         if (DataManager* dm = hub(); dm && dm->popupManager) dm->popupManager->showRateUs();
+}
+
+void UI_Manager::Click_Ad() {
+    if (DataManager* dm = hub(); dm && dm->ad_Popup) dm->ad_Popup->Show();
 }
 
 void UI_Manager::rateUsAction() {

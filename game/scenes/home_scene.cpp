@@ -14,6 +14,8 @@
 #include "game/menus/active_scene_setter.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/exit_manager.h"
+#include "game/menus/full_view_animator.h"
+#include "game/menus/index_scene_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
@@ -519,6 +521,7 @@ void buildHubMenus(Scene& s, DataManager& dm) {
     // bottom bar, so they are drawn a little smaller above it; the popups are cards in the middle
     // and only move up (the tallest, the rewards, is 1500 high).
     menus.addComponent<BannerClearance>();
+    menus.addComponent<FullViewAnimator>();
     popups.addComponent<BannerClearance>().designHeight = 1600.0f;
     buildHomePanel(s, menus, dm);
     buildLocalPanel(s, menus, dm);
@@ -558,6 +561,7 @@ void buildHomeScene(Scene& s) {
     Object& starter = s.create("HomeScene");
     starter.addComponent<ActiveSceneSetter>().thisScene = SCENE_ON::HOME;
     starter.addComponent<HomeSceneStarter>();
+    starter.addComponent<IndexSceneManager>();
 }
 
 }  // namespace quorvel

@@ -13,6 +13,7 @@
 #include "game/links/links.h"
 #include "game/links/short_toast.h"
 #include "game/menus/data_manager.h"
+#include "game/menus/ui_manager.h"
 #include "game/motions/ui_motions.h"
 #include "game/scenes/feature_views.h"
 #include "game/scenes/menu_kit.h"
@@ -86,7 +87,9 @@ void buildLinkViews(Scene& s, Object& popups, DataManager& dm) {
     marquee.textWidth = kTickerWidth;
 
     action(s, about, "MoreGamesButton", "More games", {-225, 1100}, {420, 110},
-           "art/ui/button_blue.svg", [&promo] { promo.Show(); });
+           "art/ui/button_blue.svg", [&dm] {
+               if (dm.uiManager) dm.uiManager->Click_Ad();
+           });
     line(s, about, "VersionText", "", {0, 1240}, {600, 44}, 28, kMuted, engine::FontStyle::Regular)
         .object()
         .addComponent<Txt_VersionSync>();
