@@ -117,6 +117,8 @@ void UI_Manager::refreshStyleMarks() {
 void UI_Manager::showGameScreen() {
     auto& rt = engine::Runtime::instance();
     if (rt.activeScene().name() == scenes::kGame) return;
+    // A rate-us question asked for on the way home belongs to the home screen, not the board.
+    cancelInvoke(&UI_Manager::rateUsCheck);
     if (DataManager* dm = hub()) {
         dm->HideTopBottom();
         dm->hideALL();
@@ -157,6 +159,7 @@ void UI_Manager::checkShowTutorial() {
 }
 
 void UI_Manager::rateUsCheck() {
+    if (engine::Runtime::instance().activeScene().name() != scenes::kHome) return;
     auto& ls = crossScene().localStorage();
     if (ls.isRatePending() && ls.getTotalGamesPlayed() % 5 == 0)
         if (DataManager* dm = hub(); dm && dm->popupManager) dm->popupManager->showRateUs();

@@ -194,6 +194,24 @@ TEST_F(HomeNavigation, RateUsShowsAfterTheFifthMatchOnly) {
     }
 }
 
+// A player back home who starts the next match before the rate-us question comes gets no
+// question over the board; it waits for the home screen after that match.
+TEST_F(HomeNavigation, TheRateUsQuestionNeverComesOverTheBoard) {
+    openHome();
+    prefs().setInt(quorvel::Constants::KEY_TOTAL_PLAYED, 3);
+    tapOn("PracticeCard");
+    ASSERT_TRUE(waitScene("Game2"));
+    stepFrames(2);
+    leaveMatch();           // 4 matches started: the question, asked for now, would not come
+    tapOn("PracticeCard");  // the fifth, before the 1.2 s are up
+    ASSERT_TRUE(waitScene("Game2"));
+    stepSeconds(2.0f);
+    EXPECT_FALSE(shown("RateUsPopup")) << "no question over the board";
+    leaveMatch();
+    stepSeconds(1.4f);
+    EXPECT_TRUE(shown("RateUsPopup")) << "home after the fifth match";
+}
+
 TEST_F(HomeNavigation, RatingStoresRatedAndOpensTheStorePage) {
     openHome();
     prefs().setInt(quorvel::Constants::KEY_TOTAL_PLAYED, 4);
