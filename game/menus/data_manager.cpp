@@ -382,6 +382,7 @@ void DataManager::showOnNextHome(SCREEN_TYPE screen, std::string title, std::str
 
 void DataManager::onHomeSceneStarted() {
     currentActiveScene = SCENE_ON::HOME;
+    homeScreenShown = true;
     if (popupManager) popupManager->hideLoading();
     onlineChat::show(false);
     ShowTopBottom();
