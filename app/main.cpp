@@ -21,6 +21,7 @@
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/platform.h"
 #include "engine/storage/pref_store.h"
 #include "game/common/physics_tuning.h"
@@ -192,6 +193,10 @@ int main(int argc, char** argv) {
         "--server", serverUrl,
         "The game server of real online matches, e.g. ws://127.0.0.1:2567 (otherwise the "
         "stored setting ONLINE_SERVER; with neither, online rooms are simulated)");
+    std::string launchUrl;
+    cli.add_option("--launch-url", launchUrl,
+                   "Start as a tapped push message with this \"url\" does: the splash opens it "
+                   "in the browser (web addresses only)");
     CLI11_PARSE(cli, argc, argv);
 
     std::optional<quorvel::net::Endpoint> server;
@@ -220,6 +225,9 @@ int main(int argc, char** argv) {
         if (!n) return refuse("--level must be a level number from 1, not '" + levelText + "'");
         launch.level = static_cast<int>(*n);
     }
+    if (!launchUrl.empty() && !engine::isOpenableUrl(launchUrl))
+        return refuse("--launch-url must be a web address (http:// or https://), not '" +
+                      launchUrl + "'");
     if (!script.empty() && script != "-" && !readableScript(script))
         return refuse("cannot read the script " + script + " (it must be a file or a pipe)");
     quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_2, *quorvel::parseDifficulty(difficulty));
@@ -242,6 +250,7 @@ int main(int argc, char** argv) {
     if (direct) launch.mode = *quorvel::parseMode(mode);
 
     engine::App app(config);
+    if (!launchUrl.empty()) app.platform().setLaunchExtras({{"url", launchUrl}});
     if (!server) {
         // The stored setting names the server when the command line does not.
         const std::string stored =

@@ -128,7 +128,12 @@ void LevelManager::setLevelsUICall() {
     levelCardHolder.hideLevelBtns();
     levelCardHolder.setLevelsUI();
     const int p = levelCardHolder.levelOn_Global;
-    if (currentSetOnTxt) currentSetOnTxt->text = "Last Page: " + twoDigits(p / kCardsPerPage + 1);
+    // Says where the next level to play is, which need not be the page on screen: a "last page"
+    // read as the end of the list next to a higher page on screen.
+    const bool allBeaten = layoutCount() > 0 && !hasLayoutForLevel(p + 1);
+    if (currentSetOnTxt)
+        currentSetOnTxt->text = allBeaten ? "Every level is beaten"
+                                          : "Next level: page " + twoDigits(p / kCardsPerPage + 1);
     if (currentSetSelectedTxt)
         currentSetSelectedTxt->text = "Current Page: " + twoDigits(currentSetSelected + 1);
 }

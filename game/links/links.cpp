@@ -1,22 +1,27 @@
 #include "game/links/links.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "game/common/cross_scene.h"
 #include "engine/platform/platform.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/links/short_toast.h"
+#include "game/menus/popup_manager.h"
 
 namespace quorvel {
 namespace {
 engine::Platform* platform() {
     return engine::Runtime::instance().platform;
 }
-void open(const std::string& url) {
-    if (auto* p = platform()) p->browser().openUrl(url);
+bool open(const std::string& url) {
+    auto* p = platform();
+    return p && p->browser().openUrl(url);
 }
 }  // namespace
 
@@ -51,7 +56,9 @@ void OpenUrl::openUrl() {
 }
 
 void Btn_PrivacyAction::openPrivacyPolicy() {
-    open(links::kPrivacyUrl);
+    if (open(links::kPrivacyUrl) || !popupManager) return;
+    popupManager->showMessagePopup("Privacy Policy", "No web browser could be opened",
+                                   std::string("Read it at ") + links::kPrivacyUrl, "OK");
 }
 
 void Ad_Popup::Show() {
@@ -84,14 +91,32 @@ void MarqueController::start() {
     if (auto* rect = text->object().getComponent<engine::RectTransform>())
         startY_ = rect->anchoredPosition.y;
     if (cloneText)
-        if (auto* clone = cloneText->getComponent<engine::RectTransform>()) {
+        if (auto* t = cloneText->getComponent<engine::Text>()) t->text = text->text;
+    measure();
+}
+
+void MarqueController::measure() {
+    auto* renderer = engine::Runtime::instance().renderer;
+    const float scale = engine::Canvas::frame().scale;
+    if (renderer && renderer->isOpen() && scale > 0.0f &&
+        (scale != measuredAt_ || text->text != measuredText_)) {
+        measuredAt_ = scale;
+        measuredText_ = text->text;
+        // At the pixel size the text draws itself with: the copy then starts where the line's
+        // last glyph (its trailing spaces included) ends.
+        const int px = std::max(1, static_cast<int>(std::lround(text->fontSize * scale)));
+        const int w = renderer->text().measure(text->text, text->font, px).x;
+        if (w > 0) textWidth = static_cast<float>(w) / scale;
+    }
+    if (cloneText)
+        if (auto* clone = cloneText->getComponent<engine::RectTransform>())
             clone->anchoredPosition = {textWidth, 0.0f};
-            if (auto* t = cloneText->getComponent<engine::Text>()) t->text = text->text;
-        }
 }
 
 void MarqueController::update() {
-    if (!text || textWidth <= 0.0f) return;
+    if (!text) return;
+    measure();
+    if (textWidth <= 0.0f) return;
     if (auto* rect = text->object().getComponent<engine::RectTransform>())
         rect->anchoredPosition = {-std::fmod(scrollPosition_, textWidth), startY_};
     scrollPosition_ += scrollSpeed * 20.0f * engine::Runtime::instance().time().deltaTime;

@@ -12,6 +12,7 @@ class Text;
 
 namespace quorvel {
 
+class PopupManager;
 class ShortToast;
 
 namespace links {
@@ -53,8 +54,11 @@ class OpenUrl : public engine::Component {
     void openUrl();
 };
 
+// The privacy policy button. Where no browser can be started the address is shown instead, in
+// the message popup, so the player can still find the page.
 class Btn_PrivacyAction : public engine::Component {
   public:
+    PopupManager* popupManager = nullptr;
     void openPrivacyPolicy();
 };
 
@@ -71,7 +75,10 @@ class Ad_Popup : public engine::Component {
 };
 
 // A line of text that scrolls left forever: a copy follows it one text width behind, so the pair
-// wraps without a gap. `textWidth` is the width of one copy in reference pixels.
+// wraps without a gap and the line's own spacing. `textWidth` is the width of one copy in
+// reference pixels: the line's width as it is drawn, measured again when the screen's scale
+// changes (glyphs do not scale exactly with it); the value set in the scene stands where nothing
+// draws.
 class MarqueController : public engine::Component {
   public:
     engine::Text* text = nullptr;
@@ -86,8 +93,11 @@ class MarqueController : public engine::Component {
     float scrollPosition() const { return scrollPosition_; }
 
   private:
+    void measure();
     float scrollPosition_ = 0.0f;
     float startY_ = 0.0f;
+    float measuredAt_ = 0.0f;  // the canvas scale textWidth was measured at
+    std::string measuredText_;
 };
 
 }  // namespace quorvel

@@ -25,6 +25,7 @@
 #include "game/rules/shot_scoring.h"
 #include "game/match/toast_controller.h"
 #include "game/menus/data_manager.h"
+#include "game/menus/first_match.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/online/multiplayer_ui_controller.h"
@@ -225,12 +226,9 @@ void GameManager::hideLoadingView() {
 }
 
 void GameManager::changePlayerTurnLaunch() {
-    // A new player's first match opens on the how-to-play pages, once.
-    if (auto& ls = crossScene().localStorage(); ls.isFirstGame) {
-        ls.isFirstGame = false;
-        if (DataManager* dm = dataManager(); dm && dm->tutorialManager)
-            dm->tutorialManager->showHowToPlay();
-    }
+    // A new player's first match opens on the how-to-play pages, turned to the first shooter.
+    firstMatch::onFirstTurn(mainPanel ? mainPanel->transform().localEulerAngles()
+                                      : glm::vec3(0.0f));
     changePlayerTurn(true);
 }
 

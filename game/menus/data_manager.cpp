@@ -315,7 +315,7 @@ void DataManager::showFindingOpponent(int index) {
     if (!netLink::configured() && playerData.playerCoin < static_cast<float>(room.entryFee)) {
         if (popupManager)
             popupManager->showMessagePopup(
-                "Locked", "Not enough Gold to Play this Room, Earn some?",
+                "Locked", "Not enough coins to Play this Room, Earn some?",
                 "- Play Levels\n- Watch Videos\n- Collect Daily Reward", "Okay");
         return;
     }
@@ -426,6 +426,7 @@ void DataManager::showOnNextHome(SCREEN_TYPE screen, std::string title, std::str
 void DataManager::onHomeSceneStarted() {
     currentActiveScene = SCENE_ON::HOME;
     refreshPlayerLevel();  // a level won on the board raised it
+    homeScreenShown = true;
     if (popupManager) popupManager->hideLoading();
     onlineChat::show(false);
     ShowTopBottom();

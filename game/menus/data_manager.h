@@ -29,6 +29,7 @@ class SettingsManager;
 class ExitManager;
 class RewardManager;
 class TutorialManager;
+class Ad_Popup;
 
 // The home screen's top bar.
 struct Global_Topbar {
@@ -89,10 +90,12 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     ExitManager* exitManager = nullptr;
     RewardManager* rewardManager = nullptr;
     TutorialManager* tutorialManager = nullptr;
+    Ad_Popup* ad_Popup = nullptr;  // the promotion popup ("More from us")
     // Roots that hold the menus and the popups; the hub keeps them with itself across loads.
     std::vector<engine::Object*> persistentRoots;
 
     SCREEN_TYPE screen_type = SCREEN_TYPE::HOME;
+    bool homeScreenShown = false;  // the home scene has been up in this run
     SCENE_ON currentActiveScene = SCENE_ON::SPLASH;
 
     // ---- the profile popup ----

@@ -3,6 +3,8 @@
 // every screen's (back_key.h): off the board, with no popup open, a menu screen or the result
 // steps back to the home screen as the top bar's arrow does, and the home screen shows this
 // popup. Open, the popup is on the popup stack like any other, so the back key hides it.
+// It comes with the square banner and an interstitial (the advertising hub's exit placement),
+// and the square banner goes with it.
 #include "engine/core/component.h"
 
 namespace engine {
@@ -28,6 +30,8 @@ class ExitManager : public engine::Component {
 
     void awake() override;
     void onDestroy() override;
+    // With the square banner at the top of the screen, the question stands under it.
+    void lateUpdate() override;
 
   private:
     bool hiding_ = false;  // popping out: gone for the back key already

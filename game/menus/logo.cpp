@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/smooth_damp.h"
+#include "engine/platform/browser.h"
+#include "engine/platform/platform.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -28,6 +31,41 @@ void logo::start() {
     } else {
         showLoginView();
     }
+    // The app has just come up: as a resume, for a push message that launched it.
+    onApplicationPause(false);
+}
+
+void logo::onApplicationPause(bool paused) {
+    if (paused) {
+        engine::log::debug("Application Paused");
+        return;
+    }
+    engine::log::debug("Application Resumed");
+    pushMessageAction();
+}
+
+void logo::pushMessageAction() {
+    if (isFcmActionTaken || opening_) return;
+    auto* p = engine::Runtime::instance().platform;
+    if (!p) return;
+    const std::string url = p->launchExtra("url").value_or("");
+    if (url.empty()) return;
+    // Outside input: only a web address is worth the player's attention.
+    if (!engine::isOpenableUrl(url)) {
+        engine::log::warn("splash: the launch's \"url\" is not a web address; not opened");
+        isFcmActionTaken = true;
+        return;
+    }
+    p->vibrate();
+    opening_ = true;
+    startRoutine(openPushAddress(url));
+}
+
+engine::Routine logo::openPushAddress(std::string url) {
+    co_await engine::nextFrame();
+    opening_ = false;
+    isFcmActionTaken = true;
+    if (auto* p = engine::Runtime::instance().platform) p->browser().openUrl(url);
 }
 
 bool logo::checkFbLogin() const {

@@ -1,6 +1,11 @@
 #pragma once
 // The splash: normal game speed, an optional welcome-back view, then the home scene loaded in
 // the background and switched to once a smoothed progress is nearly full.
+//
+// A tapped push message (or `--launch-url`) leaves a "url" extra on the launch: while the splash
+// is up, each time the app runs again (and once as the splash starts) that address is opened in
+// the browser, once, after a vibration and a frame. Only web addresses (http, https) are opened;
+// any other is named in the log and left alone.
 #include <memory>
 #include <string>
 
@@ -39,8 +44,16 @@ class logo : public engine::Component {
     void loadLevelInvoke();
     void activateLoadedScene();
 
+    // The push message's action: what "the app runs again" starts.
+    void pushMessageAction();
+
     void start() override;
     void update() override;
+    void onApplicationPause(bool paused) override;
+
+  private:
+    engine::Routine openPushAddress(std::string url);
+    bool opening_ = false;  // between the vibration and the opening
 };
 
 }  // namespace quorvel

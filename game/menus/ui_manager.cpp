@@ -9,6 +9,7 @@
 #include "engine/ui/input_field.h"
 #include "game/common/cross_scene.h"
 #include "game/common/sound_gate.h"
+#include "game/links/links.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/player/constants.h"
@@ -118,6 +119,8 @@ void UI_Manager::refreshStyleMarks() {
 void UI_Manager::showGameScreen() {
     auto& rt = engine::Runtime::instance();
     if (rt.activeScene().name() == scenes::kGame) return;
+    // A rate-us question asked for on the way home belongs to the home screen, not the board.
+    cancelInvoke(&UI_Manager::rateUsCheck);
     if (DataManager* dm = hub()) {
         dm->HideTopBottom();
         dm->hideALL();
@@ -158,9 +161,14 @@ void UI_Manager::checkShowTutorial() {
 }
 
 void UI_Manager::rateUsCheck() {
+    if (engine::Runtime::instance().activeScene().name() != scenes::kHome) return;
     auto& ls = crossScene().localStorage();
     if (ls.isRatePending() && ls.getTotalGamesPlayed() % 5 == 0)
         if (DataManager* dm = hub(); dm && dm->popupManager) dm->popupManager->showRateUs();
+}
+
+void UI_Manager::Click_Ad() {
+    if (DataManager* dm = hub(); dm && dm->ad_Popup) dm->ad_Popup->Show();
 }
 
 void UI_Manager::rateUsAction() {

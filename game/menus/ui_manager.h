@@ -42,6 +42,8 @@ class UI_Manager : public engine::Component {
     void checkShowTutorial();
     void rateUsCheck();
     void rateUsAction();
+    // The promotion popup of another app ("More from us").
+    void Click_Ad();
     // Fills the name fields from the player record (as the home panel does when it is created,
     // and each panel when it opens).
     void fillNameInputs();

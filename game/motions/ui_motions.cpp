@@ -96,6 +96,15 @@ void Rotator::update() {
 void ButtonBase::awake() {
     target = &object();
     if (isOtherTarget && !object().children().empty()) target = object().children().front();
+    targetRef_ = target->ref();
+}
+
+void ButtonBase::onDisable() {
+    // By reference: on the way out the target (a child) may go first.
+    engine::Object* t = targetRef_.get();
+    if (!t || t->isDestroyed()) return;
+    engine::killTweens(t->ref());
+    t->transform().setLocalScale(glm::vec3(1.0f));
 }
 
 void ButtonBase::onPointerDown(const engine::PointerEvent&) {

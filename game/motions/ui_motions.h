@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Text;
@@ -69,14 +70,20 @@ class Rotator : public engine::Component {
 
 // A pressable button's feedback on real time: down to 0.95 in 0.1 s while pressed (out-cubic),
 // back to 1 in 0.4 s when released (out-elastic). With `isOtherTarget` its first child moves.
+// A button hidden while pressed or springing back (its tap changed the screen) never hears the
+// release, so it is whole again as it goes: it comes back at full size.
 class ButtonBase : public engine::Component {
   public:
     bool isOtherTarget = false;
     engine::Object* target = nullptr;
 
     void awake() override;
+    void onDisable() override;
     void onPointerDown(const engine::PointerEvent& e) override;
     void onPointerUp(const engine::PointerEvent& e) override;
+
+  private:
+    engine::ObjectRef targetRef_;
 };
 
 // Switches the home mode cards' motions off.

@@ -14,6 +14,8 @@
 #include "game/menus/active_scene_setter.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/exit_manager.h"
+#include "game/menus/full_view_animator.h"
+#include "game/menus/index_scene_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
@@ -23,6 +25,7 @@
 #include "game/scenes/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
 #include "game/scenes/online_views.h"
+#include "game/services/ad_space.h"
 #include "game/striker/hard_search.h"
 
 namespace quorvel {
@@ -253,8 +256,8 @@ void buildLevelPanel(Scene& s, Object& root, DataManager& dm) {
     lm.host = &dm;
     lm.currentSetSelectedTxt = &line(s, p, "CurrentSetSelectedTxt", "Current Page: 01", {0, 30},
                                      {900, 70}, 52, palette::textDark);
-    lm.currentSetOnTxt = &line(s, p, "CurrentSetOnTxt", "Last Page: 01", {0, 100}, {900, 50}, 34,
-                               kMuted, engine::FontStyle::Regular);
+    lm.currentSetOnTxt = &line(s, p, "CurrentSetOnTxt", "Next level: page 01", {0, 100}, {900, 50},
+                               34, kMuted, engine::FontStyle::Regular);
     for (int i = 0; i < 12; ++i) {
         const float x = static_cast<float>(i % 3 - 1) * 300.0f;
         const float y = 175.0f + static_cast<float>(i / 3) * 265.0f;
@@ -519,6 +522,12 @@ void buildHubMenus(Scene& s, DataManager& dm) {
     Object& popups = fill(s, nullptr, "Popups");
     // Popups stand over every scene's own interface, the board's seat choice included.
     popups.getComponent<engine::RectTransform>()->sortingOrder = 30;
+    // Both keep clear of the bottom banner. The menus fill the screen from the top bar to the
+    // bottom bar, so they are drawn a little smaller above it; the popups are cards in the middle
+    // and only move up (the tallest, the rewards, is 1500 high).
+    menus.addComponent<BannerClearance>();
+    menus.addComponent<FullViewAnimator>();
+    popups.addComponent<BannerClearance>().designHeight = 1600.0f;
     buildHomePanel(s, menus, dm);
     buildLocalPanel(s, menus, dm);
     buildCpuPanel(s, menus, dm);
@@ -557,6 +566,7 @@ void buildHomeScene(Scene& s) {
     Object& starter = s.create("HomeScene");
     starter.addComponent<ActiveSceneSetter>().thisScene = SCENE_ON::HOME;
     starter.addComponent<HomeSceneStarter>();
+    starter.addComponent<IndexSceneManager>();
 }
 
 }  // namespace quorvel

@@ -13,6 +13,7 @@
 #include "game/links/links.h"
 #include "game/links/short_toast.h"
 #include "game/menus/data_manager.h"
+#include "game/menus/ui_manager.h"
 #include "game/motions/ui_motions.h"
 #include "game/scenes/feature_views.h"
 #include "game/scenes/menu_kit.h"
@@ -37,6 +38,7 @@ void buildLinkViews(Scene& s, Object& popups, DataManager& dm) {
     Object& card = popupShell(s, &popups, "PromoPopup", {880, 640});
     auto& promo = popups.addComponent<Ad_Popup>();
     promo.popup = card.parent();
+    dm.ad_Popup = &promo;
     line(s, card, "PromoTitle", "More from us", {0, 60}, {780, 90}, 64, palette::textDark);
     Object& body = element(s, &card, "PromoText", {0.5f, 0.0f}, {0, 180}, {780, 160}, {0.5f, 0.0f});
     text(body, "Like Quorvel? Our next table game is on its way to the store.", 40,
@@ -61,6 +63,7 @@ void buildLinkViews(Scene& s, Object& popups, DataManager& dm) {
     action(s, about, "ShareButton", "Share", {-225, 820}, {420, 130}, "art/ui/button_green.svg",
            [&share] { share.ShareText(); });
     auto& privacy = about.addComponent<Btn_PrivacyAction>();
+    privacy.popupManager = dm.popupManager;
     action(s, about, "PrivacyButton", "Privacy policy", {225, 820}, {420, 130},
            "art/ui/button_blue.svg", [&privacy] { privacy.openPrivacyPolicy(); });
 
@@ -84,7 +87,9 @@ void buildLinkViews(Scene& s, Object& popups, DataManager& dm) {
     marquee.textWidth = kTickerWidth;
 
     action(s, about, "MoreGamesButton", "More games", {-225, 1100}, {420, 110},
-           "art/ui/button_blue.svg", [&promo] { promo.Show(); });
+           "art/ui/button_blue.svg", [&dm] {
+               if (dm.uiManager) dm.uiManager->Click_Ad();
+           });
     line(s, about, "VersionText", "", {0, 1240}, {600, 44}, 28, kMuted, engine::FontStyle::Regular)
         .object()
         .addComponent<Txt_VersionSync>();

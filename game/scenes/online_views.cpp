@@ -17,6 +17,7 @@
 #include "game/online/online_hub.h"
 #include "game/online/rooms.h"
 #include "game/scenes/menu_kit.h"
+#include "game/services/ad_space.h"
 
 namespace quorvel {
 namespace {
@@ -116,6 +117,7 @@ void buildMatchmaking(Scene& s, DataManager& dm, FindingOpponent& fo) {
     // Its own root, over the board's interface and under the popups.
     Object& screen = fill(s, nullptr, "FindingOpponentPanel");
     screen.getComponent<engine::RectTransform>()->sortingOrder = 20;
+    screen.addComponent<BannerClearance>();
     rounded(screen, palette::teal, 0).raycastTarget = true;
     dm.findingOpponent = &screen;
     fo.panel = &screen;
@@ -133,9 +135,13 @@ void buildMatchmaking(Scene& s, DataManager& dm, FindingOpponent& fo) {
     fo.statusText =
         &line(s, screen, "StatusText", "MATCHING", {0, 320}, {900, 80}, 52, palette::textLight);
 
-    fo.player1Card = &playerCard(s, screen, "Player1Card", 270, fo.p1Image, fo.p1Name, fo.feeP1,
+    // The cards slide in to places measured from the left of a 1080-wide screen: a column that
+    // wide, in the middle, keeps them about the middle on any screen.
+    Object& column = element(s, &screen, "Cards", {0.5f, 0.5f}, {0, 0}, {1080, 0});
+    column.getComponent<engine::RectTransform>()->setAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
+    fo.player1Card = &playerCard(s, column, "Player1Card", 270, fo.p1Image, fo.p1Name, fo.feeP1,
                                  fo.feeP1Text, fo.crown1);
-    fo.player2Card = &playerCard(s, screen, "Player2Card", 810, fo.p2Image, fo.p2Name, fo.feeP2,
+    fo.player2Card = &playerCard(s, column, "Player2Card", 810, fo.p2Image, fo.p2Name, fo.feeP2,
                                  fo.feeP2Text, fo.crown2);
     // The opponent card's searching pulse: a ring that breathes while names flash.
     Object& pulse =
@@ -166,7 +172,8 @@ void buildMatchmaking(Scene& s, DataManager& dm, FindingOpponent& fo) {
     label(s, pileButton, "Text", "Prize pot", 34, palette::textLight);
     fo.buttonCoinPile = &pileButton;
 
-    action(s, screen, "FindingHomeButton", "Home", {0, 1640}, {440, 140}, "art/ui/button_red.svg",
+    // Low on the screen: the connection toast has the band between the prize pot and this.
+    action(s, screen, "FindingHomeButton", "Home", {0, 1730}, {440, 140}, "art/ui/button_red.svg",
            [&fo] { fo.homeButtonAction(); });
 
     Object& coins = fill(s, &screen, "FlyingCoins");
@@ -229,6 +236,7 @@ void buildConnectionViews(Scene& s, DataManager& dm, DisconnectedChecker& dc, Ob
     // Over the board and the matchmaking screen, under the popups.
     Object& root = fill(s, nullptr, "ConnectionViews");
     root.getComponent<engine::RectTransform>()->sortingOrder = 26;
+    root.addComponent<BannerClearance>();
 
     Object& off = fill(s, &root, "DisconnectedView");
     rounded(off, palette::scrim, 0).raycastTarget = true;
@@ -253,7 +261,10 @@ void buildConnectionViews(Scene& s, DataManager& dm, DisconnectedChecker& dc, Ob
     label(s, box, "Text", "Connecting...", 56, palette::textLight);
     dc.connectingView = &connecting;
 
-    Object& toast = element(s, &root, "ConnectionToast", {0.5f, 0.0f}, {0, 230}, {820, 100});
+    // Low, where no title stands: just over the bottom bar on the home screens, between the prize
+    // pot and the Home button on the matchmaking screen.
+    Object& toast =
+        element(s, &root, "ConnectionToast", {0.5f, 1.0f}, {0, -200}, {820, 100}, {0.5f, 1.0f});
     rounded(toast, Color::rgb(0x2B2B2B).withAlpha(0.92f), 50).raycastTarget = false;
     dc.toastText = &label(s, toast, "Text", "", 36, palette::textLight);
     dc.toastText->shrinkToFit = true;

@@ -37,13 +37,17 @@ RewardItem rewardCard(Scene& s, Object& parent, RewardManager& rm, int index, gl
     rounded(badge, palette::secondary, 36).raycastTarget = false;
     item.txtNumber = &label(s, badge, "Text", n, 40, palette::textLight);
     const bool wide = size.x > size.y * 1.8f;
-    // The wide free card lays its coin and amount out in a row; the ad cards in a column.
-    const glm::vec2 coinAt = wide ? glm::vec2{-260, 40} : glm::vec2{0, 40};
-    Object& coin = element(s, &card, "Coins", {0.5f, 0.0f}, coinAt, {130, 130}, {0.5f, 0.0f});
+    // The wide free card lays its coin and amount out in a row; the ad cards in a column: the
+    // coin, the amount, and the button under them with a gap, so no amount runs under it.
+    const glm::vec2 coinAt = wide ? glm::vec2{-260, 40} : glm::vec2{0, 28};
+    const float coinSize = wide ? 130.0f : 110.0f;
+    Object& coin =
+        element(s, &card, "Coins", {0.5f, 0.0f}, coinAt, {coinSize, coinSize}, {0.5f, 0.0f});
     image(coin, "art/ui/coin.svg").raycastTarget = false;
     item.imgCoins = &coin;
-    const glm::vec2 valueAt = wide ? glm::vec2{-60, 70} : glm::vec2{0, 180};
-    item.txtCoinValue = &line(s, card, "CoinValue", "0", valueAt, {260, 80}, 60, palette::goldEdge);
+    const glm::vec2 valueAt = wide ? glm::vec2{-60, 70} : glm::vec2{0, 146};
+    const glm::vec2 valueSize = wide ? glm::vec2{260, 80} : glm::vec2{300, 76};
+    item.txtCoinValue = &line(s, card, "CoinValue", "0", valueAt, valueSize, 60, palette::goldEdge);
     const glm::vec2 buttonAt = wide ? glm::vec2{230, 60} : glm::vec2{0, size.y - 130};
     const glm::vec2 buttonSize = wide ? glm::vec2{320, 120} : glm::vec2{340, 110};
     item.collectBtn =

@@ -54,6 +54,9 @@ const ShopKindInfo& shopKindInfo(ShopKind kind) {
 }
 
 bool ShopItem::isBought() const {
+    // The first item of each kind is the one every player starts with (and the one equipped
+    // until another is): it is theirs, so it never offers itself for sale.
+    if (index == 0) return true;
     return prefs().getInt(itemKey(*this), Constants::ITEM_LOCKED) != Constants::ITEM_LOCKED;
 }
 

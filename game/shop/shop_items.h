@@ -2,7 +2,8 @@
 // The shop's items and tier cards. Items of one kind are numbered in one running index across
 // all tiers (6 × (tier − 1) + position − 1); the price follows from the index. An item is bought
 // once ("ItemStriker_" + index and its kin hold ITEM_UNLOCKED); a bought item can be equipped,
-// which stores its index under the kind's equipped key.
+// which stores its index under the kind's equipped key. Item 0 of each kind is the player's from
+// the start.
 #include <array>
 #include <string>
 

@@ -95,6 +95,7 @@ void TutorialManager::hideHowToPlay() {
 }
 
 void TutorialManager::tutorialComplete() {
+    doneThisRun = true;
     crossScene().prefs().setString(Constants::KEY_TUTORIAL_SHOWN, Constants::TRUE_INT);
     crossScene().localStorage().isTutorialShowing = false;
 }

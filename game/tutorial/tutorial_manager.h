@@ -28,6 +28,8 @@ class TutorialManager : public engine::Component {
     engine::Object* tutorialPage3 = nullptr;
     engine::Object* tutorialPage4 = nullptr;
     engine::Object* howToPlayView = nullptr;
+    // The pages were finished or skipped (the start page's Skip among them) in this run.
+    bool doneThisRun = false;
 
     void startTutorial();
     void startPageNextAction();

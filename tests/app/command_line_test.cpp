@@ -97,6 +97,9 @@ TEST_F(CommandLine, BadValuesGetOneLineAndANonZeroExit) {
         {"--server ws://127.0.0.1:99999",
          "quorvel: --server: the port '99999' is not a port number"},
         {"--server ws://:2567", "quorvel: --server: the server address names no host"},
+        {"--launch-url 'javascript:alert(1)'",
+         "quorvel: --launch-url must be a web address (http:// or https://), not "
+         "'javascript:alert(1)'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -79,10 +79,10 @@ TEST_F(LevelSelect, PageTextsAndTheCurrentCardFollowTheProgress) {
         const char* last;
         const char* firstCard;
         int currentSlot;
-    } cases[] = {{0, "Current Page: 01", "Last Page: 01", "1", 1},
-                 {14, "Current Page: 02", "Last Page: 02", "13", 3},
-                 {107, "Current Page: 09", "Last Page: 09", "97", 12},
-                 {108, "Current Page: 10", "Last Page: 10", "109", 1}};
+    } cases[] = {{0, "Current Page: 01", "Next level: page 01", "1", 1},
+                 {14, "Current Page: 02", "Next level: page 02", "13", 3},
+                 {107, "Current Page: 09", "Next level: page 09", "97", 12},
+                 {108, "Current Page: 10", "Next level: page 10", "109", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progress);
         openLevels(c.progress);
@@ -97,6 +97,31 @@ TEST_F(LevelSelect, PageTextsAndTheCurrentCardFollowTheProgress) {
             EXPECT_EQ(shown("LevelCard" + std::to_string(slot) + "/Current"), slot == c.currentSlot)
                 << "only the first unbeaten card says where to go on, slot " << slot;
         }
+        endRun();
+    }
+}
+
+// The arrows leave the page of the next level to play; the line under the page number still says
+// where that level is (never a "last page" lower than the page on screen), and once every level
+// with a layout is beaten it says so.
+TEST_F(LevelSelect, TheLineUnderThePageNumberSaysWhereTheNextLevelIs) {
+    struct Case {
+        int progress, layouts, nextTaps, prevTaps;
+        const char* selected;
+        const char* line;
+    } cases[] = {{0, 30, 1, 0, "Current Page: 02", "Next level: page 01"},
+                 {0, 30, 2, 0, "Current Page: 03", "Next level: page 01"},
+                 {14, 30, 1, 0, "Current Page: 03", "Next level: page 02"},
+                 {14, 30, 0, 1, "Current Page: 01", "Next level: page 02"},
+                 {30, 30, 0, 0, "Current Page: 03", "Every level is beaten"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.progress) + " +" + std::to_string(c.nextTaps) + " -" +
+                     std::to_string(c.prevTaps));
+        openLevels(c.progress, c.layouts);
+        for (int i = 0; i < c.nextTaps; ++i) tapOn("NextPageButton");
+        for (int i = 0; i < c.prevTaps; ++i) tapOn("PrevPageButton");
+        EXPECT_EQ(text("CurrentSetSelectedTxt"), c.selected);
+        EXPECT_EQ(text("CurrentSetOnTxt"), c.line);
         endRun();
     }
 }

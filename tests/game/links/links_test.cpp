@@ -8,6 +8,8 @@
 
 #include "engine/platform/platform.h"
 #include "engine/render/input.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/links/links.h"
@@ -15,10 +17,16 @@
 
 namespace {
 
+// A phone or desktop where no browser can be started.
+class NoBrowser : public engine::Browser {
+  protected:
+    bool launch(const std::string&) override { return false; }
+};
+
 class Links : public menus_test::MenusFixture {
   protected:
-    void openAbout() {
-        openHome({}, [&] {
+    void openAbout(const game_test::AppOptions& o = {}) {
+        openHome(o, [&] {
             auto share = std::make_unique<engine::RecordingShare>();
             share_ = share.get();
             app().platform().setShare(std::move(share));
@@ -78,6 +86,8 @@ TEST_F(Links, OneShareAtATimeUntilTheAppHasFocusAgain) {
 TEST_F(Links, OnlyWebAddressesAreEverOpened) {
     openAbout();
     tapOn("PrivacyButton");
+    stepSeconds(0.4f);
+    EXPECT_FALSE(shown("MessagePopup")) << "an opened page needs no word";
     tapOn("MoreGamesButton");
     stepSeconds(0.4f);
     ASSERT_TRUE(shown("PromoPopup"));
@@ -134,6 +144,50 @@ TEST_F(Links, TheTickerScrollsLeftAtTwoHundredUnitsASecondAndWrapsWithoutAGap) {
         EXPECT_LE(x, 0.0f);
         EXPECT_GT(x, -width) << "it wraps within one line width";
     }
+}
+
+// The copy follows the line by exactly the width the line is drawn with, its trailing spaces
+// included, so where they meet reads "friend  •  Daily" with the line's own spacing; at any
+// window size.
+TEST_F(Links, TheTickerCopyStartsWhereTheDrawnLineEnds) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        openAbout({w, h, 1, true});
+        stepFrames(2);
+        engine::Object* line = find("AboutPanel/Ticker/TickerText");
+        engine::Object* copy = find("AboutPanel/Ticker/TickerText/TickerCopy");
+        ASSERT_TRUE(line && copy);
+        auto* t = line->getComponent<engine::Text>();
+        ASSERT_NE(t->text.find("friend  \xE2\x80\xA2  "), std::string::npos);
+        const float scale = engine::Canvas::frame().scale;
+        const int px = static_cast<int>(std::lround(t->fontSize * scale));
+        const float drawn =
+            static_cast<float>(app().renderer().text().measure(t->text, t->font, px).x);
+        const float lineLeft = line->getComponent<engine::RectTransform>()->rect().x;
+        const float copyLeft = copy->getComponent<engine::RectTransform>()->rect().x;
+        EXPECT_NEAR(copyLeft - lineLeft, drawn, 1.0f)
+            << "the copy starts " << copyLeft - lineLeft << " px after the line, which is " << drawn
+            << " px wide";
+        endRun();
+    }
+}
+
+// With no browser to start, the privacy button shows the page's address instead of nothing;
+// the message closes with its button and the About panel is still there.
+TEST_F(Links, WithoutABrowserThePrivacyButtonShowsTheAddress) {
+    openHome({}, [&] { app().platform().setBrowser(std::make_unique<NoBrowser>()); });
+    tapOn("AboutButton");
+    tapOn("PrivacyButton");
+    stepSeconds(0.4f);
+    ASSERT_TRUE(shown("MessagePopup"));
+    bool address = false;
+    for (const std::string& t : visibleTexts())
+        address = address || t.find("https://quorvel.example/privacy") != std::string::npos;
+    EXPECT_TRUE(address) << "the player can read where the policy is";
+    tapOn("MessageButton");
+    stepSeconds(0.4f);
+    EXPECT_FALSE(shown("MessagePopup"));
+    EXPECT_TRUE(shown("AboutPanel"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/common/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/match/game_manager.h"
+#include "game/menus/index_scene_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
 #include "game/menus/ui_manager.h"
@@ -248,6 +249,24 @@ TEST_F(HomeNavigation, RateUsShowsAfterTheFifthMatchOnly) {
     }
 }
 
+// A player back home who starts the next match before the rate-us question comes gets no
+// question over the board; it waits for the home screen after that match.
+TEST_F(HomeNavigation, TheRateUsQuestionNeverComesOverTheBoard) {
+    openHome();
+    prefs().setInt(quorvel::Constants::KEY_TOTAL_PLAYED, 3);
+    tapOn("PracticeCard");
+    ASSERT_TRUE(waitScene("Game2"));
+    stepFrames(2);
+    leaveMatch();           // 4 matches started: the question, asked for now, would not come
+    tapOn("PracticeCard");  // the fifth, before the 1.2 s are up
+    ASSERT_TRUE(waitScene("Game2"));
+    stepSeconds(2.0f);
+    EXPECT_FALSE(shown("RateUsPopup")) << "no question over the board";
+    leaveMatch();
+    stepSeconds(1.4f);
+    EXPECT_TRUE(shown("RateUsPopup")) << "home after the fifth match";
+}
+
 TEST_F(HomeNavigation, RatingStoresRatedAndOpensTheStorePage) {
     openHome();
     prefs().setInt(quorvel::Constants::KEY_TOTAL_PLAYED, 4);
@@ -352,6 +371,7 @@ TEST_F(HomeNavigation, BackKeyClosesThePopupOnTopThenStepsBackToTheHomeScreen) {
         {{"AvatarButton"}, {"ProfilePopup"}},
         {{"OnlineCard", "PlayRoomButton3"}, {"MessagePopup", "MultiplayerPanel"}},
         {{"ProfileButton", "RewardsButton"}, {"RewardsPopup", "ProfilePanel"}},
+        {{"AboutButton", "MoreGamesButton"}, {"PromoPopup", "AboutPanel"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taps.front());
@@ -376,6 +396,48 @@ TEST_F(HomeNavigation, BackKeyClosesThePopupOnTopThenStepsBackToTheHomeScreen) {
     stepFrames(2);
     back();
     EXPECT_TRUE(waitScene("Home2")) << "back from the result screen loads home";
+}
+
+// The scene loaders for buttons: each starter loads the board by an existing name, the menus
+// out of its way, and leaves the match to play what the cross-scene state already says; the
+// menus' loader brings the home screen back, an online match's mark cleared.
+TEST_F(HomeNavigation, TheSceneLoadersOnlyLoadTheirScenes) {
+    using quorvel::IndexSceneManager;
+    EXPECT_EQ(IndexSceneManager::STATIC_INDEX_SCENE, "Home2");
+    EXPECT_EQ(IndexSceneManager::STATIC_GAME_SCENE, "Game2");
+    openHome();
+    auto* loaders = find("HomeScene")->getComponent<IndexSceneManager>();
+    ASSERT_NE(loaders, nullptr) << "the home scene carries the loaders";
+    struct Case {
+        const char* name;
+        void (IndexSceneManager::*start)();
+        GAME_MODE mode;
+    } cases[] = {{"start2PlayerGame", &IndexSceneManager::start2PlayerGame, GAME_MODE::LOCAL},
+                 {"startComputerGame", &IndexSceneManager::startComputerGame, GAME_MODE::CPU},
+                 {"startLevelsGame", &IndexSceneManager::startLevelsGame, GAME_MODE::PRACTICE},
+                 {"startArcadeGame", &IndexSceneManager::startArcadeGame, GAME_MODE::PRACTICE}};
+    auto& ls = quorvel::crossScene().localStorage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ls.resetLocalStorage();
+        ls.game_Mode = c.mode;
+        ls.isOnlineMatch = true;  // left over: only the way home clears it
+        loaders = find("HomeScene")->getComponent<IndexSceneManager>();
+        ASSERT_NE(loaders, nullptr);
+        (loaders->*c.start)();
+        ASSERT_TRUE(waitScene("Game2"));
+        stepFrames(2);
+        EXPECT_FALSE(shown("HomePanel")) << "the menus are out of the board's way";
+        EXPECT_FALSE(shown("TopBar"));
+        EXPECT_EQ(ls.game_Mode, c.mode) << "nothing set for the board";
+        EXPECT_EQ(ls.selectedLevel, -1);
+        EXPECT_TRUE(ls.isOnlineMatch);
+        IndexSceneManager::loadIndexScene();
+        ASSERT_TRUE(waitScene("Home2"));
+        stepFrames(2);
+        EXPECT_TRUE(shown("HomePanel"));
+        EXPECT_FALSE(ls.isOnlineMatch);
+    }
 }
 
 }  // namespace

@@ -21,8 +21,12 @@ class MenusFixture : public game_test::GameFixture {
     void openHome(const game_test::AppOptions& o = {},
                   const std::function<void()>& beforeLaunch = {}) {
         makeApp(o);
-        // A returning player has seen the first-run tutorial; tests of the first run say so.
-        if (!firstRun) prefs().setString("tutorialShown", "1");
+        // A returning player has seen the first-run tutorial and played before (a first match
+        // opens on the how-to-play pages); tests of the first run say so.
+        if (!firstRun) {
+            prefs().setString("tutorialShown", "1");
+            if (!prefs().hasKey("totalPlayed")) prefs().setInt("totalPlayed", 1);
+        }
         if (beforeLaunch) beforeLaunch();
         quorvel::launchApp();
         ASSERT_TRUE(stepUntil([&] { return scene() == "Home2" && shown("HomePanel"); }, 8.0f))

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
 #include "engine/render/input.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -56,6 +57,71 @@ TEST_F(SplashTest, FirstLaunchLoadsHomeWithoutTheLoginViewAndLaterLaunchesShowIt
     EXPECT_EQ(message(), "Loading, Please Wait..");
     EXPECT_FALSE(shown("LoginView"));
     EXPECT_TRUE(waitScene("Home2", 6.0f));
+}
+
+// A tapped push message leaves its "url" on the launch: the splash opens it once, after a
+// vibration and a frame, and only a web address.
+TEST_F(SplashTest, APushMessagesAddressIsOpenedOnceFromTheSplash) {
+    struct Case {
+        const char* url;  // nullptr: no extra at all
+        bool opens;
+    } cases[] = {{"https://quorvel.example/news?id=7", true},
+                 {"http://quorvel.example/", true},
+                 {nullptr, false},
+                 {"", false},
+                 {"javascript:alert(1)", false},
+                 {"market://details?id=quorvel", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url ? c.url : "(none)");
+        makeApp();
+        auto browser = std::make_unique<engine::RecordingBrowser>();
+        engine::RecordingBrowser* opened = browser.get();
+        app().platform().setBrowser(std::move(browser));
+        if (c.url) app().platform().setLaunchExtras({{"url", c.url}});
+        quorvel::launchApp();
+        stepFrames(2);  // the splash starts
+        EXPECT_TRUE(opened->opened().empty()) << "a frame after the vibration";
+        EXPECT_EQ(app().platform().vibrations(), c.opens ? 1 : 0);
+        stepFrames(2);
+        ASSERT_EQ(opened->opened().size(), c.opens ? 1u : 0u);
+        if (c.opens) {
+            EXPECT_EQ(opened->opened()[0], c.url);
+        }
+        // Away and back while the splash is up: once is enough.
+        app().runtime().broadcastPause(true);
+        app().runtime().broadcastPause(false);
+        stepFrames(3);
+        EXPECT_EQ(opened->opened().size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(app().platform().vibrations(), c.opens ? 1 : 0);
+        endRun();
+    }
+}
+
+// A launch without an address opens nothing, and a message tapped while the splash still waits
+// (on its welcome-back view) is opened when the app runs again.
+TEST_F(SplashTest, APushMessageArrivingWhileTheSplashWaitsIsOpenedWhenTheAppResumes) {
+    makeApp();
+    prefs().setString(Constants::KEY_SHOW_LOGIN, "1");
+    auto browser = std::make_unique<engine::RecordingBrowser>();
+    engine::RecordingBrowser* opened = browser.get();
+    app().platform().setBrowser(std::move(browser));
+    quorvel::launchApp();
+    stepSeconds(1.0f);
+    ASSERT_TRUE(shown("LoginView"));
+    EXPECT_TRUE(opened->opened().empty());
+    app().runtime().broadcastPause(true);
+    app().platform().setLaunchExtras({{"url", "https://quorvel.example/offer"}});
+    app().runtime().broadcastPause(false);
+    stepFrames(3);
+    ASSERT_EQ(opened->opened().size(), 1u);
+    EXPECT_EQ(opened->opened()[0], "https://quorvel.example/offer");
+    // The home screen does not open it again.
+    tapOn("GuestButton");
+    ASSERT_TRUE(waitScene("Home2", 6.0f));
+    app().runtime().broadcastPause(true);
+    app().runtime().broadcastPause(false);
+    stepFrames(3);
+    EXPECT_EQ(opened->opened().size(), 1u);
 }
 
 using ProfileTest = menus_test::MenusFixture;

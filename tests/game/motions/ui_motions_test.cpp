@@ -85,6 +85,29 @@ TEST_F(Motions, AButtonGivesUnderTheFingerAndSpringsBackEvenWithTimeStopped) {
     engine::Runtime::instance().time().timeScale = 1.0f;
 }
 
+// A mode card's tap changes the screen while the card is still giving under the finger or
+// springing back; when the player comes back home every card is whole again.
+TEST_F(Motions, AModeCardWhoseTapChangedTheScreenIsWholeWhenTheHomeScreenComesBack) {
+    openHome();
+    for (const char* card : {"ComputerCard", "LocalCard", "LevelsCard", "OnlineCard"}) {
+        for (float held : {0.0f, 0.05f, 0.3f}) {
+            SCOPED_TRACE(std::string(card) + " held " + std::to_string(held));
+            engine::Object& o = *find(std::string("HomePanel/") + card);
+            const glm::vec2 at = o.getComponent<engine::RectTransform>()->center();
+            pointerDown(at);
+            stepSeconds(held);
+            pointerUp(at);
+            ASSERT_FALSE(shown("HomePanel")) << "the tap opened the card's screen";
+            stepSeconds(0.5f);
+            tapOn("BackButton");
+            ASSERT_TRUE(shown("HomePanel"));
+            stepSeconds(0.5f);
+            EXPECT_NEAR(o.transform().localScale().x, 1.0f, 1e-4f);
+            EXPECT_NEAR(o.transform().localScale().y, 1.0f, 1e-4f);
+        }
+    }
+}
+
 TEST_F(Motions, AShopTabFadesInEachTimeItIsShown) {
     quorvel::ShopManager::developerEntry = true;
     openHome();

@@ -112,7 +112,7 @@ TEST_P(RoomEntry, TheFeeIsCheckedButNotTaken) {
         EXPECT_TRUE(shown("MessagePopup"));
         EXPECT_EQ(textOf("MessagePopup/Bg/Title"), "Locked");
         EXPECT_EQ(textOf("MessagePopup/Bg/Header"),
-                  "Not enough Gold to Play this Room, Earn some?");
+                  "Not enough coins to Play this Room, Earn some?");
         EXPECT_EQ(textOf("MessagePopup/Bg/Footer"),
                   "- Play Levels\n- Watch Videos\n- Collect Daily Reward");
         EXPECT_EQ(textOf("MessagePopup/Bg/MessageButton/Label"), "Okay");
@@ -150,7 +150,7 @@ TEST_P(Matchmaking, TheFeeGoesOnceAtOpponentFoundAndTheMatchFollowsThreeSecondsL
     EXPECT_LE(foundAt - picked, 10.5 + 0.05);
     EXPECT_EQ(storedCoins(), 1600.0f);
     EXPECT_EQ(hub().playerData.playerCoin, 1600.0f);
-    const std::string opponent = textOf(std::string(kPanel) + "/Player2Card/Name");
+    const std::string opponent = textOf(std::string(kPanel) + "/Cards/Player2Card/Name");
     EXPECT_EQ(opponent, hub().onlinePlayerName);
     EXPECT_GE(opponent.size(), 4u);
     // The two fees fly into the pile, which counts up to the prize.
@@ -243,12 +243,12 @@ TEST_P(OnlineResult, ThePrizeIsPaidOnceAsTheResultOpensOverTheBoard) {
     EXPECT_EQ(hub().screen_type, quorvel::SCREEN_TYPE::GAMEOVER_MULTIPLAYER);
     stepSeconds(2.5f);
     EXPECT_EQ(title(), "GAME COMPLETE");
-    EXPECT_EQ(shown(std::string(kPanel) + "/Player1Card/Crown"), true);
+    EXPECT_EQ(shown(std::string(kPanel) + "/Cards/Player1Card/Crown"), true);
     const auto scaleOf = [&](const char* crown) {
         return find(std::string(kPanel) + "/" + crown)->transform().localScale().x;
     };
-    EXPECT_FLOAT_EQ(scaleOf(c.win ? "Player1Card/Crown" : "Player2Card/Crown"), 1.0f);
-    EXPECT_FLOAT_EQ(scaleOf(c.win ? "Player2Card/Crown" : "Player1Card/Crown"), 0.0f);
+    EXPECT_FLOAT_EQ(scaleOf(c.win ? "Cards/Player1Card/Crown" : "Cards/Player2Card/Crown"), 1.0f);
+    EXPECT_FLOAT_EQ(scaleOf(c.win ? "Cards/Player2Card/Crown" : "Cards/Player1Card/Crown"), 0.0f);
     stepSeconds(4.0f);
     EXPECT_EQ(storedCoins(), c.coins) << "paid more than once";
     tapOn("FindingHomeButton");

@@ -30,6 +30,7 @@ class OnlineFixture : public menus_test::MenusFixture {
         makeApp(o);
         onNetwork();
         prefs().setString("tutorialShown", "1");
+        prefs().setInt("totalPlayed", 1);  // a returning player: no first-match pages
         prefs().setFloat(quorvel::Constants::KEY_PLAYER_COIN, coins);
         quorvel::launchMatch({.mode = quorvel::GAME_MODE::MULTIPLAYER, .room = room});
         stepFrames(3);

@@ -93,20 +93,41 @@ TEST_F(Shop, TheTabsShowOneKindEachAndTintTheChosenButton) {
     }
 }
 
-TEST_F(Shop, OnAFreshInstallTheFirstStrikerIsEquippedYetUnboughtAndCostsNothing) {
+// The first item of each kind is the player's from the start: it shows EQUIPPED and no BUY or
+// price; equipped away and tapped again, it is equipped for nothing.
+TEST_F(Shop, OnAFreshInstallTheFirstItemOfEachKindIsThePlayersAndEquipped) {
     openShop();
-    const std::string first = item("striker", 0);
-    EXPECT_TRUE(marker("striker", 0, "Equipped"));
-    EXPECT_TRUE(marker("striker", 0, "Buy"));
-    EXPECT_EQ(text(first + "/Price/Value"), "0");
-    tapItem("striker", 0);
-    EXPECT_EQ(coins(), 2000.0f);
-    EXPECT_FALSE(marker("striker", 0, "Buy"));
-    EXPECT_FALSE(marker("striker", 0, "Price"));
-    EXPECT_EQ(prefs().getInt("ItemStriker_0", 404), 200);
-    tapItem("striker", 0);
-    EXPECT_TRUE(marker("striker", 0, "Equipped"));
-    EXPECT_EQ(prefs().getInt("strikerEquipped", -1), 0);
+    struct Case {
+        const char* kind;
+        const char* equippedKey;
+        int other;  // a bought item to equip instead
+        const char* otherKey;
+    } cases[] = {{"striker", "strikerEquipped", 1, "ItemStriker_1"},
+                 {"board", "boardEquipped", 1, "ItemBoard_1"},
+                 {"puck", "puckEquipped", 1, "ItemPuck_1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_TRUE(marker(c.kind, 0, "Equipped"));
+        EXPECT_FALSE(marker(c.kind, 0, "Buy")) << "an equipped item is not for sale";
+        EXPECT_FALSE(marker(c.kind, 0, "Price"));
+        const float before = coins();
+        tapItem(c.kind, 0);
+        EXPECT_EQ(coins(), before);
+        EXPECT_TRUE(marker(c.kind, 0, "Equipped"));
+        EXPECT_FALSE(marker(c.kind, 0, "Buy"));
+        EXPECT_EQ(prefs().getInt(c.equippedKey, -1), 0);
+        // Another one bought and equipped: the first shows neither marker, and comes back free.
+        prefs().setInt(c.otherKey, 200);
+        tapItem(c.kind, c.other);
+        EXPECT_TRUE(marker(c.kind, c.other, "Equipped"));
+        EXPECT_FALSE(marker(c.kind, 0, "Equipped"));
+        EXPECT_FALSE(marker(c.kind, 0, "Buy"));
+        tapItem(c.kind, 0);
+        EXPECT_EQ(coins(), before);
+        EXPECT_TRUE(marker(c.kind, 0, "Equipped"));
+        EXPECT_FALSE(marker(c.kind, c.other, "Equipped"));
+        EXPECT_EQ(prefs().getInt(c.equippedKey, -1), 0);
+    }
 }
 
 TEST_F(Shop, PurchasesTakeTheirPriceOnlyWhenTheCoinsAllowAndNeverEquip) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/platform/platform.h"
 #include "engine/render/input.h"
 #include "game/common/cross_scene.h"
 #include "game/match/game_manager.h"
@@ -112,6 +114,92 @@ TEST_F(Tutorial, SkippedAtTheStartItLeavesTheHomeScreenAndTheFirstMatchAlone) {
     tapOn("TutorialStartPage/Bg/SkipButton");
     EXPECT_FALSE(shown("TutorialStartPage"));
     EXPECT_TRUE(shown("HomePanel"));
+    tapOn("PracticeCard");
+    ASSERT_TRUE(waitScene("Game2", 4.0f));
+    stepSeconds(2.0f);
+    EXPECT_FALSE(shown("HowToPlay"));
+}
+
+// A player who was offered the tutorial in an earlier run but has never played: the first match,
+// whatever its mode, opens on the how-to-play pages as its first turn is given; "Next" turns to
+// the second page, "Got it" closes them and the match goes on; the next match starts without.
+class FirstMatch : public menus_test::MenusFixture {
+  protected:
+    void openHomeNeverPlayed() {
+        openHome({}, [&] { prefs().setInt(quorvel::Constants::KEY_TOTAL_PLAYED, 0); });
+    }
+    void leaveMatch() {
+        app().input().pressBack();
+        stepSeconds(0.4f);
+        tapOn("PauseHomeButton");
+        ASSERT_TRUE(waitScene("Home2", 4.0f));
+        stepSeconds(0.5f);
+    }
+};
+
+TEST_F(FirstMatch, TheFirstMatchEverOpensOnTheHowToPlayPagesWhateverItsMode) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> taps;
+        quorvel::GAME_MODE mode;
+        bool online;
+    } cases[] = {
+        {"practice", {"PracticeCard"}, quorvel::GAME_MODE::PRACTICE, false},
+        {"local", {"LocalCard", "PlayLocalButton"}, quorvel::GAME_MODE::LOCAL, false},
+        {"computer", {"ComputerCard", "PlayCpuButton"}, quorvel::GAME_MODE::CPU, false},
+        {"level",
+         {"LevelsCard", "LevelCard1", "PlayLevelButton"},
+         quorvel::GAME_MODE::CHALLENGE,
+         false},
+        {"online", {"OnlineCard", "PlayRoomButton1"}, quorvel::GAME_MODE::CPU, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openHomeNeverPlayed();
+        for (const std::string& t : c.taps) {
+            tapOn(t);
+            stepSeconds(0.4f);
+        }
+        ASSERT_TRUE(waitScene("Game2", 16.0f));
+        EXPECT_EQ(quorvel::crossScene().localStorage().game_Mode, c.mode);
+        EXPECT_EQ(quorvel::crossScene().localStorage().isOnlineMatch, c.online);
+        // Once the board is up: an online match keeps its loading view a moment longer.
+        ASSERT_TRUE(
+            stepUntil([&] { return shown("TutorialPage3") && !shown("LoadingPopup"); }, 3.0f))
+            << "the first match opens on the how-to-play pages";
+        EXPECT_TRUE(quorvel::crossScene().localStorage().isTutorialShowing);
+        stepSeconds(0.2f);
+        tapOn("TutorialPage3/Bg/NextButton");
+        ASSERT_TRUE(shown("TutorialPage4"));
+        tapOn("TutorialPage4/Bg/NextButton");
+        EXPECT_FALSE(shown("HowToPlay"));
+        EXPECT_FALSE(quorvel::crossScene().localStorage().isTutorialShowing);
+        EXPECT_EQ(scene(), "Game2") << "the match goes on";
+        endRun();
+    }
+}
+
+TEST_F(FirstMatch, OnlyTheFirstOpensThemAndAReturningPlayersFirstOfTheRunDoesNot) {
+    openHomeNeverPlayed();
+    tapOn("PracticeCard");
+    ASSERT_TRUE(waitScene("Game2", 4.0f));
+    ASSERT_TRUE(stepUntil([&] { return shown("TutorialPage3"); }, 3.0f));
+    // The back key closes them, as a player expects; the match goes on.
+    app().input().pressBack();
+    stepFrames(2);
+    EXPECT_FALSE(shown("HowToPlay"));
+    EXPECT_FALSE(shown("GamePausedPanel"));
+    leaveMatch();
+    tapOn("ComputerCard");
+    tapOn("PlayCpuButton");
+    ASSERT_TRUE(waitScene("Game2", 4.0f));
+    stepSeconds(2.0f);
+    EXPECT_FALSE(shown("HowToPlay")) << "the second match starts without them";
+    endRun();
+
+    // A later run of a player who has played: nothing either.
+    openHome();
+    ASSERT_GE(quorvel::crossScene().localStorage().getTotalGamesPlayed(), 1);
     tapOn("PracticeCard");
     ASSERT_TRUE(waitScene("Game2", 4.0f));
     stepSeconds(2.0f);
