@@ -326,6 +326,7 @@ void DataManager::showFindingOpponent(int index) {
     playClick();
     screen_type = SCREEN_TYPE::FINDINGOPPONENT;
     show(findingOpponent, true);
+    backLeavesMatchmaking();
     if (OnlineHub* online = crossScene().onlineHub(); online && online->findingOpponent)
         online->findingOpponent->findOpponent();
     show(global_Topbar.root, false);
@@ -336,9 +337,19 @@ void DataManager::showMultiplayerGameOver() {
     hideALL();
     HideTopBottom();
     show(findingOpponent, true);
+    backLeavesMatchmaking();
     screen_type = SCREEN_TYPE::GAMEOVER_MULTIPLAYER;
     if (OnlineHub* online = crossScene().onlineHub(); online && online->findingOpponent)
         online->findingOpponent->showGameOver();
+}
+
+void DataManager::backLeavesMatchmaking() {
+    // The back key on the search or the result over the board does what its Home button does.
+    if (findingOpponent)
+        crossScene().popups().opened(*findingOpponent, [] {
+            if (OnlineHub* online = crossScene().onlineHub(); online && online->findingOpponent)
+                online->findingOpponent->homeButtonAction();
+        });
 }
 
 void DataManager::hideFindingOpponent() {
@@ -440,6 +451,7 @@ void DataManager::onHomeSceneStarted() {
             hideALL();
             screen_type = SCREEN_TYPE::FINDINGOPPONENT;
             show(findingOpponent, true);
+            backLeavesMatchmaking();
             show(global_Topbar.root, false);
             show(bottomBar, false);
             crossScene().localStorage().roomSelected =

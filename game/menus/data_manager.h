@@ -141,6 +141,8 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     void showFindingOpponent(int index);
     void showMultiplayerGameOver();
     void hideFindingOpponent();
+    // The matchmaking screen is on the popup stack while shown: the back key leaves it.
+    void backLeavesMatchmaking();
     // The next home scene opens room `index`'s matchmaking (the command line's --room).
     void enterRoomOnNextHome(int index);
     void QuickLevelLaunch();

@@ -59,7 +59,7 @@ void DisconnectedChecker::CheckInternetConnection() {
     const auto kind = reachability();
     if (!kind) {
         ls.connectionState = CONNECTION_STATE::UNKNOWN;
-        show(disconnectedView, true);
+        showDisconnected();
         return;
     }
     if (*kind == engine::NetworkKind::None) {
@@ -72,7 +72,7 @@ void DisconnectedChecker::CheckInternetConnection() {
             const bool needed =
                 home || (scene == SCENE_ON::GAME &&
                          (ls.isOnlineMatch || ls.game_Mode == GAME_MODE::CHALLENGE));
-            if (needed) show(disconnectedView, true);
+            if (needed) showDisconnected();
         }
         if (statusButton) statusButton->sprite = wifiOff;
         return;
@@ -80,6 +80,13 @@ void DisconnectedChecker::CheckInternetConnection() {
     ls.connectionState = CONNECTION_STATE::CONNECTED;
     show(disconnectedView, false);
     if (statusButton) statusButton->sprite = wifiOn;
+}
+
+void DisconnectedChecker::showDisconnected() {
+    if (!disconnectedView || disconnectedView->activeSelf()) return;
+    disconnectedView->setActive(true);
+    // The back key answers the question as Play Offline does.
+    crossScene().popups().opened(*disconnectedView, [this] { playOfflineAction(); });
 }
 
 void DisconnectedChecker::CheckInternetConnectionStatusOnly() {

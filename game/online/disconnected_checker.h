@@ -44,6 +44,8 @@ class DisconnectedChecker : public engine::Component {
     void onApplicationFocus(bool focused) override;
 
   private:
+    // "No Internet Connection" comes up (once: it is on the popup stack until it goes).
+    void showDisconnected();
     void hideToast();
     void endOnlineMatchIfDue();
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/platform/platform.h"
+#include "engine/render/input.h"
 #include "engine/ui/button.h"
 #include "game/match/game_info_banner.h"
 #include "tests/game/online/online_test_support.h"
@@ -161,4 +162,46 @@ INSTANTIATE_TEST_SUITE_P(Absences, AwayFromAnOnlineMatch,
                                            AwayCase{"SixtyOneSeconds", 61.0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace
+
+namespace {
+// The back key on the online screens: "No Internet Connection" answers as Play Offline, the
+// search is left as its Home button leaves it (before "OPPONENT FOUND", for nothing), and the
+// result over the board goes home; none of them stacks another question on top.
+TEST_F(ConnectionWatch, TheBackKeyAnswersTheOnlineScreensAsTheirOwnButtons) {
+    openHomeWith(5000);
+    setNetwork(engine::NetworkKind::None);
+    stepFrames(2);
+    ASSERT_TRUE(shown("DisconnectedView"));
+    app().input().pressBack();
+    stepSeconds(0.5f);
+    EXPECT_FALSE(shown("DisconnectedView"));
+    EXPECT_FALSE(shown("ExitPopup"));
+    EXPECT_TRUE(crossScene().localStorage().hasOptedForOfflinePlay);
+
+    setNetwork(engine::NetworkKind::Local);
+    crossScene().localStorage().hasOptedForOfflinePlay = false;
+    stepFrames(2);
+    openRooms();
+    pickRoom(1);
+    stepSeconds(1.0f);
+    ASSERT_TRUE(shown(online_test::kPanel));
+    ASSERT_FALSE(found());
+    app().input().pressBack();
+    stepSeconds(0.5f);
+    EXPECT_FALSE(shown(online_test::kPanel));
+    EXPECT_TRUE(shown("HomePanel")) << "the search is left as its Home button leaves it";
+    EXPECT_EQ(storedCoins(), 5000.0f) << "leaving before the opponent is found costs nothing";
+
+    openRooms();
+    pickRoom(1);
+    ASSERT_TRUE(waitMatch());
+    endMatch(true);
+    ASSERT_TRUE(stepUntil([&] { return shown(online_test::kPanel); }, 5.0f)) << "no result";
+    app().input().pressBack();
+    ASSERT_TRUE(waitScene("Home2"));
+    stepFrames(2);
+    EXPECT_TRUE(shown("HomePanel"));
+    EXPECT_FALSE(shown("GamePausedPanel"));
+}
 }  // namespace
