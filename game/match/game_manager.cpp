@@ -339,8 +339,8 @@ void GameManager::enterPhase(TurnPhase next) {
     }
 }
 
-void GameManager::shotStarted(bool byTouch) {
-    if (byTouch) {
+void GameManager::shotStarted(const ShotPlan&, ShotFrom from) {
+    if (from == ShotFrom::Touch) {
         if (playerManager) playerManager->pauseClock();
         somethingPotted = false;
     }

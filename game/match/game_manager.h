@@ -12,6 +12,7 @@
 #include "engine/tween/tween.h"
 #include "game/common/enums.h"
 #include "game/match/toast_type.h"
+#include "game/striker/striker_match.h"
 
 namespace engine {
 class Camera;
@@ -72,8 +73,8 @@ class PlayerManager;
 class StrikerController;
 class ToastController;
 
-class GameManager : public engine::Component {
-public:
+class GameManager : public engine::Component, public StrikerMatch {
+  public:
     // ---- match state ----
     TURN currentPlayerTurn = TURN::PLAYER_1;
     bool isGameStarting = true;
@@ -200,12 +201,19 @@ public:
     // The match has ended (won, lost or finished) and is waiting for its end screens.
     bool isMatchOver() const { return phase_ == TurnPhase::Over; }
 
-    // ---- what a striker tells the match ----
-    // The shooter's striker left its baseline. A player's release (byTouch) also stops their
-    // clock and starts a fresh potted mark for the shot.
-    void shotStarted(bool byTouch);
+    // ---- what the strikers ask and tell (StrikerMatch; game_manager_striker.cpp) ----
+    bool mayShoot(ShotFrom from) const override;
+    TURN turnNow() const override { return currentPlayerTurn; }
+    bool isFreeStyle() const override { return isFreeStyleMode; }
+    int colourOf(TURN player) const override;
+    const std::vector<CoinController*>& pieces() const override { return coinList; }
+    bool strikerFellIn() const override { return isStrikerPotted; }
+    // The shooter's striker left its baseline. A player's release also stops their clock and
+    // starts a fresh potted mark for the shot.
+    void shotStarted(const ShotPlan& plan, ShotFrom from) override;
     // The striker fell into a pocket during the shot: a foul when the shot is scored.
-    void strikerPotted() { isStrikerPotted = true; }
+    void strikerPotted() override { isStrikerPotted = true; }
+    void shotAtRest() override { changePlayerTurn(false); }
     int shotsPlayed() const;
 
     void start() override;

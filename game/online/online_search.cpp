@@ -14,7 +14,6 @@
 #include "game/common/cross_scene.h"
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
-#include "game/match/game_manager.h"
 #include "game/online/ai_controller.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_base_mover.h"
@@ -59,6 +58,13 @@ void OnlineSearch::awake() {
     sliderOPList.clear();
     for (int i = 0; i < 30; ++i) sliderOPList.push_back(-1.35f + 0.09f * static_cast<float>(i));
     if (AI_Striker_Holder) AI_Striker_Holder->setActive(false);
+    if (controller) controller->standInSearch = this;
+}
+
+bool OnlineSearch::takeTurn() {
+    if (!crossScene().localStorage().isOnlineMatch) return false;
+    begin();
+    return true;
 }
 
 void OnlineSearch::update() {
@@ -93,10 +99,7 @@ CoinController* OnlineSearch::legalTarget(engine::Object* hit) const {
     auto* coin = hit->getComponent<CoinController>();
     if (!coin) return nullptr;
     if (crossScene().localStorage().isFreeStyle) return coin;
-    const GameManager* gm = controller->gameManager;
-    const std::vector<CoinController*>* list = nullptr;
-    if (gm && gm->currentPlayerTurn == TURN::PLAYER_2) list = &controller->validP2List;
-    if (gm && gm->currentPlayerTurn == TURN::PLAYER_1) list = &controller->validP1List;
+    const std::vector<CoinController*>* list = controller->targetsNow();
     if (!list) return nullptr;
     return std::find(list->begin(), list->end(), coin) != list->end() ? coin : nullptr;
 }

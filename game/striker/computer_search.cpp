@@ -15,12 +15,13 @@
 #include "game/common/cross_scene.h"
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
-#include "game/match/game_manager.h"
-#include "game/online/online_search.h"
+#include "game/match/shot_trial.h"
 #include "game/player/local_storage.h"
 #include "game/striker/hard_search.h"
+#include "game/striker/stand_in_search.h"
 #include "game/striker/striker_base_mover.h"
 #include "game/striker/striker_controller.h"
+#include "game/striker/striker_match.h"
 
 namespace quorvel {
 namespace {
@@ -85,6 +86,19 @@ ComputerChoice chooseComputerShot(const std::vector<AI_Shot>& pocketShots,
     return choice;
 }
 
+bool StrikerController::freeStyleNow() const {
+    return match ? match->isFreeStyle() : crossScene().localStorage().isFreeStyle;
+}
+
+const std::vector<CoinController*>* StrikerController::targetsNow() const {
+    // In free style both lists hold every puck in play, whoever's turn it is.
+    if (freeStyleNow()) return &validP1List;
+    const TURN turn = match ? match->turnNow() : TURN::NONE;
+    if (turn == TURN::PLAYER_2) return &validP2List;
+    if (turn == TURN::PLAYER_1) return &validP1List;
+    return nullptr;
+}
+
 void StrikerController::isAIWorking() {
     if (!isControllerAI || isRemote) return;
     sliderPos = kScanStart;
@@ -92,9 +106,9 @@ void StrikerController::isAIWorking() {
     validP2List.clear();
     pocketList.clear();
     nonPocketList.clear();
-    const bool freeStyle = crossScene().localStorage().isFreeStyle;
-    const int p1Color = gameManager ? gameManager->BW_P1Color : CoinController::COIN_WHITE;
-    const int p2Color = gameManager ? gameManager->BW_P2Color : CoinController::COIN_BLACK;
+    const bool freeStyle = freeStyleNow();
+    const int p1Color = match ? match->colourOf(TURN::PLAYER_1) : CoinController::COIN_WHITE;
+    const int p2Color = match ? match->colourOf(TURN::PLAYER_2) : CoinController::COIN_BLACK;
     for (auto& ref : coinList) {
         engine::Object* o = ref.get();
         auto* coin = o ? o->getComponent<CoinController>() : nullptr;
@@ -110,10 +124,7 @@ void StrikerController::isAIWorking() {
             validP2List.push_back(coin);
     }
     aiDist = -1.0f;
-    if (onlineSearch && crossScene().localStorage().isOnlineMatch) {
-        onlineSearch->begin();
-        return;
-    }
+    if (standInSearch && standInSearch->takeTurn()) return;
     enterSearchPhase(SearchPhase::Thinking);
 }
 
@@ -187,15 +198,8 @@ engine::Object* StrikerController::hitObject(std::uint64_t owner) const {
 void StrikerController::findCandidates(float scanPos) {
     auto* physics = engine::Runtime::instance().physics;
     if (!physics || !visualObject) return;
-    const bool freeStyle = crossScene().localStorage().isFreeStyle;
-    std::vector<CoinController*>* list = nullptr;
-    if (freeStyle) {
-        list = &validP1List;
-    } else if (gameManager && gameManager->currentPlayerTurn == TURN::PLAYER_2) {
-        list = &validP2List;
-    } else if (gameManager && gameManager->currentPlayerTurn == TURN::PLAYER_1) {
-        list = &validP1List;
-    }
+    const bool freeStyle = freeStyleNow();
+    const std::vector<CoinController*>* list = targetsNow();
     if (!list) return;
     auto inList = [&](engine::Object* o) -> CoinController* {
         if (!o) return nullptr;
@@ -281,7 +285,7 @@ void StrikerController::isAIWorkingPhase3() {
     thrust = aiDist * static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
     if (level == Difficulty::Easy) thrust *= powerFactor;
     enterSearchPhase(SearchPhase::Aiming);
-    if (level == Difficulty::Hard && choice.shot && gameManager) startHardSearch();
+    if (level == Difficulty::Hard && choice.shot && match) startHardSearch();
 }
 
 void StrikerController::startHardSearch() {
@@ -310,7 +314,7 @@ void StrikerController::startHardSearch() {
     for (std::size_t i = 0; i < nonPocketList.size() && i < kHardPlainShots; ++i)
         add(nonPocketList[i], powerOf(nonPocketList[i]));
     hardFrames_ = 0;
-    hardSearch_ = std::make_shared<HardSearch>(*gameManager, *this, std::move(plans));
+    hardSearch_ = std::make_shared<HardSearch>(*match, *this, std::move(plans));
 }
 
 void StrikerController::searchSlice() {
@@ -352,7 +356,7 @@ void StrikerController::fireAt(const ShotPlan& plan) {
 
 void StrikerController::fire() {
     // The search was started for a turn this striker no longer holds.
-    if (!hasTurn || (gameManager && gameManager->isMatchOver())) {
+    if (!hasTurn || (match && !match->mayShoot(ShotFrom::Plan))) {
         enterSearchPhase(SearchPhase::Idle);
         thrust = 0.0f;
         return;
@@ -370,7 +374,7 @@ void StrikerController::fire() {
     cancelInvoke(&StrikerController::setThrustedTrue);
     invoke(&StrikerController::setThrustedTrue, 1.0f);
     playStrikerShotSound();
-    if (gameManager) gameManager->shotStarted(false);
+    if (match) match->shotStarted(shotLeaving(), ShotFrom::Plan);
     ++shotsFired_;
 }
 

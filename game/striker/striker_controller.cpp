@@ -17,7 +17,6 @@
 #include "game/common/sound_gate.h"
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
-#include "game/match/game_manager.h"
 #include "game/match/shot_trial.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
@@ -25,6 +24,7 @@
 #include "game/striker/power_gauge.h"
 #include "game/striker/pull_feedback.h"
 #include "game/striker/striker_base_mover.h"
+#include "game/striker/striker_match.h"
 
 namespace quorvel {
 namespace {
@@ -65,8 +65,8 @@ void StrikerController::playOneShotAudio(engine::AudioClip* clip, float volume) 
 }
 
 bool StrikerController::inputRefused() const {
-    return (gameManager && (gameManager->isGamePaused || gameManager->isMatchOver())) || !hasTurn ||
-           isStrikerBlocked || !isStrikerRested || isControllerAI;
+    return (match && !match->mayShoot(ShotFrom::Touch)) || !hasTurn || isStrikerBlocked ||
+           !isStrikerRested || isControllerAI;
 }
 
 glm::vec3 StrikerController::pointerWorld() const {
@@ -104,13 +104,17 @@ void StrikerController::onPointerUp(const engine::PointerEvent&) {
     cancelInvoke(&StrikerController::setThrustedTrue);
     invoke(&StrikerController::setThrustedTrue, 1.0f);
     playStrikerShotSound();
-    if (gameManager) gameManager->shotStarted(true);
+    const ShotPlan plan = shotLeaving();
+    if (match) match->shotStarted(plan, ShotFrom::Touch);
     ++shotsFired_;
-    if (onReleased && visualObject) {
-        const glm::vec3 f = unitFlat(visualObject->transform().forward());
-        onReleased(ShotPlan{visualObject->transform().position(),
-                            glm::degrees(std::atan2(f.x, f.z)), thrust});
-    }
+    if (onReleased && visualObject) onReleased(plan);
+}
+
+ShotPlan StrikerController::shotLeaving() const {
+    if (!visualObject) return ShotPlan{glm::vec3(0.0f), 0.0f, thrust};
+    const glm::vec3 f = unitFlat(visualObject->transform().forward());
+    return ShotPlan{visualObject->transform().position(), glm::degrees(std::atan2(f.x, f.z)),
+                    thrust};
 }
 
 void StrikerController::aimAndPower() {
@@ -258,7 +262,7 @@ void StrikerController::restCheck() {
             // A spin picked up from the last contacts would turn the striker away from its next aim.
             body->setAngularVelocityY(0.0f);
         }
-        if (gameManager && gameManager->isStrikerPotted) {
+        if (match && match->strikerFellIn()) {
             invoke(&StrikerController::changePlayerTurn, Constants::COIN_POCKET_TIME);
         } else {
             changePlayerTurn();
@@ -306,7 +310,7 @@ bool StrikerController::isRested() const {
 
 void StrikerController::changePlayerTurn() {
     cancelInvoke(&StrikerController::changePlayerTurn);
-    if (gameManager) gameManager->changePlayerTurn(false);
+    if (match) match->shotAtRest();
 }
 
 void StrikerController::playStrikerShotSound() {
@@ -322,7 +326,6 @@ void StrikerController::resetCoins() {
     isStrikerBlocked = true;
     if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
     invoke(&StrikerController::resetCoinsSettled, 2.0f);
-    if (gameManager) gameManager->resetGame();
 }
 
 void StrikerController::resetCoinsSettled() {

@@ -56,10 +56,10 @@ const char* toString(SearchPhase phase);
 class AimGuide;
 class CoinController;
 class HardSearch;
-class GameManager;
-class OnlineSearch;
 class PowerGauge;
+class StandInSearch;
 class StrikerBaseMover;
+class StrikerMatch;
 struct ShotPlan;
 
 class StrikerController : public engine::Component {
@@ -81,7 +81,7 @@ class StrikerController : public engine::Component {
     engine::Object* glowCircleObject = nullptr;
     engine::Object* strikerBlockedGlowObject = nullptr;
     engine::Camera* mainCameraRef = nullptr;
-    GameManager* gameManager = nullptr;
+    StrikerMatch* match = nullptr;  // null on a board without a match
     TURN thisPlayer = TURN::PLAYER_1;
     engine::Object* spawnOuterRef = nullptr;
     // The power gauge and the aim guide follow the thrust over the whole pull band (the ring's
@@ -107,8 +107,9 @@ class StrikerController : public engine::Component {
     glm::quat strikerControllerRot{1, 0, 0, 0};
     StrikerBaseMover* strikerBaseMover = nullptr;
     std::vector<engine::ObjectRef> coinList;
-    // The online opponent's probe search (game/online/), which takes the turn in online matches.
-    OnlineSearch* onlineSearch = nullptr;
+    // A search that takes the computer's turn instead of its own, handed over by the online layer
+    // (the online opponent's probes). May be null.
+    StandInSearch* standInSearch = nullptr;
     // In a real online match, the other player's striker: its shots come from the server
     // (fireAt), never from a search of ours.
     bool isRemote = false;
@@ -125,6 +126,10 @@ class StrikerController : public engine::Component {
     std::vector<AI_Shot> nonPocketList;
     float sliderPos = -1.35f;
     float aiDist = -1.0f;
+    // The pucks the computer may aim at in this turn: the list of the player whose turn the match
+    // says it is (in free style every puck in play); null when it is nobody's.
+    const std::vector<CoinController*>* targetsNow() const;
+    bool freeStyleNow() const;
     SearchPhase searchPhase() const { return searchPhase_; }
     // The search has chosen its shot and waits to fire it.
     bool isAiFinalPhase() const { return searchPhase_ == SearchPhase::Aiming; }
@@ -185,6 +190,8 @@ class StrikerController : public engine::Component {
     void findCandidates(float scanPos);
     bool overlapsPuckHere() const;
     void fire();
+    // The shot as it leaves: where the striker stands, where it faces and its thrust.
+    ShotPlan shotLeaving() const;
     void cancelPress();
     void showAimIndicators(bool on);
     engine::Object* hitObject(std::uint64_t owner) const;
