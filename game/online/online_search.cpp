@@ -180,17 +180,17 @@ void OnlineSearch::isHOPWorkingPhase3() {
     }
     float aiDist = choice.aiDist;
     engine::log::debug("DISTANCE : ", aiDist);
-    if (aiDist > 1.5f * sc.maxDist) {
-        aiDist = sc.maxDist;
+    if (aiDist > 1.5f * sc.pull.maxDist) {
+        aiDist = sc.pull.maxDist;
     } else if (aiDist == 0.0f) {
-        aiDist = 0.5f * sc.maxDist;
+        aiDist = 0.5f * sc.pull.maxDist;
     }
     sc.aiDist = aiDist;
-    sc.thrust =
-        aiDist * static_cast<float>(sc.scaleMultiplier) * static_cast<float>(sc.thrustMultiplier);
-    const float e = aiDist < sc.minScale          ? sc.minScale
-                    : aiDist >= sc.maxScaleFactor ? sc.maxScaleFactor - 0.5f
-                                                  : aiDist;
+    sc.thrust = aiDist * static_cast<float>(sc.pull.scaleMultiplier) *
+                static_cast<float>(sc.pull.thrustMultiplier);
+    const float e = aiDist < sc.pull.minScale          ? sc.pull.minScale
+                    : aiDist >= sc.pull.maxScaleFactor ? sc.pull.maxScaleFactor - 0.5f
+                                                       : aiDist;
     engine::Object* glow = sc.glowCircleObject;
     engine::Object* power = sc.powerCircleObject;
     auto showPower = [glow, power, e] {

@@ -262,7 +262,7 @@ void StrikerController::findCandidates(float scanPos) {
 
 void StrikerController::isAIWorkingPhase3() {
     aiDist = 0.0f;
-    const ComputerChoice choice = chooseComputerShot(pocketList, nonPocketList, maxDist);
+    const ComputerChoice choice = chooseComputerShot(pocketList, nonPocketList, pull.maxDist);
     if (auto* body = strikerBody()) body->setAngularVelocityY(0.0f);
     const Difficulty level = computerDifficulty(thisPlayer);
     float aimError = 0.0f, powerFactor = 1.0f;
@@ -282,7 +282,8 @@ void StrikerController::isAIWorkingPhase3() {
     }
     engine::log::debug("DISTANCE : ", aiDist);
     aiDist = choice.power;
-    thrust = aiDist * static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
+    thrust = aiDist * static_cast<float>(pull.scaleMultiplier) *
+             static_cast<float>(pull.thrustMultiplier);
     if (level == Difficulty::Easy) thrust *= powerFactor;
     enterSearchPhase(SearchPhase::Aiming);
     if (level == Difficulty::Hard && choice.shot && match) startHardSearch();
@@ -291,8 +292,10 @@ void StrikerController::isAIWorkingPhase3() {
 void StrikerController::startHardSearch() {
     // The plain search's choice first, so that nothing better found leaves it in place.
     const float perUnit =
-        static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
-    auto powerOf = [&](const AI_Shot& s) { return chooseComputerShot({s}, {}, maxDist).power; };
+        static_cast<float>(pull.scaleMultiplier) * static_cast<float>(pull.thrustMultiplier);
+    auto powerOf = [&](const AI_Shot& s) {
+        return chooseComputerShot({s}, {}, pull.maxDist).power;
+    };
     std::vector<AI_Shot> pockets = pocketList;
     std::stable_sort(pockets.begin(), pockets.end(),
                      [](const AI_Shot& a, const AI_Shot& b) { return a.distance > b.distance; });
@@ -303,9 +306,9 @@ void StrikerController::startHardSearch() {
         plans.push_back(ShotPlan{s.strikerPos, heading, power * perUnit});
         hardShots_.push_back(s);
     };
-    const ComputerChoice plain = chooseComputerShot(pocketList, nonPocketList, maxDist);
+    const ComputerChoice plain = chooseComputerShot(pocketList, nonPocketList, pull.maxDist);
     if (plain.shot) add(*plain.shot, plain.power);
-    const float strongest = 1.5f * maxDist;
+    const float strongest = 1.5f * pull.maxDist;
     for (std::size_t i = 0; i < pockets.size() && i < kHardPocketShots; ++i) {
         const float p = powerOf(pockets[i]);
         if (!plain.shot || &pockets[i] != plain.shot) add(pockets[i], p);
@@ -336,7 +339,7 @@ void StrikerController::searchSlice() {
     }
     thrust = plan.thrust;
     const float perUnit =
-        static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
+        static_cast<float>(pull.scaleMultiplier) * static_cast<float>(pull.thrustMultiplier);
     aiDist = perUnit > 0.0f ? thrust / perUnit : aiDist;
 }
 
