@@ -124,7 +124,9 @@ void StrikerController::isAIWorking() {
             validP2List.push_back(coin);
     }
     aiDist = -1.0f;
+    chosen_.reset();
     if (standInSearch && standInSearch->takeTurn()) return;
+    futileShots_.turnStarts(FutileShots::boardOf(coinList));
     enterSearchPhase(SearchPhase::Thinking);
 }
 
@@ -262,7 +264,10 @@ void StrikerController::findCandidates(float scanPos) {
 
 void StrikerController::isAIWorkingPhase3() {
     aiDist = 0.0f;
+    // What was played from this very board before led back to it: leave it out this time.
+    futileShots_.screen(pocketList, nonPocketList);
     const ComputerChoice choice = chooseComputerShot(pocketList, nonPocketList, pull.maxDist);
+    if (choice.shot) chosen_ = *choice.shot;
     if (auto* body = strikerBody()) body->setAngularVelocityY(0.0f);
     const Difficulty level = computerDifficulty(thisPlayer);
     float aimError = 0.0f, powerFactor = 1.0f;
@@ -331,6 +336,7 @@ void StrikerController::searchSlice() {
                        hardSearch_->bestScore(), ")");
     hardSearch_.reset();
     if (best == 0) return;  // the plain choice stands, already aimed
+    chosen_ = hardShots_[best];
     if (strikerBaseMover) strikerBaseMover->setSliderValue(hardShots_[best].sliderPos);
     if (visualObject) {
         engine::killTweens(visualObject->ref());
@@ -372,6 +378,8 @@ void StrikerController::fire() {
     }
     if (glowCircleObject) glowCircleObject->setActive(false);
     enterSearchPhase(SearchPhase::Idle);
+    if (chosen_) futileShots_.played(*chosen_);
+    chosen_.reset();
     isStrikerRested = false;
     isStrikerBlocked = false;
     cancelInvoke(&StrikerController::setThrustedTrue);

@@ -14,12 +14,14 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "game/common/enums.h"
 #include "game/striker/ai_shot.h"
+#include "game/striker/futile_shots.h"
 #include "game/striker/striker_pull.h"
 
 namespace engine {
@@ -189,6 +191,8 @@ class StrikerController : public engine::Component {
     std::shared_ptr<HardSearch> hardSearch_;
     std::vector<AI_Shot> hardShots_;  // the candidates' baseline places, by candidate
     int hardFrames_ = 0;
+    FutileShots futileShots_;
+    std::optional<AI_Shot> chosen_;  // the candidate the computer will fire, once it has one
 };
 
 }  // namespace quorvel
