@@ -243,6 +243,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
         if (!somethingPotted) setComboText("0");
         bool ended = false;
         if (!isLaunch) {
+            countChallengeShot();
             if (noCoinsLeft()) {
                 challengeLevelWon();
                 ended = true;

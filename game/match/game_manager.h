@@ -104,7 +104,6 @@ class GameManager : public engine::Component, public StrikerMatch {
     // The camera's orientation at the start: the view is turned from this, never from angles read
     // back, which fold roll into yaw when the camera looks straight down.
     glm::quat originalCamRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool isFailedTimerWorking = false;
     float timeLeft = 0.0f;
     std::vector<MovesOutput> movesOutputList;
 
@@ -231,6 +230,8 @@ private:
     void restoreMove(const MovesOutput& m);
     void setComboText(const std::string& text);
     void creditToPlayer(TURN player, int coinType);
+    // A challenge shot counted in player 1's shot record (a challenge has no fouls).
+    void countChallengeShot();
     DataManager* dataManager() const;
 
     TurnPhase phase_ = TurnPhase::Starting;

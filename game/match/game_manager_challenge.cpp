@@ -13,6 +13,7 @@
 #include "game/match/starbar_loader.h"
 #include "game/player/local_storage.h"
 #include "game/services/app_controller.h"
+#include "game/striker/striker_controller.h"
 
 namespace quorvel {
 namespace {
@@ -101,6 +102,14 @@ void GameManager::processChallengeTurn() {
     }
 }
 
+void GameManager::countChallengeShot() {
+    StrikerController* s = striker(1);
+    if (!s || !s->hasShotSinceScored()) return;  // the launch, a revive
+    ++stats_[0].shots;
+    if (!turnPotList.empty()) ++stats_[0].potted;
+    s->markShotScored();
+}
+
 void GameManager::challengeLevelWon() {
     auto& ls = crossScene().localStorage();
     starsEarned = 1;
@@ -113,6 +122,8 @@ void GameManager::challengeLevelWon() {
     const int level = ls.selectedLevel;
     ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, starsEarned * level * 10,
                          level, starsEarned);
+    // The tallies of a challenge stay at nought, and the end test's tie would name player 2.
+    winnerIndex = TURN::PLAYER_1;
     isGameWon = true;
     LevelManager::setStarsForLevel(level - 1, starsEarned);
     if (level == LevelManager::getCurrentLevelOnUI()) LevelManager::incrementCurrentLevelOn();

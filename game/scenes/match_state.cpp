@@ -11,6 +11,7 @@
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
+#include "game/match/revive_offer.h"
 #include "game/match/starbar_loader.h"
 #include "game/online/net_match.h"
 #include "game/online/referee/referee_board.h"
@@ -51,7 +52,12 @@ json matchState() {
     s["isCoverPotted"] = gm->isCoverPotted;
     s["isGameWon"] = gm->isGameWon;
     s["isFreeStyleMode"] = gm->isFreeStyleMode;
-    s["isFailedTimerWorking"] = gm->isFailedTimerWorking;
+    // The failed level's revive offer is counting down.
+    {
+        engine::Object* o = rt.find("ReviveOffer");
+        auto* offer = o ? o->getComponent<ReviveOffer>() : nullptr;
+        s["isFailedTimerWorking"] = offer && offer->isFailedTimerWorking;
+    }
     s["winnerIndex"] = toString(gm->winnerIndex);
     s["matchOver"] = gm->isMatchOver();
     s["turnPhase"] = toString(gm->turnPhase());
