@@ -69,8 +69,8 @@ class StrikerController : public engine::Component {
     StrikerMatch* match = nullptr;  // null on a board without a match
     TURN thisPlayer = TURN::PLAYER_1;
     engine::Object* spawnOuterRef = nullptr;
-    // The power gauge and the aim guide follow the thrust over the whole pull band (the ring's
-    // growth stops at a third of it); both show and hide with the ring. May be null.
+    // The power gauge and the aim guide show the thrust as a share of the full shot (the ring's
+    // growth stops at a third of the pull); both show and hide with the ring. May be null.
     PowerGauge* powerGauge = nullptr;
     AimGuide* aimGuide = nullptr;
 
