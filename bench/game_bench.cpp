@@ -280,7 +280,7 @@ void BM_OnlineSweep(benchmark::State& state) {
     m.settleOpening();
     if (late) lateBoard(m.gm());
     quorvel::StrikerController* s = m.gm().striker(2);
-    quorvel::OnlineSearch& search = *s->onlineSearch;
+    quorvel::OnlineSearch& search = *s->object().getComponent<quorvel::OnlineSearch>();
     // The probes out on the board, as during the opponent's turn.
     search.AI_Striker_Holder->setActive(true);
     m.app().step(1);

@@ -246,6 +246,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
     enterPhase(TurnPhase::Scoring);
     if (state_.challenge) {
         if (!isLaunch) {
+            countChallengeShot();
             event::ShotRested shot;
             shot.seat = 1;
             for (CoinController* c : turnPotList_) shot.potted.push_back(indexOf(c));
@@ -336,8 +337,8 @@ void GameManager::enterPhase(TurnPhase next) {
     }
 }
 
-void GameManager::shotStarted(bool byTouch) {
-    if (byTouch && playerManager) playerManager->pauseClock();
+void GameManager::shotStarted(const ShotPlan&, ShotFrom from) {
+    if (from == ShotFrom::Touch && playerManager) playerManager->pauseClock();
     enterPhase(TurnPhase::Shooting);
 }
 

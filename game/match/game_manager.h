@@ -13,6 +13,7 @@
 #include "game/common/enums.h"
 #include "game/common/toast_type.h"
 #include "game/rules/match_state.h"
+#include "game/striker/striker_match.h"
 
 namespace engine {
 class Camera;
@@ -56,7 +57,7 @@ class PlayerManager;
 class StrikerController;
 class ToastController;
 
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public StrikerMatch {
 public:
     // ---- the match ----
     // The match's state (game/rules/match_state.h): tallies, queen, turn, combo, lives, the end.
@@ -179,13 +180,19 @@ public:
     // The match has ended (won, lost or finished) and is waiting for its end screens.
     bool isMatchOver() const { return phase_ == TurnPhase::Over; }
 
-    // ---- what a striker tells the match ----
-    // The shooter's striker left its baseline. A player's release (byTouch) also stops their
-    // clock and starts a fresh potted mark for the shot.
-    void shotStarted(bool byTouch);
+    // ---- what the strikers ask and tell (StrikerMatch; game_manager_striker.cpp) ----
+    bool mayShoot(ShotFrom from) const override;
+    TURN turnNow() const override { return currentPlayerTurn(); }
+    bool isFreeStyle() const override { return state_.freeStyle; }
+    int colourOf(TURN player) const override;
+    const std::vector<CoinController*>& pieces() const override { return coinList_; }
+    // The shooter's striker left its baseline. A player's release also stops their clock and
+    // starts a fresh potted mark for the shot.
+    void shotStarted(const ShotPlan& plan, ShotFrom from) override;
     // The striker fell into a pocket during the shot: a foul when the shot is scored.
-    void strikerPotted() { isStrikerPotted_ = true; }
-    bool strikerFellIn() const { return isStrikerPotted_; }
+    void strikerPotted() override { isStrikerPotted_ = true; }
+    bool strikerFellIn() const override { return isStrikerPotted_; }
+    void shotAtRest() override { changePlayerTurn(false); }
     int shotsPlayed() const;
 
     void start() override;
@@ -212,6 +219,8 @@ private:
     CoinController* queenPiece() const;
     // The challenge's steps after a scored shot: the star bar, its toasts and analytics.
     void showChallengeShot(const MatchEffects& fx);
+    // A challenge shot counted in player 1's shot record (a challenge has no fouls).
+    void countChallengeShot();
     DataManager* dataManager() const;
 
     MatchState state_;

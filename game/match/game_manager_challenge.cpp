@@ -15,6 +15,7 @@
 #include "game/player/player_stats.h"
 #include "game/player/reward_ledger.h"
 #include "game/services/app_controller.h"
+#include "game/striker/striker_controller.h"
 
 namespace quorvel {
 
@@ -87,6 +88,14 @@ void GameManager::showChallengeShot(const MatchEffects& fx) {
         ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::NONE, 0, 0, 0, 0, ls.selectedLevel, 0);
         showToast("Level Failed...", TOAST_TYPE::GAME_LOST);
     }
+}
+
+void GameManager::countChallengeShot() {
+    StrikerController* s = striker(1);
+    if (!s || !s->hasShotSinceScored()) return;  // the launch, a revive
+    ++stats_[0].shots;
+    if (!turnPotList_.empty()) ++stats_[0].potted;
+    s->markShotScored();
 }
 
 void GameManager::challengeLevelWon() {

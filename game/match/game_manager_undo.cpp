@@ -72,7 +72,7 @@ void GameManager::undoButtonPressed() {
     StrikerController* s = striker(state_.shooter);
     // Only while the shooter is on the baseline, waiting: never during a shot or its scoring.
     const bool waiting = phase_ == TurnPhase::Aiming && s && s->isStrikerRested &&
-                         !s->isMouseDown && !s->isAiFinalPhase();
+                         !s->isMouseDown() && !s->isAiFinalPhase();
     if (isGamePaused() || !waiting || s->isControllerAI) return;
     // While the shooter waits, the newest snapshot is the board as it lies now (taken when this
     // turn was given); the shot to take back is the one before it. Nothing to take back before

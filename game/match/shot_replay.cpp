@@ -94,7 +94,7 @@ bool ShotReplay::canReplay() const {
     if (crossScene().matchClock().isHeld()) return false;
     StrikerController* s =
         gameManager->striker(gameManager->currentPlayerTurn() == TURN::PLAYER_1 ? 1 : 2);
-    return s && s->isStrikerRested && !s->isMouseDown && !s->isControllerAI && s->hasTurn;
+    return s && s->isStrikerRested && !s->isMouseDown() && !s->isControllerAI && s->hasTurn;
 }
 
 int ShotReplay::replayFrames(bool bothSpeeds) const {

@@ -38,14 +38,18 @@ constexpr int kFramesBeforeRestCheck = 60;
 
 ShotTrial::ShotTrial(GameManager& match, StrikerController& shooter,
                      const std::optional<ShotPlan>& plan)
+    : ShotTrial(match.coins(), shooter, plan) {}
+
+ShotTrial::ShotTrial(const std::vector<CoinController*>& pucks, StrikerController& shooter,
+                     const std::optional<ShotPlan>& plan)
     : copy_(std::in_place, liveWorld()), world_(&copy_->world()) {
-    setUp(match, shooter, plan);
+    setUp(pucks, shooter, plan);
 }
 
 ShotTrial::ShotTrial(engine::PhysicsWorld& world, GameManager& match, StrikerController& shooter,
                      const std::optional<ShotPlan>& plan)
     : world_(&world) {
-    setUp(match, shooter, plan);
+    setUp(match.coins(), shooter, plan);
 }
 
 ShotTrial::ShotTrial(engine::PhysicsWorld& world, const TrialPieces& pieces, const ShotPlan& plan)
@@ -55,11 +59,11 @@ ShotTrial::ShotTrial(engine::PhysicsWorld& world, const TrialPieces& pieces, con
     setUp(pieces, plan);
 }
 
-void ShotTrial::setUp(GameManager& match, StrikerController& shooter,
+void ShotTrial::setUp(const std::vector<CoinController*>& pucks, StrikerController& shooter,
                       const std::optional<ShotPlan>& plan) {
     TrialPieces board;
-    for (std::size_t i = 0; i < match.coins().size() && i < outcome_.coinPos.size(); ++i) {
-        CoinController* c = match.coins()[i];
+    for (std::size_t i = 0; i < pucks.size() && i < outcome_.coinPos.size(); ++i) {
+        CoinController* c = pucks[i];
         auto* col = c->object().getComponent<engine::Collider>();
         TrialPieces::Piece p;
         p.queen = c->coinType == CoinController::COIN_QUEEN;

@@ -32,6 +32,7 @@
 
 namespace quorvel {
 
+class CoinController;
 class GameManager;
 class StrikerController;
 
@@ -73,6 +74,9 @@ class ShotTrial {
     // shot the striker fired this frame (its thrust waits for the next step).
     ShotTrial(GameManager& match, StrikerController& shooter,
               const std::optional<ShotPlan>& plan = std::nullopt);
+    // The same from the board's pucks alone (the match's coinList, in its order).
+    ShotTrial(const std::vector<CoinController*>& pucks, StrikerController& shooter,
+              const std::optional<ShotPlan>& plan = std::nullopt);
     // The trial on `world` itself, which the trial then owns the course of (tryShotExactly's
     // child process, which steps its own copy of the running world).
     ShotTrial(engine::PhysicsWorld& world, GameManager& match, StrikerController& shooter,
@@ -103,7 +107,8 @@ class ShotTrial {
     void afterStep();
     void endFrame();
 
-    void setUp(GameManager& match, StrikerController& shooter, const std::optional<ShotPlan>& plan);
+    void setUp(const std::vector<CoinController*>& pucks, StrikerController& shooter,
+               const std::optional<ShotPlan>& plan);
     void setUp(const TrialPieces& pieces, const std::optional<ShotPlan>& plan);
     engine::BodyId mapped(engine::BodyId live) const { return copy_ ? (*copy_)[live] : live; }
 

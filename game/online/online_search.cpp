@@ -14,7 +14,6 @@
 #include "game/common/cross_scene.h"
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
-#include "game/match/game_manager.h"
 #include "game/online/ai_controller.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_base_mover.h"
@@ -59,6 +58,13 @@ void OnlineSearch::awake() {
     sliderOPList.clear();
     for (int i = 0; i < 30; ++i) sliderOPList.push_back(-1.35f + 0.09f * static_cast<float>(i));
     if (AI_Striker_Holder) AI_Striker_Holder->setActive(false);
+    if (controller) controller->standInSearch = this;
+}
+
+bool OnlineSearch::takeTurn() {
+    if (!crossScene().localStorage().isOnlineMatch) return false;
+    begin();
+    return true;
 }
 
 void OnlineSearch::update() {
@@ -93,10 +99,7 @@ CoinController* OnlineSearch::legalTarget(engine::Object* hit) const {
     auto* coin = hit->getComponent<CoinController>();
     if (!coin) return nullptr;
     if (crossScene().localStorage().isFreeStyle) return coin;
-    const GameManager* gm = controller->gameManager;
-    const std::vector<CoinController*>* list = nullptr;
-    if (gm && gm->currentPlayerTurn() == TURN::PLAYER_2) list = &controller->validP2List;
-    if (gm && gm->currentPlayerTurn() == TURN::PLAYER_1) list = &controller->validP1List;
+    const std::vector<CoinController*>* list = controller->targetsNow();
     if (!list) return nullptr;
     return std::find(list->begin(), list->end(), coin) != list->end() ? coin : nullptr;
 }
@@ -177,17 +180,17 @@ void OnlineSearch::isHOPWorkingPhase3() {
     }
     float aiDist = choice.aiDist;
     engine::log::debug("DISTANCE : ", aiDist);
-    if (aiDist > 1.5f * sc.maxDist) {
-        aiDist = sc.maxDist;
+    if (aiDist > 1.5f * sc.pull.maxDist) {
+        aiDist = sc.pull.maxDist;
     } else if (aiDist == 0.0f) {
-        aiDist = 0.5f * sc.maxDist;
+        aiDist = 0.5f * sc.pull.maxDist;
     }
     sc.aiDist = aiDist;
-    sc.thrust =
-        aiDist * static_cast<float>(sc.scaleMultiplier) * static_cast<float>(sc.thrustMultiplier);
-    const float e = aiDist < sc.minScale          ? sc.minScale
-                    : aiDist >= sc.maxScaleFactor ? sc.maxScaleFactor - 0.5f
-                                                  : aiDist;
+    sc.thrust = aiDist * static_cast<float>(sc.pull.scaleMultiplier) *
+                static_cast<float>(sc.pull.thrustMultiplier);
+    const float e = aiDist < sc.pull.minScale          ? sc.pull.minScale
+                    : aiDist >= sc.pull.maxScaleFactor ? sc.pull.maxScaleFactor - 0.5f
+                                                       : aiDist;
     engine::Object* glow = sc.glowCircleObject;
     engine::Object* power = sc.powerCircleObject;
     auto showPower = [glow, power, e] {

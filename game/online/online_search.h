@@ -9,13 +9,14 @@
 // Times from the turn's start: 1 s the slider to the middle and the sweep; 0.5-2 s of wander;
 // the choice, a 0.2-0.4 s glide and the power circle; the shot 2 s later.
 //
-// Sits on the striker's control object beside its StrikerController, which hands its turn here
-// in an online match.
+// Sits on the striker's control object beside its StrikerController, and hands itself to that
+// striker as it wakes: in an online match it takes the computer's turns.
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "game/striker/ai_shot.h"
+#include "game/striker/stand_in_search.h"
 
 namespace engine {
 class Object;
@@ -38,7 +39,7 @@ struct OnlineChoice {
 OnlineChoice chooseOnlineShot(const std::vector<AI_Shot>& pocketShots,
                               const std::vector<AI_Shot>& fallbacks, engine::Random& random);
 
-class OnlineSearch : public engine::Component {
+class OnlineSearch : public engine::Component, public StandInSearch {
   public:
     StrikerController* controller = nullptr;
     engine::Object* AI_Striker_Holder = nullptr;
@@ -50,6 +51,8 @@ class OnlineSearch : public engine::Component {
 
     // The turn starts: the probes come out and the sweep follows 1 s later.
     void begin();
+    // The striker's turn starts: in an online match this search plays it (begin).
+    bool takeTurn() override;
     void isHOPWorkingPhase1();
     void isHOPWorkingPhase2();
     void isHOPWorkingPhase3();

@@ -10,6 +10,7 @@
 #include "game/common/board_geometry.h"
 #include "game/common/physics_tuning.h"
 #include "game/common/tags.h"
+#include "game/match/game_manager.h"
 #include "game/online/ai_controller.h"
 #include "game/online/online_search.h"
 #include "game/scenes/game_scene_parts.h"
@@ -124,7 +125,7 @@ StrikerParts buildStriker(Scene& s, int player, GameManager& gm, engine::Slider&
     sc.powerCircleObject = &power;
     sc.glowCircleObject = &glow;
     sc.strikerBlockedGlowObject = &blocked;
-    sc.gameManager = &gm;
+    sc.match = &gm;
     sc.thisPlayer = player == 1 ? TURN::PLAYER_1 : TURN::PLAYER_2;
     sc.spawnOuterRef = &spawn;
     sc.powerGauge = &gauge;
@@ -149,11 +150,10 @@ StrikerParts buildStriker(Scene& s, int player, GameManager& gm, engine::Slider&
         search.AI_Striker_List.push_back(&probe);
     }
     holder.setActive(false);
-    sc.onlineSearch = &search;
 
     auto& trig = body.addComponent<StrikerTriggerController>();
     trig.strikerController = &sc;
-    trig.gameManager = &gm;
+    trig.match = &gm;
     trig.pt1Pos = pockets.points[0];
     trig.pt2Pos = pockets.points[1];
     trig.pt3Pos = pockets.points[2];

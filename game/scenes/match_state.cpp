@@ -102,7 +102,7 @@ json matchState() {
                {"isControllerAI", sc->isControllerAI},
                {"isStrikerRested", sc->isStrikerRested},
                {"isStrikerBlocked", sc->isStrikerBlocked},
-               {"isMouseDown", sc->isMouseDown},
+               {"isMouseDown", sc->isMouseDown()},
                {"searchPhase", toString(sc->searchPhase())},
                {"thrust", sc->thrust}};
         if (sc->visualObject) {

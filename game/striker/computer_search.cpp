@@ -15,12 +15,13 @@
 #include "game/common/cross_scene.h"
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
-#include "game/match/game_manager.h"
-#include "game/online/online_search.h"
+#include "game/match/shot_trial.h"
 #include "game/player/local_storage.h"
 #include "game/striker/hard_search.h"
+#include "game/striker/stand_in_search.h"
 #include "game/striker/striker_base_mover.h"
 #include "game/striker/striker_controller.h"
+#include "game/striker/striker_match.h"
 
 namespace quorvel {
 namespace {
@@ -85,6 +86,19 @@ ComputerChoice chooseComputerShot(const std::vector<AI_Shot>& pocketShots,
     return choice;
 }
 
+bool StrikerController::freeStyleNow() const {
+    return match ? match->isFreeStyle() : crossScene().localStorage().isFreeStyle;
+}
+
+const std::vector<CoinController*>* StrikerController::targetsNow() const {
+    // In free style both lists hold every puck in play, whoever's turn it is.
+    if (freeStyleNow()) return &validP1List;
+    const TURN turn = match ? match->turnNow() : TURN::NONE;
+    if (turn == TURN::PLAYER_2) return &validP2List;
+    if (turn == TURN::PLAYER_1) return &validP1List;
+    return nullptr;
+}
+
 void StrikerController::isAIWorking() {
     if (!isControllerAI || isRemote) return;
     sliderPos = kScanStart;
@@ -92,9 +106,9 @@ void StrikerController::isAIWorking() {
     validP2List.clear();
     pocketList.clear();
     nonPocketList.clear();
-    const bool freeStyle = crossScene().localStorage().isFreeStyle;
-    const int p1Color = seatColour(1);
-    const int p2Color = seatColour(2);
+    const bool freeStyle = freeStyleNow();
+    const int p1Color = match ? match->colourOf(TURN::PLAYER_1) : CoinController::COIN_WHITE;
+    const int p2Color = match ? match->colourOf(TURN::PLAYER_2) : CoinController::COIN_BLACK;
     for (auto& ref : coinList) {
         engine::Object* o = ref.get();
         auto* coin = o ? o->getComponent<CoinController>() : nullptr;
@@ -110,10 +124,9 @@ void StrikerController::isAIWorking() {
             validP2List.push_back(coin);
     }
     aiDist = -1.0f;
-    if (onlineSearch && crossScene().localStorage().isOnlineMatch) {
-        onlineSearch->begin();
-        return;
-    }
+    chosen_.reset();
+    if (standInSearch && standInSearch->takeTurn()) return;
+    futileShots_.turnStarts(FutileShots::boardOf(coinList));
     enterSearchPhase(SearchPhase::Thinking);
 }
 
@@ -187,15 +200,8 @@ engine::Object* StrikerController::hitObject(std::uint64_t owner) const {
 void StrikerController::findCandidates(float scanPos) {
     auto* physics = engine::Runtime::instance().physics;
     if (!physics || !visualObject) return;
-    const bool freeStyle = crossScene().localStorage().isFreeStyle;
-    std::vector<CoinController*>* list = nullptr;
-    if (freeStyle) {
-        list = &validP1List;
-    } else if (gameManager && gameManager->currentPlayerTurn() == TURN::PLAYER_2) {
-        list = &validP2List;
-    } else if (gameManager && gameManager->currentPlayerTurn() == TURN::PLAYER_1) {
-        list = &validP1List;
-    }
+    const bool freeStyle = freeStyleNow();
+    const std::vector<CoinController*>* list = targetsNow();
     if (!list) return;
     auto inList = [&](engine::Object* o) -> CoinController* {
         if (!o) return nullptr;
@@ -258,7 +264,10 @@ void StrikerController::findCandidates(float scanPos) {
 
 void StrikerController::isAIWorkingPhase3() {
     aiDist = 0.0f;
-    const ComputerChoice choice = chooseComputerShot(pocketList, nonPocketList, maxDist);
+    // What was played from this very board before led back to it: leave it out this time.
+    futileShots_.screen(pocketList, nonPocketList);
+    const ComputerChoice choice = chooseComputerShot(pocketList, nonPocketList, pull.maxDist);
+    if (choice.shot) chosen_ = *choice.shot;
     if (auto* body = strikerBody()) body->setAngularVelocityY(0.0f);
     const Difficulty level = computerDifficulty(thisPlayer);
     float aimError = 0.0f, powerFactor = 1.0f;
@@ -278,17 +287,20 @@ void StrikerController::isAIWorkingPhase3() {
     }
     engine::log::debug("DISTANCE : ", aiDist);
     aiDist = choice.power;
-    thrust = aiDist * static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
+    thrust = aiDist * static_cast<float>(pull.scaleMultiplier) *
+             static_cast<float>(pull.thrustMultiplier);
     if (level == Difficulty::Easy) thrust *= powerFactor;
     enterSearchPhase(SearchPhase::Aiming);
-    if (level == Difficulty::Hard && choice.shot && gameManager) startHardSearch();
+    if (level == Difficulty::Hard && choice.shot && match) startHardSearch();
 }
 
 void StrikerController::startHardSearch() {
     // The plain search's choice first, so that nothing better found leaves it in place.
     const float perUnit =
-        static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
-    auto powerOf = [&](const AI_Shot& s) { return chooseComputerShot({s}, {}, maxDist).power; };
+        static_cast<float>(pull.scaleMultiplier) * static_cast<float>(pull.thrustMultiplier);
+    auto powerOf = [&](const AI_Shot& s) {
+        return chooseComputerShot({s}, {}, pull.maxDist).power;
+    };
     std::vector<AI_Shot> pockets = pocketList;
     std::stable_sort(pockets.begin(), pockets.end(),
                      [](const AI_Shot& a, const AI_Shot& b) { return a.distance > b.distance; });
@@ -299,9 +311,9 @@ void StrikerController::startHardSearch() {
         plans.push_back(ShotPlan{s.strikerPos, heading, power * perUnit});
         hardShots_.push_back(s);
     };
-    const ComputerChoice plain = chooseComputerShot(pocketList, nonPocketList, maxDist);
+    const ComputerChoice plain = chooseComputerShot(pocketList, nonPocketList, pull.maxDist);
     if (plain.shot) add(*plain.shot, plain.power);
-    const float strongest = 1.5f * maxDist;
+    const float strongest = 1.5f * pull.maxDist;
     for (std::size_t i = 0; i < pockets.size() && i < kHardPocketShots; ++i) {
         const float p = powerOf(pockets[i]);
         if (!plain.shot || &pockets[i] != plain.shot) add(pockets[i], p);
@@ -310,7 +322,7 @@ void StrikerController::startHardSearch() {
     for (std::size_t i = 0; i < nonPocketList.size() && i < kHardPlainShots; ++i)
         add(nonPocketList[i], powerOf(nonPocketList[i]));
     hardFrames_ = 0;
-    hardSearch_ = std::make_shared<HardSearch>(*gameManager, *this, std::move(plans));
+    hardSearch_ = std::make_shared<HardSearch>(*match, *this, std::move(plans));
 }
 
 void StrikerController::searchSlice() {
@@ -324,6 +336,7 @@ void StrikerController::searchSlice() {
                        hardSearch_->bestScore(), ")");
     hardSearch_.reset();
     if (best == 0) return;  // the plain choice stands, already aimed
+    chosen_ = hardShots_[best];
     if (strikerBaseMover) strikerBaseMover->setSliderValue(hardShots_[best].sliderPos);
     if (visualObject) {
         engine::killTweens(visualObject->ref());
@@ -332,7 +345,7 @@ void StrikerController::searchSlice() {
     }
     thrust = plan.thrust;
     const float perUnit =
-        static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
+        static_cast<float>(pull.scaleMultiplier) * static_cast<float>(pull.thrustMultiplier);
     aiDist = perUnit > 0.0f ? thrust / perUnit : aiDist;
 }
 
@@ -352,7 +365,7 @@ void StrikerController::fireAt(const ShotPlan& plan) {
 
 void StrikerController::fire() {
     // The search was started for a turn this striker no longer holds.
-    if (!hasTurn || (gameManager && gameManager->isMatchOver())) {
+    if (!hasTurn || (match && !match->mayShoot(ShotFrom::Plan))) {
         enterSearchPhase(SearchPhase::Idle);
         thrust = 0.0f;
         return;
@@ -365,12 +378,14 @@ void StrikerController::fire() {
     }
     if (glowCircleObject) glowCircleObject->setActive(false);
     enterSearchPhase(SearchPhase::Idle);
+    if (chosen_) futileShots_.played(*chosen_);
+    chosen_.reset();
     isStrikerRested = false;
     isStrikerBlocked = false;
     cancelInvoke(&StrikerController::setThrustedTrue);
     invoke(&StrikerController::setThrustedTrue, 1.0f);
     playStrikerShotSound();
-    if (gameManager) gameManager->shotStarted(false);
+    if (match) match->shotStarted(shotLeaving(), ShotFrom::Plan);
     ++shotsFired_;
 }
 

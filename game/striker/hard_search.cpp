@@ -5,8 +5,8 @@
 
 #include "game/common/board_geometry.h"
 #include "game/match/coin_controller.h"
-#include "game/match/game_manager.h"
 #include "game/striker/striker_controller.h"
+#include "game/striker/striker_match.h"
 
 namespace quorvel {
 namespace {
@@ -49,14 +49,14 @@ void setComputerDifficulty(TURN player, Difficulty d) {
     gDifficulty[player == TURN::PLAYER_1 ? 0 : 1] = d;
 }
 
-HardSearch::HardSearch(GameManager& match, StrikerController& shooter,
+HardSearch::HardSearch(StrikerMatch& match, StrikerController& shooter,
                        std::vector<ShotPlan> candidates)
     : match_(match), shooter_(shooter), candidates_(std::move(candidates)) {}
 
 bool HardSearch::slice(int steps) {
     while (steps > 0 && !done()) {
         if (!trial_) {
-            trial_.emplace(match_, shooter_, candidates_[next_++]);
+            trial_.emplace(match_.pieces(), shooter_, candidates_[next_++]);
             trialSteps_ = 0;
         }
         // Never past a trial's end: the slice goes on with the next candidate.
@@ -80,13 +80,14 @@ bool HardSearch::slice(int steps) {
 }
 
 float HardSearch::score(const TrialOutcome& o) const {
-    const bool freeStyle = match_.isFreeStyleMode();
-    const int mine = seatColour(seatOf(shooter_.thisPlayer));
+    const bool freeStyle = match_.isFreeStyle();
+    const int mine = match_.colourOf(shooter_.thisPlayer);
+    const std::vector<CoinController*>& pucks = match_.pieces();
     float s = 0.0f;
     bool ownPot = false;
     for (int i : o.potted) {
-        if (i < 0 || static_cast<std::size_t>(i) >= match_.coins().size()) continue;
-        const int type = match_.coins()[static_cast<std::size_t>(i)]->coinType;
+        if (i < 0 || static_cast<std::size_t>(i) >= pucks.size()) continue;
+        const int type = pucks[static_cast<std::size_t>(i)]->coinType;
         if (type == CoinController::COIN_QUEEN) {
             s += kQueenPot;
             ownPot = true;
@@ -100,7 +101,7 @@ float HardSearch::score(const TrialOutcome& o) const {
     if (o.strikerPotted) s -= kFoul;
     if (!ownPot || o.strikerPotted) {
         // The turn passes: what is left lying by the pockets is the opponent's.
-        for (std::size_t i = 0; i < o.coinPos.size() && i < match_.coins().size(); ++i) {
+        for (std::size_t i = 0; i < o.coinPos.size() && i < pucks.size(); ++i) {
             if (!o.inPlay[i]) continue;
             const glm::vec3 p = o.coinPos[i];
             const glm::vec2 corner(std::fabs(p.x), std::fabs(p.z));

@@ -14,8 +14,8 @@
 
 namespace quorvel {
 
-class GameManager;
 class StrikerController;
+class StrikerMatch;
 
 // How strong a computer opponent plays. Normal is the search as it has always been; easy is the
 // same search with errors in its aim and power; hard tries its candidates on copies of the board.
@@ -36,7 +36,7 @@ class HardSearch {
     // pots, it pots in its first seconds.
     static constexpr int kTrialFrames = 240;
 
-    HardSearch(GameManager& match, StrikerController& shooter, std::vector<ShotPlan> candidates);
+    HardSearch(StrikerMatch& match, StrikerController& shooter, std::vector<ShotPlan> candidates);
     // One frame's slice; true once every candidate has been tried.
     bool slice(int steps = kStepsPerFrame);
     bool done() const { return next_ >= candidates_.size() && !trial_; }
@@ -49,7 +49,7 @@ class HardSearch {
     float score(const TrialOutcome& o) const;
 
   private:
-    GameManager& match_;
+    StrikerMatch& match_;
     StrikerController& shooter_;
     std::vector<ShotPlan> candidates_;
     std::optional<ShotTrial> trial_;

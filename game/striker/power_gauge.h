@@ -1,7 +1,8 @@
 #pragma once
-// The striker's power gauge: a short column of segments beside the striker that fills from
-// empty at the weakest shot to full at the strongest. The power ring stops growing at a third
-// of the pull, so the gauge is what tells a medium shot from a full one.
+// The striker's power gauge: a short column of segments beside the striker that shows the power
+// a release would fire, as a share of the full shot (the weakest shot lights a fifth of it). The
+// power ring stops growing at a third of the pull, so the gauge is what tells a medium shot from
+// a full one.
 #include <vector>
 
 #include "engine/core/component.h"

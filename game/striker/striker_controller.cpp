@@ -9,22 +9,18 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/camera.h"
-#include "engine/render/input.h"
 #include "engine/tween/tween.h"
 #include "game/common/cross_scene.h"
-#include "game/common/platform_kind.h"
 #include "game/common/sound_gate.h"
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
-#include "game/match/game_manager.h"
 #include "game/match/shot_trial.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 #include "game/striker/aim_guide.h"
 #include "game/striker/power_gauge.h"
-#include "game/striker/pull_feedback.h"
 #include "game/striker/striker_base_mover.h"
+#include "game/striker/striker_match.h"
 
 namespace quorvel {
 namespace {
@@ -65,89 +61,47 @@ void StrikerController::playOneShotAudio(engine::AudioClip* clip, float volume) 
 }
 
 bool StrikerController::inputRefused() const {
-    return (gameManager && (gameManager->isGamePaused() || gameManager->isMatchOver())) || !hasTurn ||
-           isStrikerBlocked || !isStrikerRested || isControllerAI;
+    return (match && !match->mayShoot(ShotFrom::Touch)) || !hasTurn || isStrikerBlocked ||
+           !isStrikerRested || isControllerAI;
 }
 
-glm::vec3 StrikerController::pointerWorld() const {
-    auto* input = engine::Runtime::instance().input;
-    engine::Camera* cam = mainCameraRef ? mainCameraRef : engine::Camera::main();
-    if (!input || !cam) return glm::vec3(0.0f);
-    glm::vec3 p = cam->screenToWorld(input->pointerPosition());
-    return {p.x, 0.0f, p.z};
+PullView StrikerController::pullView() const {
+    return PullView{mainCameraRef,    &object(),  visualObject, powerCircleObject,
+                    glowCircleObject, powerGauge, aimGuide};
 }
 
 void StrikerController::onPointerDown(const engine::PointerEvent&) {
     if (inputRefused()) return;
     if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
-    isMouseDown = true;
-    mouseDownPos = pointerWorld();
-    if (auto* input = engine::Runtime::instance().input) lastPointer_ = input->pointerPosition();
+    pull.press(pullView());
+    thrust = pull.thrust();
 }
 
 void StrikerController::onPointerUp(const engine::PointerEvent&) {
     if (inputRefused()) return;
-    isMouseDown = false;
-    mouseDownPos = glm::vec3(0.0f);
+    thrust = pull.release();
     if (thrust < THRUST_THRESHOLD) {
-        engine::log::debug("Not Enough Thrust");
+        thrust = 0.0f;
         if (strikerBaseMover) strikerBaseMover->showSliderBaseMover();
         return;
     }
     if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
-    engine::log::debug("Thrust Value :", thrust);
-    if (auto* c = strikerCollider()) c->setTrigger(false);
-    if (auto* b = strikerBody()) b->addForce(visualObject->transform().forward() * thrust);
-    if (powerCircleObject) powerCircleObject->transform().setLocalScale(glm::vec3(0.5f));
-    if (glowCircleObject) glowCircleObject->setActive(false);
+    launchStriker(pullView(), thrust);
     isStrikerRested = false;
     cancelInvoke(&StrikerController::setThrustedTrue);
     invoke(&StrikerController::setThrustedTrue, 1.0f);
     playStrikerShotSound();
-    if (gameManager) gameManager->shotStarted(true);
+    const ShotPlan plan = shotLeaving();
+    if (match) match->shotStarted(plan, ShotFrom::Touch);
     ++shotsFired_;
-    if (onReleased && visualObject) {
-        const glm::vec3 f = unitFlat(visualObject->transform().forward());
-        onReleased(ShotPlan{visualObject->transform().position(),
-                            glm::degrees(std::atan2(f.x, f.z)), thrust});
-    }
+    if (onReleased && visualObject) onReleased(plan);
 }
 
-void StrikerController::aimAndPower() {
-    const glm::vec3 finger = pointerWorld();
-    bool mayChange = true;
-    if (isPhonePlatform()) {
-        auto* input = engine::Runtime::instance().input;
-        const glm::vec2 now = input ? input->pointerPosition() : glm::vec2(0.0f);
-        mayChange = input && input->touchCount() == 1 && now != lastPointer_;
-        lastPointer_ = now;
-    }
-    if (mayChange) {
-        // A pull beyond the band is a full-power pull: a fast flick whose first measured frame is
-        // already past maxDist would otherwise keep a thrust of 0 and fire nothing.
-        const float d = std::min(glm::distance(finger, mouseDownPos), maxDist);
-        if (d > minDist) {
-            thrust = d * static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
-            const float s = d * static_cast<float>(scaleMultiplier) + minScale;
-            if (s < maxScaleFactor) {
-                if (powerCircleObject) powerCircleObject->transform().setLocalScale(glm::vec3(s));
-                if (glowCircleObject) glowCircleObject->setActive(false);
-            }
-        }
-    }
-    if (powerGauge) powerGauge->stayClearOf(finger.x - transform().position().x);
-    if (thrust > THRUST_THRESHOLD && visualObject) {
-        const glm::vec3 aim = unitFlat(mouseDownPos - finger);
-        if (glm::length(aim) > 0.0f) {
-            const glm::vec3 cur = unitFlat(visualObject->transform().forward());
-            float from = std::atan2(cur.x, cur.z);
-            float to = std::atan2(aim.x, aim.z);
-            float delta = std::remainder(to - from, 2.0f * static_cast<float>(M_PI));
-            delta = std::clamp(delta, -step, step);
-            const float heading = glm::degrees(from + delta);
-            visualObject->transform().setEulerAngles(glm::vec3(0.0f, heading, 0.0f));
-        }
-    }
+ShotPlan StrikerController::shotLeaving() const {
+    if (!visualObject) return ShotPlan{glm::vec3(0.0f), 0.0f, thrust};
+    const glm::vec3 f = unitFlat(visualObject->transform().forward());
+    return ShotPlan{visualObject->transform().position(), glm::degrees(std::atan2(f.x, f.z)),
+                    thrust};
 }
 
 void StrikerController::indicators() {
@@ -168,7 +122,7 @@ void StrikerController::indicators() {
         show(glowCircleObject, false);
         return;
     }
-    if (!isMouseDown) {
+    if (!isMouseDown()) {
         show(powerCircleObject, false);
         showAimIndicators(false);
         // Only the striker that may shoot glows: a glow invites a press.
@@ -176,24 +130,16 @@ void StrikerController::indicators() {
         restCheck();
         return;
     }
-    const bool strong = thrust > THRUST_THRESHOLD;
-    show(powerCircleObject, strong);
-    showAimIndicators(strong);
-    show(glowCircleObject, !strong);
-}
-
-float StrikerController::powerShare() const {
-    return pullPowerShare(thrust, scaleMultiplier, thrustMultiplier, minDist, maxDist);
+    pull.show(pullView());
 }
 
 void StrikerController::showAimIndicators(bool on) {
-    showPullIndicators(powerGauge, aimGuide, on, powerShare());
+    showPowerIndicators(pullView(), on, powerShare());
 }
 
 void StrikerController::cancelPress() {
-    if (!isMouseDown) return;
-    isMouseDown = false;
-    mouseDownPos = glm::vec3(0.0f);
+    if (!isMouseDown()) return;
+    pull.drop();
     thrust = 0.0f;
     if (powerCircleObject) powerCircleObject->setActive(false);
     showAimIndicators(false);
@@ -258,7 +204,7 @@ void StrikerController::restCheck() {
             // A spin picked up from the last contacts would turn the striker away from its next aim.
             body->setAngularVelocityY(0.0f);
         }
-        if (gameManager && gameManager->strikerFellIn()) {
+        if (match && match->strikerFellIn()) {
             invoke(&StrikerController::changePlayerTurn, Constants::COIN_POCKET_TIME);
         } else {
             changePlayerTurn();
@@ -268,12 +214,15 @@ void StrikerController::restCheck() {
 
 void StrikerController::update() {
     searchSlice();
-    if (isMouseDown && !isAiFinalPhase()) aimAndPower();
+    if (isMouseDown() && !isAiFinalPhase()) {
+        pull.follow(pullView());
+        thrust = pull.thrust();
+    }
     indicators();
     // The computer's power circle grows toward the chosen shot's power while it waits to fire.
     if (isAiFinalPhase() && !crossScene().localStorage().isOnlineMatch && powerCircleObject) {
-        const float a = minScale + aiDist * static_cast<float>(scaleMultiplier);
-        if (a < maxScaleFactor) {
+        const float a = pull.minScale + aiDist * static_cast<float>(pull.scaleMultiplier);
+        if (a < pull.maxScaleFactor) {
             auto& t = powerCircleObject->transform();
             engine::killTweens(powerCircleObject->ref());
             engine::tweenScale(t, glm::vec3(a), 0.5f);
@@ -306,7 +255,7 @@ bool StrikerController::isRested() const {
 
 void StrikerController::changePlayerTurn() {
     cancelInvoke(&StrikerController::changePlayerTurn);
-    if (gameManager) gameManager->changePlayerTurn(false);
+    if (match) match->shotAtRest();
 }
 
 void StrikerController::playStrikerShotSound() {

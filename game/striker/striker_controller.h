@@ -8,30 +8,21 @@
 // the end of the match. The striker without the turn is put away: hidden, out of the physics,
 // untouchable.
 //
-// Press, pull and release, frame by frame (defaults: minDist 0.3, maxDist 1.5, thrust = 9600 × d):
-//
-//   frame  pointer                   thrust  ring, gauge, aim guide    on release
-//   0      down on the striker       0       hidden, glow shown        -
-//   1..n   pull d ≤ 0.3              0       hidden, glow shown        "Not Enough Thrust", ready
-//   k      pull 0.3 < d < 1.5        9600·d  ring 4·d + 0.9 (< 2.5),   fires with 9600·d
-//                                            gauge (d − 0.3) / 1.2
-//   k      pull d ≥ 1.5              14400   ring kept, gauge full     fires with 14400
-//   k+1    back to d ≤ 0.3           kept    kept                      fires with the kept thrust
-//   any    the turn ends while held  0       hidden                    nothing: the press is gone
-//
-// The striker faces away from the pull (toward the press point) while the thrust exceeds 200;
-// the aim guide points that way, as long as the gauge says.
+// A player's press, pull and release are the pull's (striker_pull.h has them frame by frame); a
+// release that fires stops the shooter's clock and tells the match the shot has started.
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "game/common/enums.h"
 #include "game/striker/ai_shot.h"
-#include "game/striker/pull_band.h"
+#include "game/striker/futile_shots.h"
+#include "game/striker/striker_pull.h"
 
 namespace engine {
 class AudioClip;
@@ -56,24 +47,18 @@ const char* toString(SearchPhase phase);
 class AimGuide;
 class CoinController;
 class HardSearch;
-class GameManager;
-class OnlineSearch;
 class PowerGauge;
+class StandInSearch;
 class StrikerBaseMover;
+class StrikerMatch;
 struct ShotPlan;
 
 class StrikerController : public engine::Component {
   public:
-    static constexpr float THRUST_THRESHOLD = 200.0f;
+    static constexpr float THRUST_THRESHOLD = StrikerPull::THRUST_THRESHOLD;
 
-    // ---- tuning ----
-    float step = 360.0f;
-    float minDist = pull::kMinDist;
-    float maxDist = pull::kMaxDist;
-    float minScale = 0.9f;
-    int scaleMultiplier = pull::kScaleMultiplier;
-    float maxScaleFactor = 2.5f;
-    int thrustMultiplier = pull::kThrustMultiplier;
+    // The player's pull, with its tuning (the computer's power follows the same band).
+    StrikerPull pull;
 
     // ---- set in the scene ----
     engine::Object* visualObject = nullptr;
@@ -81,17 +66,18 @@ class StrikerController : public engine::Component {
     engine::Object* glowCircleObject = nullptr;
     engine::Object* strikerBlockedGlowObject = nullptr;
     engine::Camera* mainCameraRef = nullptr;
-    GameManager* gameManager = nullptr;
+    StrikerMatch* match = nullptr;  // null on a board without a match
     TURN thisPlayer = TURN::PLAYER_1;
     engine::Object* spawnOuterRef = nullptr;
-    // The power gauge and the aim guide follow the thrust over the whole pull band (the ring's
-    // growth stops at a third of it); both show and hide with the ring. May be null.
+    // The power gauge and the aim guide show the thrust as a share of the full shot (the ring's
+    // growth stops at a third of the pull); both show and hide with the ring. May be null.
     PowerGauge* powerGauge = nullptr;
     AimGuide* aimGuide = nullptr;
 
     // ---- state ----
-    bool isMouseDown = false;
-    glm::vec3 mouseDownPos{0.0f};
+    // A press on the striker is in progress.
+    bool isMouseDown() const { return pull.held(); }
+    // Force of the next shot: the pull's while a press is held, the computer's chosen one.
     float thrust = 0.0f;
     bool strikerThrusted = false;
     bool isControllerAI = false;
@@ -107,8 +93,9 @@ class StrikerController : public engine::Component {
     glm::quat strikerControllerRot{1, 0, 0, 0};
     StrikerBaseMover* strikerBaseMover = nullptr;
     std::vector<engine::ObjectRef> coinList;
-    // The online opponent's probe search (game/online/), which takes the turn in online matches.
-    OnlineSearch* onlineSearch = nullptr;
+    // A search that takes the computer's turn instead of its own, handed over by the online layer
+    // (the online opponent's probes). May be null.
+    StandInSearch* standInSearch = nullptr;
     // In a real online match, the other player's striker: its shots come from the server
     // (fireAt), never from a search of ours.
     bool isRemote = false;
@@ -125,6 +112,10 @@ class StrikerController : public engine::Component {
     std::vector<AI_Shot> nonPocketList;
     float sliderPos = -1.35f;
     float aiDist = -1.0f;
+    // The pucks the computer may aim at in this turn: the list of the player whose turn the match
+    // says it is (in free style every puck in play); null when it is nobody's.
+    const std::vector<CoinController*>* targetsNow() const;
+    bool freeStyleNow() const;
     SearchPhase searchPhase() const { return searchPhase_; }
     // The search has chosen its shot and waits to fire it.
     bool isAiFinalPhase() const { return searchPhase_ == SearchPhase::Aiming; }
@@ -147,8 +138,8 @@ class StrikerController : public engine::Component {
     // Shown again at its spawn point, ready for the settle onto its baseline.
     void bringBack();
     bool isPutAway() const { return putAway_; }
-    // The share of the pull band the current thrust stands for, 0 at minDist, 1 at maxDist.
-    float powerShare() const;
+    // The share of the full shot the current thrust stands for: what the gauge shows.
+    float powerShare() const { return pull.powerOf(thrust); }
 
     void isAIWorking();
     void addToAI_ShotList(glm::vec3 direction, float distance, float slider, bool isPocket,
@@ -178,19 +169,19 @@ class StrikerController : public engine::Component {
 
   private:
     bool inputRefused() const;
-    glm::vec3 pointerWorld() const;
-    void aimAndPower();
+    PullView pullView() const;
     void indicators();
     void restCheck();
     void findCandidates(float scanPos);
     bool overlapsPuckHere() const;
     void fire();
+    // The shot as it leaves: where the striker stands, where it faces and its thrust.
+    ShotPlan shotLeaving() const;
     void cancelPress();
     void showAimIndicators(bool on);
     engine::Object* hitObject(std::uint64_t owner) const;
 
     engine::AudioSource* audioSource_ = nullptr;
-    glm::vec2 lastPointer_{-1.0f};
     float scanPos_ = 0.0f;
     int shotsFired_ = 0;
     int shotsScored_ = 0;
@@ -200,6 +191,8 @@ class StrikerController : public engine::Component {
     std::shared_ptr<HardSearch> hardSearch_;
     std::vector<AI_Shot> hardShots_;  // the candidates' baseline places, by candidate
     int hardFrames_ = 0;
+    FutileShots futileShots_;
+    std::optional<AI_Shot> chosen_;  // the candidate the computer will fire, once it has one
 };
 
 }  // namespace quorvel

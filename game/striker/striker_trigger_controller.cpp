@@ -8,9 +8,9 @@
 #include "game/common/pocket_glide.h"
 #include "game/common/sound_gate.h"
 #include "game/common/tags.h"
-#include "game/match/game_manager.h"
 #include "game/player/constants.h"
 #include "game/striker/striker_controller.h"
+#include "game/striker/striker_match.h"
 
 namespace quorvel {
 
@@ -47,7 +47,7 @@ void StrikerTriggerController::onTriggerEnter(engine::Collider& other) {
     if (!o.compareTag(tags::kPocketTrigger)) return;
     playOneShotAudio(audioSource_, sfx_puck_pot, 1.0f);
     if (body_) body_->setVelocity(glm::vec3(0.0f));
-    if (gameManager) gameManager->strikerPotted();
+    if (match) match->strikerPotted();
     pocketGoto = pocketPointFor(o.name(), pt1Pos, pt2Pos, pt3Pos, pt4Pos, pocketGoto);
     startPocketGlide();
 }

@@ -14,13 +14,13 @@ class Rigidbody;
 
 namespace quorvel {
 
-class GameManager;
 class StrikerController;
+class StrikerMatch;
 
 class StrikerTriggerController : public engine::Component {
 public:
     StrikerController* strikerController = nullptr;
-    GameManager* gameManager = nullptr;
+    StrikerMatch* match = nullptr;  // told when the striker falls in; may be null
     engine::Object* pt1Pos = nullptr;
     engine::Object* pt2Pos = nullptr;
     engine::Object* pt3Pos = nullptr;

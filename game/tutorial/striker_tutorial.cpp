@@ -1,7 +1,5 @@
 #include "game/tutorial/striker_tutorial.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/audio/audio_source.h"
@@ -9,23 +7,13 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/camera.h"
-#include "engine/render/input.h"
 #include "game/common/sound_gate.h"
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
-#include "game/striker/aim_guide.h"
-#include "game/striker/power_gauge.h"
-#include "game/striker/pull_feedback.h"
 #include "game/striker/striker_base_mover.h"
 
 namespace quorvel {
 namespace {
-glm::vec3 unitFlat(glm::vec3 v) {
-    v.y = 0.0f;
-    const float l = glm::length(v);
-    return l > 0.0f ? v / l : glm::vec3(0.0f);
-}
 void show(engine::Object* o, bool on) {
     if (o) o->setActive(on);
 }
@@ -57,34 +45,28 @@ bool StrikerTutorial::inputRefused() const {
     return isStrikerBlocked || !isStrikerRested || isControllerAI;
 }
 
-glm::vec3 StrikerTutorial::pointerWorld() const {
-    auto* input = engine::Runtime::instance().input;
-    engine::Camera* cam = mainCameraRef ? mainCameraRef : engine::Camera::main();
-    if (!input || !cam) return glm::vec3(0.0f);
-    const glm::vec3 p = cam->screenToWorld(input->pointerPosition());
-    return {p.x, 0.0f, p.z};
+PullView StrikerTutorial::pullView() const {
+    return PullView{mainCameraRef,    &object(),  visualObject, powerCircleObject,
+                    glowCircleObject, powerGauge, aimGuide};
 }
 
 void StrikerTutorial::onPointerDown(const engine::PointerEvent&) {
     if (inputRefused()) return;
     if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
-    isMouseDown = true;
-    mouseDownPos = pointerWorld();
+    pull.press(pullView());
+    thrust = pull.thrust();
 }
 
 void StrikerTutorial::onPointerUp(const engine::PointerEvent&) {
     if (inputRefused()) return;
-    isMouseDown = false;
-    mouseDownPos = glm::vec3(0.0f);
+    thrust = pull.release();
     if (thrust < THRUST_THRESHOLD) {
+        thrust = 0.0f;
         if (strikerBaseMover) strikerBaseMover->showSliderBaseMover();
         return;
     }
     if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
-    if (auto* c = strikerCollider()) c->setTrigger(false);
-    if (auto* b = strikerBody()) b->addForce(visualObject->transform().forward() * thrust);
-    if (powerCircleObject) powerCircleObject->transform().setLocalScale(glm::vec3(0.5f));
-    show(glowCircleObject, false);
+    launchStriker(pullView(), thrust);
     isStrikerRested = false;
     cancelInvoke(&StrikerTutorial::setThrustedTrue);
     invoke(&StrikerTutorial::setThrustedTrue, 1.0f);
@@ -92,60 +74,27 @@ void StrikerTutorial::onPointerUp(const engine::PointerEvent&) {
     ++shotsFired_;
 }
 
-void StrikerTutorial::aimAndPower() {
-    const glm::vec3 finger = pointerWorld();
-    const float d = std::min(glm::distance(finger, mouseDownPos), maxDist);
-    if (d > minDist) {
-        thrust = d * static_cast<float>(scaleMultiplier) * static_cast<float>(thrustMultiplier);
-        const float s = d * static_cast<float>(scaleMultiplier) + minScale;
-        if (s < maxScaleFactor) {
-            if (powerCircleObject) powerCircleObject->transform().setLocalScale(glm::vec3(s));
-            show(glowCircleObject, false);
-        }
-    }
-    if (powerGauge) powerGauge->stayClearOf(finger.x - transform().position().x);
-    if (thrust > THRUST_THRESHOLD && visualObject) {
-        const glm::vec3 aim = unitFlat(mouseDownPos - finger);
-        if (glm::length(aim) > 0.0f) {
-            const glm::vec3 cur = unitFlat(visualObject->transform().forward());
-            const float from = std::atan2(cur.x, cur.z);
-            const float to = std::atan2(aim.x, aim.z);
-            const float delta =
-                std::clamp(std::remainder(to - from, 2.0f * static_cast<float>(M_PI)), -step, step);
-            visualObject->transform().setEulerAngles({0.0f, glm::degrees(from + delta), 0.0f});
-        }
-    }
-}
-
-float StrikerTutorial::powerShare() const {
-    return pullPowerShare(thrust, scaleMultiplier, thrustMultiplier, minDist, maxDist);
-}
-
-void StrikerTutorial::showAimIndicators(bool on) {
-    showPullIndicators(powerGauge, aimGuide, on, powerShare());
-}
-
 void StrikerTutorial::update() {
-    if (isMouseDown) aimAndPower();
+    if (isMouseDown()) {
+        pull.follow(pullView());
+        thrust = pull.thrust();
+    }
     if (isStrikerBlocked) {
         show(powerCircleObject, false);
-        showAimIndicators(false);
+        showPowerIndicators(pullView(), false, 0.0f);
         show(glowCircleObject, false);
         show(strikerBlockedGlowObject, true);
         return;
     }
     show(strikerBlockedGlowObject, false);
-    if (!isMouseDown) {
+    if (!isMouseDown()) {
         // No rest check and no hand-over: once shot, the striker stays spent.
         show(powerCircleObject, false);
-        showAimIndicators(false);
+        showPowerIndicators(pullView(), false, 0.0f);
         if (isStrikerRested) show(glowCircleObject, true);
         return;
     }
-    const bool strong = thrust > THRUST_THRESHOLD;
-    show(powerCircleObject, strong);
-    showAimIndicators(strong);
-    show(glowCircleObject, !strong);
+    pull.show(pullView());
 }
 
 void StrikerTutorial::setThrustedTrue() {

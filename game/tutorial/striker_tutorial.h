@@ -1,17 +1,15 @@
 #pragma once
 // The striker of the how-to-play demonstration board: it aims and shoots exactly like a match's
-// striker (the same pull band, thrust, ring, gauge and aim guide), but belongs to no match. It
-// never pauses and never hands a turn over, and nothing rests it again after its shot: a
-// tutorial striker takes one shot per scene.
-//
-// Press, pull and release follow the match striker's table (defaults minDist 0.3, maxDist 1.5,
-// thrust = 9600 × d, below 200 the release cancels); it refuses presses while blocked, after its
-// shot, and when computer-controlled.
+// striker (the same pull: striker_pull.h has it frame by frame), but belongs to no match. It never
+// pauses and never hands a turn over, and nothing rests it again after its shot: a tutorial
+// striker takes one shot per scene. It refuses presses while blocked, after its shot, and when
+// computer-controlled.
 #include <glm/glm.hpp>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/striker/striker_pull.h"
 
 namespace engine {
 class AudioClip;
@@ -29,15 +27,9 @@ class StrikerBaseMover;
 
 class StrikerTutorial : public engine::Component {
   public:
-    static constexpr float THRUST_THRESHOLD = 200.0f;
+    static constexpr float THRUST_THRESHOLD = StrikerPull::THRUST_THRESHOLD;
 
-    float step = 360.0f;
-    float minDist = 0.3f;
-    float maxDist = 1.5f;
-    float minScale = 0.9f;
-    int scaleMultiplier = 4;
-    float maxScaleFactor = 2.5f;
-    int thrustMultiplier = 2400;
+    StrikerPull pull;
 
     engine::Object* visualObject = nullptr;
     engine::Object* powerCircleObject = nullptr;
@@ -47,8 +39,7 @@ class StrikerTutorial : public engine::Component {
     PowerGauge* powerGauge = nullptr;
     AimGuide* aimGuide = nullptr;
 
-    bool isMouseDown = false;
-    glm::vec3 mouseDownPos{0.0f};
+    bool isMouseDown() const { return pull.held(); }
     float thrust = 0.0f;
     bool strikerThrusted = false;
     bool isControllerAI = false;
@@ -73,10 +64,7 @@ class StrikerTutorial : public engine::Component {
 
   private:
     bool inputRefused() const;
-    glm::vec3 pointerWorld() const;
-    void aimAndPower();
-    void showAimIndicators(bool on);
-    float powerShare() const;
+    PullView pullView() const;
     engine::Rigidbody* strikerBody() const;
     engine::Collider* strikerCollider() const;
     engine::AudioSource* audioSource_ = nullptr;

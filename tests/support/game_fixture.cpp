@@ -169,8 +169,8 @@ bool GameFixture::strikerReady(int player) {
     auto* slider = sliderObj ? sliderObj->getComponent<engine::Slider>() : nullptr;
     const bool sliderReady =
         s.isControllerAI || (slider && sliderObj->activeInHierarchy() && slider->interactable);
-    return s.isStrikerRested && s.object().activeSelf() && !s.isMouseDown && !s.isAiFinalPhase() &&
-           sliderReady;
+    return s.isStrikerRested && s.object().activeSelf() && !s.isMouseDown() &&
+           !s.isAiFinalPhase() && sliderReady;
 }
 
 bool GameFixture::waitStrikerReady(int player, float maxSeconds) {

@@ -177,7 +177,7 @@ TEST_F(PauseMenuTest, ThePausePopupFacesTheShooterOfAFaceToFaceMatch) {
               gm().mainPanel->transform().localEulerAngles());
     // The scrim still takes every touch: player 2's striker, under it, cannot be pressed.
     pressStriker(2);
-    EXPECT_FALSE(striker(2).isMouseDown);
+    EXPECT_FALSE(striker(2).isMouseDown());
     EXPECT_NE(gm().mainPanel->transform().localEulerAngles(), glm::vec3(0.0f))
         << "player 2's panel is turned to them";
     pointerUp(screenOf(strikerBody(2).transform().position()));
@@ -217,7 +217,7 @@ TEST_F(PauseMenuTest, HowToPlayClosesThePauseAndTheMatchWaitsBehindItsPages) {
     EXPECT_EQ(pm().timeLeft, clock) << "the turn clock too";
     // The pages' scrim takes every touch: the striker under it cannot be pressed.
     pressStriker(1);
-    EXPECT_FALSE(striker(1).isMouseDown);
+    EXPECT_FALSE(striker(1).isMouseDown());
     pointerUp(screenOf(strikerBody(1).transform().position()));
 
     tapOn("TutorialPage3/Bg/NextButton");

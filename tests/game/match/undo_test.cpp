@@ -80,7 +80,7 @@ TEST_F(UndoTest, AfterAShotThePucksReturnAndItsShooterShootsAgain) {
     // Player 2's striker, which was waiting, takes no touches now.
     const glm::vec2 p = screenOf(strikerBody(2).transform().position());
     pointerDown(p);
-    EXPECT_FALSE(striker(2).isMouseDown);
+    EXPECT_FALSE(striker(2).isMouseDown());
     pointerUp(p);
     EXPECT_EQ(striker(2).shotsFired(), 0);
     // And the undone shot can be played again.

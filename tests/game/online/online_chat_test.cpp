@@ -68,7 +68,7 @@ TEST_F(OnlineChat, TwoQuickSmileysEachEndByHidingTheBubble) {
 
 TEST_F(OnlineChat, NoReplyToASmileySentDuringTheOpponentsTurn) {
     startOnlineMatch(2);
-    quorvel::OnlineSearch& search = *striker(2).onlineSearch;
+    quorvel::OnlineSearch& search = *striker(2).object().getComponent<quorvel::OnlineSearch>();
     int sent = 0;
     const double until = app().runtime().time().time + 200.0;
     while (sent < 6 && app().runtime().time().time < until && !gm().isMatchOver()) {

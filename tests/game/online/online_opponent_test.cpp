@@ -71,7 +71,9 @@ TEST(OnlineShotChoice, FallbacksSkipTheLastRecordedAndNoShotLeavesNoDistance) {
 
 class OnlineOpponent : public online_test::OnlineFixture {
   protected:
-    quorvel::OnlineSearch& search() { return *striker(2).onlineSearch; }
+    quorvel::OnlineSearch& search() {
+        return *striker(2).object().getComponent<quorvel::OnlineSearch>();
+    }
     bool probesOut() {
         return search().AI_Striker_Holder && search().AI_Striker_Holder->activeSelf();
     }

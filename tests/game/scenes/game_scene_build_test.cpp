@@ -96,6 +96,10 @@ std::string path(const engine::Object* o) {
 std::string path(const engine::Component* c) {
     return c ? path(&c->object()) + "#" + typeName(*c) : "none";
 }
+// The match a striker answers to, by the component that implements it.
+std::string matchPath(const quorvel::StrikerMatch* m) {
+    return path(dynamic_cast<const engine::Component*>(m));
+}
 std::string path(engine::ObjectRef r) {
     return path(r.get());
 }
@@ -184,10 +188,10 @@ std::string describe(const engine::Component& c) {
         o << " player " << static_cast<int>(sc->thisPlayer) << " body " << path(sc->visualObject)
           << " rings " << path(sc->powerCircleObject) << " " << path(sc->glowCircleObject) << " "
           << path(sc->strikerBlockedGlowObject) << " camera " << path(sc->mainCameraRef)
-          << " match " << path(sc->gameManager) << " spawn " << path(sc->spawnOuterRef) << " gauge "
+          << " match " << matchPath(sc->match) << " spawn " << path(sc->spawnOuterRef) << " gauge "
           << path(sc->powerGauge) << " aim " << path(sc->aimGuide);
     } else if (auto* st = dynamic_cast<const quorvel::StrikerTriggerController*>(&c)) {
-        o << " striker " << path(st->strikerController) << " match " << path(st->gameManager)
+        o << " striker " << path(st->strikerController) << " match " << matchPath(st->match)
           << " pockets " << path(st->pt1Pos) << " " << path(st->pt2Pos) << " " << path(st->pt3Pos)
           << " " << path(st->pt4Pos);
     } else if (auto* bm = dynamic_cast<const quorvel::StrikerBaseMover*>(&c)) {

@@ -64,7 +64,7 @@ TEST_F(DifficultyTest, EasyStraysFromThePlainChoiceWithinItsErrorsNormalDoesNot)
             launch({.mode = GAME_MODE::CPU}, {.seed = seed});
             StrikerController& s = computersTurn();
             const quorvel::ComputerChoice plain =
-                quorvel::chooseComputerShot(s.pocketList, s.nonPocketList, s.maxDist);
+                quorvel::chooseComputerShot(s.pocketList, s.nonPocketList, s.pull.maxDist);
             ASSERT_NE(plain.shot, nullptr);
             stepSeconds(0.6f);  // the turn towards the shot is over
             const float want =

@@ -14,8 +14,6 @@
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/menus/data_manager.h"
-#include "game/striker/aim_guide.h"
-#include "game/striker/power_gauge.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
 
@@ -72,7 +70,7 @@ TEST_F(StrikerGlideTest,
     // A press on the gliding striker reaches nothing.
     const glm::vec2 at = screenOf(mid);
     pointerDown(at);
-    EXPECT_FALSE(s.isMouseDown);
+    EXPECT_FALSE(s.isMouseDown());
     pointerUp(at);
 
     int frames = 22;
@@ -89,7 +87,7 @@ TEST_F(StrikerGlideTest,
     EXPECT_TRUE(s.glowCircleObject->activeSelf()) << "a ready striker glows";
     EXPECT_TRUE(strikerReady(2));
     pressStriker(2);
-    EXPECT_TRUE(s.isMouseDown);
+    EXPECT_TRUE(s.isMouseDown());
 }
 
 TEST_F(StrikerGlideTest, OnAnExtraTurnTheStrikerGlidesBackFromWhereItStopped) {
@@ -116,14 +114,14 @@ TEST_F(StrikerShotTest, TheBaselineSliderMovesTheStrikerAndItsTouchArea) {
     }
     // The press now lands on the moved striker.
     pressStriker(1);
-    EXPECT_TRUE(striker(1).isMouseDown);
+    EXPECT_TRUE(striker(1).isMouseDown());
 }
 
 TEST_F(StrikerShotTest, PressAndReleaseWithoutPullingIsNoShot) {
     ASSERT_TRUE(waitStrikerReady(1));
     engine::log::clearRecent();
     const glm::vec2 p = pressStriker(1);
-    EXPECT_TRUE(striker(1).isMouseDown);
+    EXPECT_TRUE(striker(1).isMouseDown());
     auto* slider = gm().slider1->getComponent<engine::Slider>();
     EXPECT_FALSE(slider->interactable) << "the slider is locked while a press is held";
     pullTo(1, p, 0.2f);  // within minDist: no thrust
@@ -136,70 +134,7 @@ TEST_F(StrikerShotTest, PressAndReleaseWithoutPullingIsNoShot) {
     EXPECT_FALSE(pm().isTimerPaused) << "a cancelled shot does not stop the clock";
 }
 
-struct PullCase {
-    const char* name;
-    std::vector<float> pulls;  // successive finger distances from the press point
-    float thrust;              // the thrust that fires
-    float circle;              // the power circle's scale then (0: not checked)
-    float gauge;               // the gauge's fill: (d - 0.3) / 1.2 of the firing pull
-};
-void PrintTo(const PullCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class StrikerPullTest : public StrikerShotTest, public ::testing::WithParamInterface<PullCase> {};
-
-TEST_P(StrikerPullTest, FiresWithTheLastThrustMeasuredInsideTheBand) {
-    const PullCase& c = GetParam();
-    ASSERT_TRUE(waitStrikerReady(1));
-    engine::log::clearRecent();
-    const glm::vec2 press = pressStriker(1);
-    glm::vec2 last = press;
-    for (float d : c.pulls) last = pullTo(1, press, d);
-    EXPECT_NEAR(striker(1).thrust, c.thrust, c.thrust * 1e-3f);
-    EXPECT_TRUE(striker(1).powerCircleObject->activeSelf());
-    const float circle = striker(1).powerCircleObject->transform().localScale().x;
-    EXPECT_LT(circle, striker(1).maxScaleFactor) << "the circle never reaches its limit";
-    if (c.circle > 0.0f) {
-        EXPECT_NEAR(circle, c.circle, 1e-4f);
-    }
-    // The gauge and the aim guide show with the ring and follow the thrust over the whole band.
-    const quorvel::PowerGauge& gauge = *striker(1).powerGauge;
-    const quorvel::AimGuide& guide = *striker(1).aimGuide;
-    ASSERT_TRUE(gauge.object().activeInHierarchy());
-    ASSERT_TRUE(guide.object().activeInHierarchy());
-    EXPECT_NEAR(gauge.power(), c.gauge, 1e-3f);
-    EXPECT_EQ(gauge.litSegments(), static_cast<int>(c.gauge * 10.0f + 1e-3f));
-    EXPECT_NEAR(guide.reach(),
-                guide.start + guide.minLength + guide.headLength +
-                    (guide.maxLength - guide.minLength) * c.gauge,
-                1e-3f);
-    pointerUp(last);
-    EXPECT_EQ(striker(1).shotsFired(), 1);
-    EXPECT_TRUE(pm().isTimerPaused) << "a human release stops the clock";
-    EXPECT_FALSE(striker(1).isStrikerRested);
-    EXPECT_NE(log().find("Thrust Value :"), std::string::npos);
-    // The force acts for one physics step: Δv = thrust × step / mass, straight up the board.
-    stepFrames(1);
-    const glm::vec3 v = striker(1).strikerBody()->velocity();
-    const float expected = c.thrust * (1.0f / 240.0f) / 2.4f;
-    EXPECT_GT(v.z, 0.0f);
-    EXPECT_NEAR(glm::length(v), expected, expected * 0.15f);
-    EXPECT_NEAR(v.x, 0.0f, 0.05f * expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pulls, StrikerPullTest,
-    ::testing::Values(
-        PullCase{"OneThenBackToATenth", {0.5f, 1.0f, 0.1f}, 9600.0f, 0.0f, 0.7f / 1.2f},
-        PullCase{"BeyondMaxDistCountsAsMaxDist", {0.6f, 1.2f, 1.8f, 2.4f}, 14400.0f, 0.0f, 1.0f},
-        PullCase{"AFlickFirstSeenBeyondMaxDistIsAFullShot", {2.2f}, 14400.0f, 0.0f, 1.0f},
-        PullCase{"FullThenBackInsideMinDistKeepsFull", {1.7f, 0.2f}, 14400.0f, 0.0f, 1.0f},
-        PullCase{"JustPastMinDist", {0.35f}, 3360.0f, 2.3f, 0.05f / 1.2f},
-        PullCase{"TwoThirdsOfTheBand", {0.5f, 1.1f}, 10560.0f, 0.0f, 0.8f / 1.2f},
-        PullCase{
-            "TheCircleStopsGrowingAtItsLimit", {0.35f, 0.39f, 0.8f}, 7680.0f, 2.46f, 0.5f / 1.2f}),
-    [](const auto& info) { return std::string(info.param.name); });
+// The pull itself, frame by frame on both strikers, is striker_pull_test.cpp.
 
 TEST_F(StrikerShotTest, AReleaseWhileThePauseIsOpenIsIgnoredAndThePressGoesOn) {
     ASSERT_TRUE(waitStrikerReady(1));
@@ -208,15 +143,20 @@ TEST_F(StrikerShotTest, AReleaseWhileThePauseIsOpenIsIgnoredAndThePressGoesOn) {
     quorvel::crossScene().matchClock().hold(quorvel::TimeHold::PausePopup);
     pointerUp(pulled);
     EXPECT_EQ(striker(1).shotsFired(), 0);
-    EXPECT_TRUE(striker(1).isMouseDown) << "the press is still in progress";
+    EXPECT_TRUE(striker(1).isMouseDown()) << "the press is still in progress";
     quorvel::crossScene().matchClock().release(quorvel::TimeHold::PausePopup);
     // The thrust keeps following the finger, measured from the old press point.
     pullTo(1, press, 0.5f);
     EXPECT_NEAR(striker(1).thrust, 4800.0f, 5.0f);
-    // The next press and release on the striker fires it.
-    pressStriker(1);
-    pointerUp(screenOf(strikerBody(1).transform().position()));
+    // A new press on the striker starts a pull of its own, from nothing; pulled and let go, it
+    // fires with its own power.
+    const glm::vec2 again = pressStriker(1);
+    EXPECT_EQ(striker(1).thrust, 0.0f);
+    pointerUp(pullTo(1, again, 0.8f));
     EXPECT_EQ(striker(1).shotsFired(), 1);
+    stepFrames(1);
+    const float expected = 7680.0f * (1.0f / 240.0f) / 2.4f;
+    EXPECT_NEAR(glm::length(striker(1).strikerBody()->velocity()), expected, expected * 0.15f);
 }
 
 TEST_F(StrikerShotTest, AMovingPuckThatReachesAPocketLeavesPlayGlidesAndShrinks) {
@@ -254,14 +194,14 @@ TEST_F(StrikerShotTest, AStrikerOverAPuckIsBlockedUntilSlidClear) {
     EXPECT_FALSE(striker(1).glowCircleObject->activeSelf());
     // A blocked striker takes no press.
     const glm::vec2 p = pressStriker(1);
-    EXPECT_FALSE(striker(1).isMouseDown);
+    EXPECT_FALSE(striker(1).isMouseDown());
     pointerUp(p);
     dragSlider(1, -0.5f);
     stepFrames(2);
     EXPECT_FALSE(striker(1).isStrikerBlocked);
     EXPECT_FALSE(striker(1).strikerBlockedGlowObject->activeSelf());
     pressStriker(1);
-    EXPECT_TRUE(striker(1).isMouseDown);
+    EXPECT_TRUE(striker(1).isMouseDown());
 }
 
 TEST_F(StrikerShotTest, AStrikerThatSettlesOntoAPuckIsBlocked) {
@@ -326,7 +266,7 @@ TEST_F(StrikerShotTest, APressOnTheComputersStrikerDoesNothing) {
     ASSERT_TRUE(stepUntil(
         [&] { return striker(2).object().activeSelf() && striker(2).isStrikerRested; }, 3.0f));
     const glm::vec2 p = pressStriker(2);
-    EXPECT_FALSE(striker(2).isMouseDown);
+    EXPECT_FALSE(striker(2).isMouseDown());
     pointerUp(p);
 }
 

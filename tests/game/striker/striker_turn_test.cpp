@@ -194,10 +194,10 @@ TEST_P(HeldPullTest, IsCancelledWhenTheClockPassesTheTurn) {
     ASSERT_TRUE(waitStrikerReady(1));
     const glm::vec2 press = pressStriker(1);
     const glm::vec2 pulled = pullTo(1, press, 1.0f);
-    ASSERT_TRUE(striker(1).isMouseDown);
+    ASSERT_TRUE(striker(1).isMouseDown());
     ASSERT_TRUE(stepUntil([&] { return gm().currentPlayerTurn() == TURN::PLAYER_2; }, 33.0f))
         << "the clock never passed the turn";
-    EXPECT_FALSE(striker(1).isMouseDown) << "the held press is dropped";
+    EXPECT_FALSE(striker(1).isMouseDown()) << "the held press is dropped";
     pointerUp(pulled);
     stepWatching(0.2f);
     EXPECT_EQ(shots(1), 0) << "the release fired into the other player's turn";
