@@ -214,6 +214,12 @@ void StrikerController::restCheck() {
 
 void StrikerController::update() {
     searchSlice();
+    // The match stopped taking shots from fingers while one pulls (a popup came over the board,
+    // its time stands still): the pull is called off, so its release can never fire later.
+    if (isMouseDown() && !isAiFinalPhase() && match && !match->mayShoot(ShotFrom::Touch)) {
+        cancelPress();
+        if (strikerBaseMover) strikerBaseMover->showSliderBaseMover();
+    }
     if (isMouseDown() && !isAiFinalPhase()) {
         pull.follow(pullView());
         thrust = pull.thrust();

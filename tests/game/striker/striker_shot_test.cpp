@@ -136,18 +136,39 @@ TEST_F(StrikerShotTest, PressAndReleaseWithoutPullingIsNoShot) {
 
 // The pull itself, frame by frame on both strikers, is striker_pull_test.cpp.
 
-TEST_F(StrikerShotTest, AReleaseWhileThePauseIsOpenIsIgnoredAndThePressGoesOn) {
+// The back key pressed while a finger pulls the striker opens the real pause popup: the pull is
+// called off, and its release, under the popup or after Resume, fires nothing.
+TEST_F(StrikerShotTest, APullUnderThePausePopupIsCalledOffAndNeverFires) {
+    struct Case {
+        const char* name;
+        float releaseAfter;  // seconds after the popup opened: before and after its freeze
+    } cases[] = {{"released at once", 0.1f}, {"released once frozen", 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        endRun();
+        launch({.mode = quorvel::GAME_MODE::PRACTICE});
+        ASSERT_TRUE(waitStrikerReady(1));
+        const glm::vec2 press = pressStriker(1);
+        const glm::vec2 pulled = pullTo(1, press, 1.0f);
+        app().input().pressBack();
+        stepSeconds(c.releaseAfter);
+        ASSERT_TRUE(find("GamePausedPanel")->activeInHierarchy());
+        pointerUp(pulled);
+        EXPECT_EQ(striker(1).shotsFired(), 0) << "the release under the popup fired";
+        EXPECT_FALSE(striker(1).isMouseDown()) << "the pull was not called off";
+        stepSeconds(0.6f);
+        tap(*find("ResumeButton"));
+        stepSeconds(2.0f);
+        EXPECT_EQ(striker(1).shotsFired(), 0) << "a shot flew on resume";
+        EXPECT_EQ(strikerBody(1).transform().position().z, -quorvel::board::kBaselineZ);
+        // The board answers the player again.
+        shoot(1, 0.8f);
+        EXPECT_EQ(striker(1).shotsFired(), 1);
+    }
+}
+
+TEST_F(StrikerShotTest, ANewPressStartsFromNoPower) {
     ASSERT_TRUE(waitStrikerReady(1));
-    const glm::vec2 press = pressStriker(1);
-    const glm::vec2 pulled = pullTo(1, press, 1.0f);
-    quorvel::crossScene().matchClock().hold(quorvel::TimeHold::PausePopup);
-    pointerUp(pulled);
-    EXPECT_EQ(striker(1).shotsFired(), 0);
-    EXPECT_TRUE(striker(1).isMouseDown()) << "the press is still in progress";
-    quorvel::crossScene().matchClock().release(quorvel::TimeHold::PausePopup);
-    // The thrust keeps following the finger, measured from the old press point.
-    pullTo(1, press, 0.5f);
-    EXPECT_NEAR(striker(1).thrust, 4800.0f, 5.0f);
     // A new press on the striker starts a pull of its own, from nothing; pulled and let go, it
     // fires with its own power.
     const glm::vec2 again = pressStriker(1);
