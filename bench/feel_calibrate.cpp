@@ -31,7 +31,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "game/common/board_geometry.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/common/physics_tuning.h"
 #include "game/common/tags.h"
 #include "game/match/board_surface.h"

@@ -39,7 +39,7 @@
 #include "engine/render/renderer.h"
 #include "engine/tween/tween.h"
 #include "game/common/board_geometry.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/common/physics_tuning.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"

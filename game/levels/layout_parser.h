@@ -23,12 +23,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/common/level_tables.h"
+
 namespace quorvel {
 
-// Where the pucks of one colour stand in one layout: (x, z) of the board, in file order.
-using LayoutPoints = std::vector<glm::vec2>;
-// One LayoutPoints per layout; index k is layout k.
-using LayoutTable = std::vector<LayoutPoints>;
 
 // The numbers of the type field (these run the other way from the match's puck kinds).
 struct LayoutType {
@@ -57,10 +55,6 @@ struct ParsedLayoutLine {
     std::vector<LayoutProblem> problems;
 };
 
-struct LayoutTables {
-    LayoutTable black;
-    LayoutTable white;
-};
 
 // Judges the well-formed entries of one layout: empty when they may be played, otherwise why not.
 using LayoutCheck = std::function<std::string(const std::vector<LayoutEntry>&)>;

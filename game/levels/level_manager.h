@@ -34,12 +34,6 @@ class LevelLaunchHost {
     virtual void playLevelStartClip() = 0;  // at volume 0.5, through the sound-effects gate
 };
 
-// The layout tables of the run. They live in the cross-scene state (crossScene().levelTables())
-// and are read and written through LevelManager's class-wide operations below.
-struct LevelTables {
-    LayoutTables layouts;
-    bool loaded = false;  // the resource was read (whether or not it held layouts)
-};
 
 // The level-select component. Its tables and progress operations are class-wide, so the match
 // uses them without a LevelManager in the board scene; the component only makes sure the layouts

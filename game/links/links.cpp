@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "engine/platform/platform.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/common/sound_gate.h"
+#include "game/player/sound_gate.h"
 
 namespace quorvel {
 namespace {

@@ -12,7 +12,8 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/common/avatars.h"
+#include "game/player/cross_scene.h"
 #include "game/common/tags.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/cheers_manager.h"
@@ -20,14 +21,13 @@
 #include "game/match/game_info_banner.h"
 #include "game/match/match_ads.h"
 #include "game/match/match_end.h"
+#include "game/player/player_data.h"
 #include "game/rules/match_rules.h"
 #include "game/match/player_manager.h"
 #include "game/rules/shot_scoring.h"
 #include "game/match/toast_controller.h"
-#include "game/menus/data_manager.h"
 #include "game/menus/first_match.h"
 #include "game/menus/popup_manager.h"
-#include "game/menus/ui_manager.h"
 #include "game/online/multiplayer_ui_controller.h"
 #include "game/online/net_match.h"
 #include "game/online/online_hub.h"
@@ -62,10 +62,6 @@ const char* toString(TurnPhase phase) {
             return "Over";
     }
     return "?";
-}
-
-DataManager* GameManager::dataManager() const {
-    return crossScene().dataManager();
 }
 
 StrikerController* GameManager::striker(int player) const {
@@ -103,13 +99,15 @@ void GameManager::start() {
     for (int p : {1, 2})
         if (auto* s = striker(p)) s->isControllerAI = false;
 
-    DataManager* dm = dataManager();
-    PlayerData* pd = dm ? &dm->playerData : nullptr;
+    // The names and pictures come from the player's record as the menu hub read it; a board
+    // built without the hub keeps the panels as the builder made them.
+    const bool hub = crossScene().dataManager() != nullptr;
+    PlayerData* pd = hub ? &crossScene().playerData() : nullptr;
     auto setPanels = [&](const std::string& avatar2) {
         if (!pd) return;
         if (p1NameText) p1NameText->text = pd->playerName;
         if (p2NameText) p2NameText->text = pd->guestName;
-        if (p1Avatar) p1Avatar->sprite = dm->getAvatarImageForIndex(std::atoi(pd->playerAvatar.c_str()));
+        if (p1Avatar) p1Avatar->sprite = avatarPicture(std::atoi(pd->playerAvatar.c_str()));
         if (p2Avatar) p2Avatar->sprite = avatar2;
     };
     auto showBar = [](engine::Object* bar, bool on) {
@@ -121,13 +119,9 @@ void GameManager::start() {
         showBar(topBarLocal, true);
         showBar(topBarChallenges, false);
         if (auto* s = striker(2)) s->isControllerAI = true;
-        if (pd && dm) {
-            pd->guestName = dm->onlinePlayerName;
-            const auto i = static_cast<std::size_t>(std::max(0, dm->foundPlayerIndex));
-            std::string pic;
-            if (dm->usersList.size() > 10 && i < dm->usersList.size()) pic = dm->usersList[i];
-            else if (i < dm->avatarsSpriteList.size()) pic = dm->avatarsSpriteList[i];
-            setPanels(pic);
+        if (pd) {
+            pd->guestName = ls.opponentName;
+            setPanels(avatarPicture(std::max(0, ls.opponentAvatar)));
         }
         showInfoBanner(playerName + " will start the game");
         isGameStarting_ = false;
@@ -142,8 +136,7 @@ void GameManager::start() {
                     engine::Text* name = seat == 1 ? p1NameText : p2NameText;
                     engine::Image* avatar = seat == 1 ? p1Avatar : p2Avatar;
                     if (name) name->text = netLink::playerName(seat);
-                    if (avatar && dm)
-                        avatar->sprite = dm->getAvatarImageForIndex(netLink::playerAvatar(seat));
+                    if (avatar && hub) avatar->sprite = avatarPicture(netLink::playerAvatar(seat));
                 }
                 if (gameInfoBanner)
                     gameInfoBanner->showInfoBannerWithText(netLink::playerName(net.firstSeat()) +
@@ -183,7 +176,7 @@ void GameManager::start() {
                 showBar(topBarLocal, true);
                 showBar(topBarChallenges, false);
                 if (auto* s = striker(2)) s->isControllerAI = true;
-                if (pd && dm) setPanels(dm->getAvatarImageForIndex(std::atoi(pd->guestAvatar.c_str())));
+                if (pd) setPanels(avatarPicture(std::atoi(pd->guestAvatar.c_str())));
                 showInfoBanner(playerName + " will start the game");
                 isGameStarting_ = false;
                 break;
@@ -192,7 +185,7 @@ void GameManager::start() {
                 showBar(topBarLocal, true);
                 showBar(topBarChallenges, false);
                 showWhichSide();
-                if (pd && dm) setPanels(dm->getAvatarImageForIndex(std::atoi(pd->guestAvatar.c_str())));
+                if (pd) setPanels(avatarPicture(std::atoi(pd->guestAvatar.c_str())));
                 break;
         }
     }
@@ -222,7 +215,7 @@ bool GameManager::isGamePaused() const {
 
 void GameManager::hideLoadingView() {
     loading_ = false;
-    if (DataManager* dm = dataManager(); dm && dm->popupManager) dm->popupManager->hideLoading();
+    if (PopupManager* pm = crossScene().menus().popups) pm->hideLoading();
 }
 
 void GameManager::changePlayerTurnLaunch() {
@@ -324,9 +317,8 @@ void GameManager::enterPhase(TurnPhase next) {
             cancelInvoke(&GameManager::changePlayerTurnPhase2);
             if (playerManager) playerManager->pauseClock();
             // An online match runs on behind the how-to-play pages; its end takes them away.
-            if (DataManager* dm = dataManager(); dm && dm->tutorialManager &&
-                                                 dm->tutorialManager->isHowToPlayShown())
-                dm->tutorialManager->skipTutorial();
+            if (TutorialManager* tm = crossScene().menus().tutorial; tm && tm->isHowToPlayShown())
+                tm->skipTutorial();
             cancelInvoke(&GameManager::showGameOverChallenges);
             invoke(&GameManager::showGameOverChallenges, 2.0f);
             break;
@@ -479,9 +471,9 @@ void GameManager::continueAfterRevive(int lives) {
 
 std::string GameManager::seatName(int seat) const {
     if (netMatch()) return netLink::playerName(seat);
-    DataManager* dm = dataManager();
-    if (!dm) return seat == 2 ? "Player 2" : "Player 1";
-    return seat == 2 ? dm->playerData.guestName : dm->playerData.playerName;
+    if (!crossScene().dataManager()) return seat == 2 ? "Player 2" : "Player 1";
+    const PlayerData& pd = crossScene().playerData();
+    return seat == 2 ? pd.guestName : pd.playerName;
 }
 
 std::string GameManager::foulText(int seat) const {
@@ -500,8 +492,7 @@ void GameManager::showToast(const std::string& text, TOAST_TYPE type) {
 }
 
 void GameManager::showCheer(const std::string& text, CHEER_TYPE type) {
-    DataManager* dm = dataManager();
-    if (dm && dm->cheersManager) dm->cheersManager->showCheer(text, type);
+    if (CheersManager* cm = crossScene().menus().cheers) cm->showCheer(text, type);
 }
 
 void GameManager::showHappyMessage(const std::string& message) { showCheer(message, CHEER_TYPE::HAPPY_WORD); }
@@ -556,9 +547,8 @@ void GameManager::readPieces(std::array<glm::vec2, kPucks>& pos,
 
 void GameManager::showState(bool counting) {
     (void)counting;
-    DataManager* dm = dataManager();
-    if (dm && dm->cheersManager && dm->cheersManager->comboText)
-        dm->cheersManager->comboText->text = std::to_string(state_.combo);
+    if (CheersManager* cm = crossScene().menus().cheers; cm && cm->comboText)
+        cm->comboText->text = std::to_string(state_.combo);
     if (state_.challenge && challengeTopBar) {
         if (challengeTopBar->livesText)
             challengeTopBar->livesText->text = std::to_string(state_.level.lives);

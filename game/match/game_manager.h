@@ -221,7 +221,6 @@ private:
     void showChallengeShot(const MatchEffects& fx);
     // A challenge shot counted in player 1's shot record (a challenge has no fouls).
     void countChallengeShot();
-    DataManager* dataManager() const;
 
     MatchState state_;
     std::vector<MatchState> undo_;

@@ -4,13 +4,13 @@
 #include "engine/core/object.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/common/scene_flow.h"
+#include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/starbar_loader.h"
-#include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
 #include "game/player/player_stats.h"
 #include "game/player/reward_ledger.h"
@@ -113,7 +113,7 @@ void GameManager::challengeLevelWon() {
         raiseCurrentLevel(LevelManager::getCurrentLevelOn());
         ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, reward, level, stars);
         RewardLedger::pay(
-            crossScene().dataManager() ? &crossScene().dataManager()->playerData : nullptr, reward);
+            &crossScene().playerData(), reward);
     });
     ls.selectedLevel = LevelManager::getCurrentLevelOnUI();
     // The highest level beaten so far: the level after the win, less one.

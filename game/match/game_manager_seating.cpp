@@ -6,19 +6,18 @@
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
-#include "game/common/cross_scene.h"
+#include "game/common/scene_flow.h"
+#include "game/player/cross_scene.h"
 #include "game/match/game_info_banner.h"
 #include "game/match/game_manager.h"
-#include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {
 
 void GameManager::showWhichSide() {
-    DataManager* dm = crossScene().dataManager();
-    if (dm && dm->popupManager) {
-        dm->popupManager->animateGameInfoTowardsScreen(whichSidePopup);
+    if (PopupManager* pm = crossScene().menus().popups) {
+        pm->animateGameInfoTowardsScreen(whichSidePopup);
     } else if (whichSidePopup) {
         whichSidePopup->setActive(true);
     }
@@ -40,16 +39,15 @@ void GameManager::setOppositeNoRotation() {
 }
 
 void GameManager::hideWhichSide() {
-    DataManager* dm = crossScene().dataManager();
-    if (dm && dm->popupManager) {
-        dm->popupManager->animatePopupAwayFromScreen(whichSidePopup);
+    if (PopupManager* pm = crossScene().menus().popups) {
+        pm->animatePopupAwayFromScreen(whichSidePopup);
     } else if (whichSidePopup) {
         whichSidePopup->setActive(false);
     }
     loading_ = false;
     isGameStarting_ = false;
     fixView();
-    const std::string name = dm ? dm->playerData.playerName : "Player 1";
+    const std::string name = seatName(1);
     if (gameInfoBanner) gameInfoBanner->showInfoBannerWithText(name + " will start the game");
 }
 

@@ -2,7 +2,7 @@
 // aims at.
 #include "game/match/game_manager.h"
 
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 
 namespace quorvel {
 

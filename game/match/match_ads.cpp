@@ -1,6 +1,6 @@
 #include "game/match/match_ads.h"
 
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/services/ads_controller.h"
 

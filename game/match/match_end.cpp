@@ -1,12 +1,11 @@
 #include "game/match/match_end.h"
 
 #include "engine/core/runtime.h"
-#include "game/common/cross_scene.h"
+#include "game/common/scene_flow.h"
+#include "game/player/cross_scene.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_ads.h"
 #include "game/match/revive_offer.h"
-#include "game/menus/data_manager.h"
-#include "game/menus/ui_manager.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/scene_names.h"
 
@@ -16,7 +15,7 @@ void showMatchEndScreens(GameManager& gm) {
     const auto& ls = crossScene().localStorage();
     if (ls.isOnlineMatch) {
         // The matchmaking screen comes back over the board in result mode.
-        if (DataManager* dm = crossScene().dataManager()) dm->showMultiplayerGameOver();
+        if (SceneFlow* flow = crossScene().menus().flow) flow->showMultiplayerGameOver();
         return;
     }
     if (ls.game_Mode == GAME_MODE::CHALLENGE && !gm.isGameWon()) {
@@ -35,9 +34,8 @@ void checkAndShowEndAd() {
 }
 
 void showGameOverScreen() {
-    DataManager* dm = crossScene().dataManager();
-    if (dm && dm->uiManager) {
-        dm->uiManager->showGameOverScreen();
+    if (SceneFlow* flow = crossScene().menus().flow) {
+        flow->showGameOverScreen();
         return;
     }
     auto& rt = engine::Runtime::instance();

@@ -5,15 +5,14 @@
 #include "engine/platform/ad_service.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
-#include "game/common/match_clock.h"
+#include "game/common/scene_flow.h"
+#include "game/player/cross_scene.h"
+#include "game/player/match_clock.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_ads.h"
 #include "game/match/revive_offer.h"
-#include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
-#include "game/menus/ui_manager.h"
 #include "game/online/net_match.h"
 #include "game/player/coin_text.h"
 #include "game/player/local_storage.h"
@@ -25,12 +24,12 @@
 namespace quorvel {
 namespace {
 PopupManager* popups() {
-    return crossScene().dataManager() ? crossScene().dataManager()->popupManager : nullptr;
+    return crossScene().menus().popups;
 }
 
 // The how-to-play pages are the tutorial's, on the menu hub.
 TutorialManager* tutorial() {
-    return crossScene().dataManager() ? crossScene().dataManager()->tutorialManager : nullptr;
+    return crossScene().menus().tutorial;
 }
 
 }  // namespace
@@ -132,9 +131,8 @@ void PauseMenu::showHomeScene() {
     matchAds::onLeaveMatch();
     // Leaving a real match gives the seat up: the other player wins it.
     if (netLink::playing()) netLink::leave();
-    DataManager* dm = crossScene().dataManager();
-    if (dm && dm->uiManager) {
-        dm->uiManager->showHomeScreen();
+    if (SceneFlow* flow = crossScene().menus().flow) {
+        flow->showHomeScreen();
         return;
     }
     crossScene().localStorage().isOnlineMatch = false;

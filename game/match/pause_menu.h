@@ -6,7 +6,7 @@
 // frozen: the other side does not wait. Closing the popup within that half second leaves time
 // running. A match sent to the background pauses itself the same way, at once.
 //
-// The back key on the board goes through the one router (game/common/back_key.h): the newest
+// The back key on the board goes through the one router (game/player/back_key.h): the newest
 // popup open closes (the pause popup, the tuning panel, the how-to-play pages, the revive offer,
 // each as its own close button), and with none open the pause popup opens, as the pause button.
 // Lives on an always-active object "PauseMenu" of the board scene.

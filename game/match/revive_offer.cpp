@@ -8,12 +8,12 @@
 #include "engine/platform/platform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
-#include "game/common/match_clock.h"
+#include "game/common/scene_flow.h"
+#include "game/player/cross_scene.h"
+#include "game/player/match_clock.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_end.h"
-#include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"
 #include "game/services/ads_controller.h"
 #include "game/services/rewarded_ads.h"
@@ -24,7 +24,7 @@ RewardedAds* rewarded() {
     return crossScene().adsController() ? crossScene().adsController()->rewardedAds : nullptr;
 }
 PopupManager* popups() {
-    return crossScene().dataManager() ? crossScene().dataManager()->popupManager : nullptr;
+    return crossScene().menus().popups;
 }
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_info_banner.h"
 #include "game/match/game_manager.h"

@@ -4,7 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/render/particle_burst.h"
 #include "engine/ui/text.h"
-#include "game/common/sound_gate.h"
+#include "game/player/sound_gate.h"
 
 namespace quorvel {
 

@@ -12,8 +12,9 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
-#include "game/common/sound_gate.h"
+#include "game/common/avatars.h"
+#include "game/player/cross_scene.h"
+#include "game/player/sound_gate.h"
 #include "game/match/game_info_banner.h"
 #include "game/menus/popup_manager.h"
 #include "game/menus/settings_manager.h"
@@ -106,7 +107,7 @@ void DataManager::mendPlayerRecord() {
     auto picture = [this](const std::string& a) {
         return !a.empty() && a.size() <= 3 &&
                std::all_of(a.begin(), a.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-               std::stoi(a) < static_cast<int>(avatarsSpriteList.size());
+               std::stoi(a) < kAvatarCount;
     };
     // A whole stored record with a bad member falls back on its separate key first.
     if (blank(playerData.playerName)) playerData.GetPlayerName();
@@ -115,11 +116,10 @@ void DataManager::mendPlayerRecord() {
         playerData.SetPlayerName("-");
         playerData.GetPlayerName();
     }
-    if (avatarsSpriteList.empty()) return;
     if (!picture(playerData.playerAvatar)) playerData.GetPlayerAvatar();
     if (!picture(playerData.playerAvatar)) {
         engine::log::warn("player record: avatar \"", playerData.playerAvatar, "\" is none of the ",
-                          avatarsSpriteList.size(), " pictures; a new one is drawn");
+                          kAvatarCount, " pictures; a new one is drawn");
         playerData.SetPlayerAvatar("-");
         playerData.GetPlayerAvatar();
     }
@@ -169,8 +169,7 @@ void DataManager::SavePlayerData() {
 }
 
 std::string DataManager::getAvatarImageForIndex(int index) const {
-    if (index < 0 || index >= static_cast<int>(avatarsSpriteList.size())) return {};
-    return avatarsSpriteList[static_cast<std::size_t>(index)];
+    return avatarPicture(index);
 }
 
 void DataManager::update() {
@@ -350,6 +349,18 @@ void DataManager::backLeavesMatchmaking() {
             if (OnlineHub* online = crossScene().onlineHub(); online && online->findingOpponent)
                 online->findingOpponent->homeButtonAction();
         });
+}
+
+void DataManager::showHomeScreen() {
+    if (uiManager) uiManager->showHomeScreen();
+}
+
+void DataManager::showGameScreen() {
+    if (uiManager) uiManager->showGameScreen();
+}
+
+void DataManager::showGameOverScreen() {
+    if (uiManager) uiManager->showGameOverScreen();
 }
 
 void DataManager::hideFindingOpponent() {

@@ -7,6 +7,8 @@
 
 #include "engine/core/component.h"
 #include "game/common/enums.h"
+#include "game/common/scene_flow.h"
+#include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/player/player_data.h"
 
@@ -59,13 +61,10 @@ struct Row_4 {
     engine::Text* txt_winStreak = nullptr;
 };
 
-class DataManager : public engine::Component, public LevelLaunchHost {
+class DataManager : public engine::Component, public LevelLaunchHost, public SceneFlow {
   public:
-    PlayerData playerData;
-    std::vector<std::string> avatarsSpriteList;  // avatar pictures by index
-    std::vector<std::string> usersList;          // pictures of simulated opponents
-    std::string onlinePlayerName;
-    int foundPlayerIndex = 0;
+    // The player's record, kept in the cross-scene state; the hub shows it.
+    PlayerData& playerData = crossScene().playerData();
 
     CheersManager* cheersManager = nullptr;
     GameInfoBanner* alertBanner = nullptr;
@@ -123,23 +122,23 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     void showProfileView();
     void showShopView();
     void showSettingsView();
-    void showLevelView();
+    void showLevelView() override;
     void showLocalView();
     void showCpuView();
     void showMultiplayerView();
     void showAboutUsView();
     void showRewardsView();
-    void showGameoverTop();
+    void showGameoverTop() override;
     void hideALL();
     void HideTopBottom();
     void ShowTopBottom();
-    void resetTopBar();
-    void backButtonAction();
+    void resetTopBar() override;
+    void backButtonAction() override;
     void playLevelStartClip() override;
     void startOnlineMatchF();
     // ---- online rooms (the room list and the matchmaking screen live in game/online/) ----
     void showFindingOpponent(int index);
-    void showMultiplayerGameOver();
+    void showMultiplayerGameOver() override;
     void hideFindingOpponent();
     // The matchmaking screen is on the popup stack while shown: the back key leaves it.
     void backLeavesMatchmaking();
@@ -151,7 +150,14 @@ class DataManager : public engine::Component, public LevelLaunchHost {
     void initiateFbLogin();
     // Which screen the next home scene opens on, and a message popup to show over it (empty: none).
     void showOnNextHome(SCREEN_TYPE screen, std::string title = {}, std::string header = {},
-                        std::string footer = {});
+                        std::string footer = {}) override;
+    // ---- the way between screens as the other layers ask for it (SceneFlow) ----
+    void showHomeScreen() override;
+    void showGameScreen() override;
+    void showGameOverScreen() override;
+    void startOnlineMatch() override { startOnlineMatchF(); }
+    void hideTopBottom() override { HideTopBottom(); }
+    SCENE_ON activeScreen() const override { return currentActiveScene; }
     // Called by the home scene when it starts.
     void onHomeSceneStarted();
 

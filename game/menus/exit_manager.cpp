@@ -9,7 +9,7 @@
 #include "engine/platform/platform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/links/links.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"

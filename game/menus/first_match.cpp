@@ -1,6 +1,6 @@
 #include "game/menus/first_match.h"
 
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/menus/data_manager.h"
 #include "game/online/net_match.h"
 #include "game/player/local_storage.h"

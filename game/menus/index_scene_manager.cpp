@@ -1,7 +1,7 @@
 #include "game/menus/index_scene_manager.h"
 
 #include "engine/core/runtime.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/scenes/scene_names.h"

@@ -11,7 +11,7 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/constants.h"
 
 namespace quorvel {

@@ -5,8 +5,8 @@
 #include "engine/tween/sequence.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
-#include "game/common/sound_gate.h"
+#include "game/player/cross_scene.h"
+#include "game/player/sound_gate.h"
 #include "game/player/constants.h"
 #include "game/presentation/bounce.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/storage/pref_store.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/constants.h"
 
 namespace quorvel {

@@ -12,10 +12,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
-#include "game/common/sound_gate.h"
-#include "game/menus/data_manager.h"
-#include "game/menus/ui_manager.h"
+#include "game/common/avatars.h"
+#include "game/common/scene_flow.h"
+#include "game/player/cross_scene.h"
+#include "game/player/player_data.h"
+#include "game/player/sound_gate.h"
 #include "game/online/net_match.h"
 #include "game/player/coin_text.h"
 #include "game/player/local_storage.h"
@@ -98,7 +99,7 @@ void FindingOpponent::cardsOffScreen() {
 }
 
 std::string FindingOpponent::randomName() const {
-    return dataManager ? dataManager->playerData.getRandomName() : std::string("Opponent");
+    return crossScene().playerData().getRandomName();
 }
 
 // ------------------------------------------------------------------ the search
@@ -119,11 +120,11 @@ void FindingOpponent::findOpponent() {
         maxRange = std::max(minRange + 1, maxRange - quickFindReduction);
         quickFindApplied_ = true;
     }
-    if (dataManager) {
-        if (p1Name) p1Name->text = dataManager->playerData.playerName;
+    {
+        if (p1Name) p1Name->text = crossScene().playerData().playerName;
         if (p1Image)
-            p1Image->sprite = dataManager->getAvatarImageForIndex(
-                std::atoi(dataManager->playerData.playerAvatar.c_str()));
+            p1Image->sprite = avatarPicture(
+                std::atoi(crossScene().playerData().playerAvatar.c_str()));
     }
     howMany = engine::Runtime::instance().random().range(minRange, maxRange);
     const auto& ls = crossScene().localStorage();
@@ -175,11 +176,9 @@ void FindingOpponent::startFindingPlayer() {
             p2Name->text = n == "." ? ".." : n == ".." ? "..." : ".";
         }
         // The pictures flash as in every search, until the real opponent's comes.
-        if (DataManager* dm = dataManager; dm && p2Image && !dm->avatarsSpriteList.empty()) {
-            const int n = static_cast<int>(dm->avatarsSpriteList.size());
+        if (p2Image)
             p2Image->sprite =
-                dm->getAvatarImageForIndex(engine::Runtime::instance().random().range(0, n - 1));
-        }
+                avatarPicture(engine::Runtime::instance().random().range(0, kAvatarCount - 1));
         invoke(&FindingOpponent::startFindingPlayer, 0.4f);
         return;
     }
@@ -187,23 +186,11 @@ void FindingOpponent::startFindingPlayer() {
         stopFindingPlayer();
         return;
     }
-    DataManager* dm = dataManager;
-    if (dm) {
-        auto& random = engine::Runtime::instance().random();
-        if (dm->usersList.size() <= 10) {
-            dm->foundPlayerIndex =
-                random.range(0, static_cast<int>(dm->avatarsSpriteList.size()) - 1);
-            if (p2Image) p2Image->sprite = dm->getAvatarImageForIndex(dm->foundPlayerIndex);
-            if (p2Name) p2Name->text = randomName();
-        } else {
-            dm->foundPlayerIndex = random.range(0, static_cast<int>(dm->usersList.size()) - 1);
-            if (p2Image)
-                p2Image->sprite = dm->usersList[static_cast<std::size_t>(dm->foundPlayerIndex)];
-            if (p2Name) {
-                const std::string& n = p2Name->text;
-                p2Name->text = n == "." ? ".." : n == ".." ? "..." : n == "..." ? "...." : ".";
-            }
-        }
+    {
+        auto& ls = crossScene().localStorage();
+        ls.opponentAvatar = engine::Runtime::instance().random().range(0, kAvatarCount - 1);
+        if (p2Image) p2Image->sprite = avatarPicture(ls.opponentAvatar);
+        if (p2Name) p2Name->text = randomName();
     }
     --howMany;
     invoke(&FindingOpponent::startFindingPlayer, 0.2f);
@@ -214,9 +201,9 @@ void FindingOpponent::stopFindingPlayer() {
     if (titleText) titleText->text = "OPPONENT FOUND";
     auto& ls = crossScene().localStorage();
     const int fee = ls.roomSelected ? ls.roomSelected->roomCost : 0;
-    if (dataManager && !feeTaken_) {
+    if (!feeTaken_) {
         // Stored at once: from here on the fee is spent whatever happens to the app.
-        dataManager->playerData.LoseCash(static_cast<float>(fee));
+        crossScene().playerData().LoseCash(static_cast<float>(fee));
         feeTaken_ = true;
         prizeSettled_ = false;
         engine::log::info("online: opponent found; entry fee ", fee, " taken");
@@ -225,24 +212,13 @@ void FindingOpponent::stopFindingPlayer() {
     if (matchingSource) matchingSource->stop();
     playSound(opponentFound);
     if (searching) searching->setActive(false);
-    if (DataManager* dm = dataManager) {
+    {
         std::string name;
-        const auto i = static_cast<std::size_t>(std::max(0, dm->foundPlayerIndex));
-        if (dm->usersList.size() > 10 && i < dm->usersList.size()) {
-            // A picture's own name names the opponent unless it carries a "1" (a file name).
-            const std::string& pic = dm->usersList[i];
-            const auto slash = pic.find_last_of('/');
-            std::string base = slash == std::string::npos ? pic : pic.substr(slash + 1);
-            if (const auto dot = base.find('.'); dot != std::string::npos) base.resize(dot);
-            if (base.find('1') == std::string::npos) name = base;
-        }
-        if (name.empty()) {
-            const std::string last = p2Name ? p2Name->text : std::string{};
-            for (int tries = 0; tries < 8 && (name.empty() || name == last); ++tries)
-                name = randomName();
-        }
+        const std::string last = p2Name ? p2Name->text : std::string{};
+        for (int tries = 0; tries < 8 && (name.empty() || name == last); ++tries)
+            name = randomName();
         if (p2Name) p2Name->text = name;
-        dm->onlinePlayerName = name;
+        crossScene().localStorage().opponentName = name;
     }
     invoke(&FindingOpponent::startCoinFly1, 1.0f);
     invoke(&FindingOpponent::startCoinFly2, 1.0f);
@@ -280,7 +256,7 @@ void FindingOpponent::coinPileJump() {
 void FindingOpponent::startGame() {
     if (panel) panel->setActive(false);
     engine::log::info("online: the match starts");
-    if (dataManager) dataManager->startOnlineMatchF();
+    if (flow) flow->startOnlineMatch();
 }
 
 // ------------------------------------------------------------------ result mode
@@ -298,8 +274,8 @@ void FindingOpponent::showGameOver() {
     if (winner == TURN::PLAYER_1) {
         if (statusText) statusText->text = "YOU WON!";
         // Paid once per match that took a fee, as the result opens; stored at once.
-        if (!prizeSettled_ && dataManager) {
-            RewardLedger::pay(&dataManager->playerData, prize);  // with the player's winnings
+        if (!prizeSettled_) {
+            RewardLedger::pay(&crossScene().playerData(), prize);  // with the player's winnings
             engine::log::info("online: won; prize ", prize, " paid");
         }
     } else if (winner == TURN::PLAYER_2) {
@@ -360,7 +336,7 @@ void FindingOpponent::startCoinFlyGM2() {
 void FindingOpponent::homeButtonAction() {
     if (isGameOver) {
         isGameOver = false;
-        if (dataManager && dataManager->uiManager) dataManager->uiManager->showHomeScreen();
+        if (flow) flow->showHomeScreen();
         return;
     }
     cancelInvokesAndExit();
@@ -374,10 +350,10 @@ void FindingOpponent::cancelInvokesAndExit() {
     if (matchingSource) matchingSource->stop();
     const bool overBoard = isGameOver;
     isGameOver = false;
-    if (!dataManager) return;
-    dataManager->backButtonAction();
+    if (!flow) return;
+    flow->backButtonAction();
     // The result stands over the board: leaving it goes all the way home.
-    if (overBoard && dataManager->uiManager) dataManager->uiManager->showHomeScreen();
+    if (overBoard) flow->showHomeScreen();
 }
 
 // ------------------------------------------------------------------ a real search
@@ -395,11 +371,11 @@ std::string seatName(std::string name) {
 
 // The player's own card, the other one blank and no coins: a real match stakes nothing.
 void FindingOpponent::showRealCards() {
-    if (dataManager) {
-        if (p1Name) p1Name->text = dataManager->playerData.playerName;
+    {
+        if (p1Name) p1Name->text = crossScene().playerData().playerName;
         if (p1Image)
-            p1Image->sprite = dataManager->getAvatarImageForIndex(
-                std::atoi(dataManager->playerData.playerAvatar.c_str()));
+            p1Image->sprite = avatarPicture(
+                std::atoi(crossScene().playerData().playerAvatar.c_str()));
     }
     for (engine::Object* o : {coinPile, feeP1, feeP2}) shrink(o);
     if (p2Name) p2Name->text = ".";
@@ -409,11 +385,10 @@ void FindingOpponent::showRealCards() {
 void FindingOpponent::startRealSearch() {
     showRealCards();
     if (statusText) statusText->text = "FRIENDLY MATCH";
-    const int avatar = dataManager ? std::atoi(dataManager->playerData.playerAvatar.c_str()) : 0;
+    const int avatar = std::atoi(crossScene().playerData().playerAvatar.c_str());
     const auto& ls = crossScene().localStorage();
     const int room = ls.roomSelected ? ls.roomSelected->roomId + 1 : 1;
-    netLink::find(room, {{"name", seatName(dataManager ? dataManager->playerData.playerName
-                                                       : std::string("Player"))},
+    netLink::find(room, {{"name", seatName(crossScene().playerData().playerName)},
                          {"avatar", std::clamp(avatar, 0, 9)},
                          {"build", "quorvel"}});
 }
@@ -464,9 +439,9 @@ void FindingOpponent::realOpponentFound() {
     if (titleText) titleText->text = "OPPONENT FOUND";
     if (statusText) statusText->text = "FRIENDLY MATCH";
     if (p2Name) p2Name->text = netLink::playerName(other);
-    if (p2Image && dataManager)
-        p2Image->sprite = dataManager->getAvatarImageForIndex(netLink::playerAvatar(other));
-    if (dataManager) dataManager->onlinePlayerName = netLink::playerName(other);
+    if (p2Image) p2Image->sprite = avatarPicture(netLink::playerAvatar(other));
+    crossScene().localStorage().opponentName = netLink::playerName(other);
+    crossScene().localStorage().opponentAvatar = netLink::playerAvatar(other);
     grow(vsImage, 0.4f);
     if (matchingSource) matchingSource->stop();
     playSound(opponentFound);
@@ -492,8 +467,7 @@ void FindingOpponent::showRealGameOver() {
     // A run that only came back to find the match over never met the opponent: our card alone.
     const bool metOpponent = me != 0;
     if (p2Name && metOpponent) p2Name->text = netLink::playerName(3 - me);
-    if (p2Image && metOpponent && dataManager)
-        p2Image->sprite = dataManager->getAvatarImageForIndex(netLink::playerAvatar(3 - me));
+    if (p2Image && metOpponent) p2Image->sprite = avatarPicture(netLink::playerAvatar(3 - me));
     cardsOffScreen();
     for (engine::Object* o : {title, crown1, crown2, coinPile, feeP1, feeP2, vsImage}) shrink(o);
     invoke(won ? &FindingOpponent::playWinSound : &FindingOpponent::playLoseSound, 0.2f);

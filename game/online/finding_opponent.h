@@ -25,7 +25,7 @@ class Text;
 
 namespace quorvel {
 
-class DataManager;
+class SceneFlow;
 
 class FindingOpponent : public engine::Component {
   public:
@@ -52,7 +52,7 @@ class FindingOpponent : public engine::Component {
     engine::Object* crown1 = nullptr;
     engine::Object* crown2 = nullptr;
     engine::Object* coinLayer = nullptr;  // where the flying coins are made
-    DataManager* dataManager = nullptr;
+    SceneFlow* flow = nullptr;  // the menus: home, the board, back
 
     int howMany = 20;
     int minRange = 20;

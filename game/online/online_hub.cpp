@@ -2,7 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/online/multiplayer_ui_controller.h"
 #include "game/online/net_match.h"
 #include "game/player/local_storage.h"

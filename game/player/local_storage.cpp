@@ -1,7 +1,7 @@
 #include "game/player/local_storage.h"
 
 #include "engine/storage/pref_store.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/constants.h"
 #include "game/player/player_stats.h"
 

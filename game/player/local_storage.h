@@ -1,6 +1,6 @@
 #pragma once
 // The cross-scene state: what one scene decides and the next must know. Lives in memory only,
-// reached through crossScene().localStorage() (game/common/cross_scene.h), from its first use
+// reached through crossScene().localStorage() (game/player/cross_scene.h), from its first use
 // until the process ends; nothing here is saved.
 #include <chrono>
 #include <memory>
@@ -72,6 +72,9 @@ public:
     bool isFreeStyle = true;
     bool isOnlineMatch = false;
     std::unique_ptr<OnlineRoomInfo> roomSelected;  // none until a room is picked
+    // The opponent matchmaking found (a simulated room's made-up player, or the real one).
+    std::string opponentName;
+    int opponentAvatar = 0;  // its picture (avatarPicture)
     bool isFirstGame = false;
     bool isTutorialShowing = false;
     CONNECTION_STATE connectionState = CONNECTION_STATE::DISCONNECTED;

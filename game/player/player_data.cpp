@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/constants.h"
 
 namespace quorvel {

@@ -8,7 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
 #include "engine/ui/shadow.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
 #include "game/player/constants.h"

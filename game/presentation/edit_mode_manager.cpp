@@ -4,7 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "engine/physics/physics_material.h"
 #include "engine/physics/rigidbody.h"

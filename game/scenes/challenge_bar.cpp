@@ -10,7 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/game_manager.h"
 #include "game/match/starbar_loader.h"

@@ -1,5 +1,5 @@
 #include "game/scenes/hubs.h"
-#include "game/common/back_key.h"
+#include "game/player/back_key.h"
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
@@ -8,7 +8,7 @@
 #include "engine/ui/outline.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/match/cheers_manager.h"
 #include "game/match/game_info_banner.h"
 #include "game/menus/data_manager.h"
@@ -93,9 +93,12 @@ void ensureHubs(engine::Scene& s) {
     dm.cheersManager = &cm;
     dm.alertBanner = &banner;
     dm.popupManager = &popups;
-    for (int i = 1; i <= 10; ++i) dm.avatarsSpriteList.push_back("art/ui/avatar_" + std::to_string(i) + ".svg");
     alert.setActive(false);
     buildHubMenus(s, dm);
+    // What the layers under the menus may use of the hub: they never include the menus. (A
+    // second hub is never built, so this one is the hub.)
+    crossScene().setMenuServices(
+        {&popups, &cm, &banner, dm.tutorialManager, static_cast<SceneFlow*>(&dm)});
     dm.setPlayerUI();
 }
 

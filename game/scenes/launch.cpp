@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/match/autoplay_bot.h"
 #include "game/menus/data_manager.h"

@@ -121,7 +121,7 @@ void buildMatchmaking(Scene& s, DataManager& dm, FindingOpponent& fo) {
     rounded(screen, palette::teal, 0).raycastTarget = true;
     dm.findingOpponent = &screen;
     fo.panel = &screen;
-    fo.dataManager = &dm;
+    fo.flow = &dm;
 
     Object& rays = element(s, &screen, "CenterRays", {0.5f, 0.5f}, {0, -40}, {1000, 1000});
     rounded(rays, Color::rgb(0xFFFFFF).withAlpha(0.07f), 500).raycastTarget = false;

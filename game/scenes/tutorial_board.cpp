@@ -18,7 +18,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/common/board_geometry.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/common/physics_tuning.h"
 #include "game/common/tags.h"
 #include "game/match/board_surface.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/services/ads_config.h"
 
 namespace quorvel {

@@ -8,7 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/common/platform_kind.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/ad_service.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/services/ad_sdk.h"
 

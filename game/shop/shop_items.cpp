@@ -3,7 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/coin_text.h"
 #include "game/player/constants.h"
 

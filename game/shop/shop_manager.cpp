@@ -5,8 +5,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
-#include "game/common/sound_gate.h"
+#include "game/player/cross_scene.h"
+#include "game/player/sound_gate.h"
 #include "game/menus/data_manager.h"
 #include "game/player/constants.h"
 

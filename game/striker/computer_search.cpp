@@ -12,7 +12,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
 #include "game/match/shot_trial.h"

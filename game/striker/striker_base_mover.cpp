@@ -3,7 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/slider.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {

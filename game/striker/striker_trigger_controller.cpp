@@ -6,7 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/common/pocket_glide.h"
-#include "game/common/sound_gate.h"
+#include "game/player/sound_gate.h"
 #include "game/common/tags.h"
 #include "game/player/constants.h"
 #include "game/striker/striker_controller.h"

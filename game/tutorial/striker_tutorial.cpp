@@ -7,7 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/common/sound_gate.h"
+#include "game/player/sound_gate.h"
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
 #include "game/striker/striker_base_mover.h"

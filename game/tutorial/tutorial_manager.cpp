@@ -2,8 +2,8 @@
 
 #include "engine/core/object.h"
 #include "engine/storage/pref_store.h"
-#include "game/common/cross_scene.h"
-#include "game/common/match_clock.h"
+#include "game/player/cross_scene.h"
+#include "game/player/match_clock.h"
 #include "game/levels/level_manager.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/popup_manager.h"

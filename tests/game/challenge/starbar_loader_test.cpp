@@ -12,7 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/image.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 
 namespace {
 

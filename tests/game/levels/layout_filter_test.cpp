@@ -11,7 +11,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/levels/board_geometry.h"
 #include "game/levels/level_generator.h"
 #include "game/levels/level_manager.h"

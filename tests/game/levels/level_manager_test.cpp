@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/storage/pref_store.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "levels_test_util.h"
 
 namespace {

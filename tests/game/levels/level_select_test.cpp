@@ -7,7 +7,7 @@
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"

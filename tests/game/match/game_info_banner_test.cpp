@@ -2,7 +2,7 @@
 // one is on screen is dropped; a banner asked for d seconds (at least 3) stays d - 1 s.
 #include <gtest/gtest.h>
 
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/match/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/menus/data_manager.h"

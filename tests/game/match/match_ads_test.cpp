@@ -14,7 +14,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/input.h"
 #include "engine/storage/pref_store.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/player/local_storage.h"

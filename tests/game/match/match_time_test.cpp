@@ -8,7 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/input.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/match/shot_replay.h"

@@ -16,7 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/coin_controller.h"

@@ -7,7 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_burst.h"
 #include "engine/ui/rect_transform.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"

@@ -7,7 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "game/common/board_geometry.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/match/camera_bound.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"

@@ -6,7 +6,7 @@
 #include "engine/app/app.h"
 #include "engine/app/automation_driver.h"
 #include "engine/storage/pref_store.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"

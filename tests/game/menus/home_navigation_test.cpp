@@ -10,7 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/match/game_manager.h"
 #include "game/menus/index_scene_manager.h"

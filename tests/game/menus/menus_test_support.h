@@ -6,7 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"

@@ -151,7 +151,7 @@ TEST_P(Matchmaking, TheFeeGoesOnceAtOpponentFoundAndTheMatchFollowsThreeSecondsL
     EXPECT_EQ(storedCoins(), 1600.0f);
     EXPECT_EQ(hub().playerData.playerCoin, 1600.0f);
     const std::string opponent = textOf(std::string(kPanel) + "/Cards/Player2Card/Name");
-    EXPECT_EQ(opponent, hub().onlinePlayerName);
+    EXPECT_EQ(opponent, quorvel::crossScene().localStorage().opponentName);
     EXPECT_GE(opponent.size(), 4u);
     // The two fees fly into the pile, which counts up to the prize.
     stepSeconds(2.5f);

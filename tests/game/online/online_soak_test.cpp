@@ -8,7 +8,7 @@
 
 #include "engine/core/object.h"
 #include "game/common/board_geometry.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/online/rooms.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"

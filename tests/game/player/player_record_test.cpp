@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/ui/image.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"

@@ -4,7 +4,7 @@
 
 #include "engine/render/input.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"

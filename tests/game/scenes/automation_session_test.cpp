@@ -10,7 +10,7 @@
 #include "engine/app/automation_driver.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"

@@ -12,7 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/hubs.h"
 #include "game/services/app_controller.h"

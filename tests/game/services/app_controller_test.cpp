@@ -18,7 +18,7 @@
 #include "engine/storage/json.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/match/challenge_top_bar.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"

@@ -12,7 +12,7 @@
 #include "engine/render/input.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/common/board_geometry.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/common/tags.h"
 #include "game/match/coin_controller.h"
 #include "game/match/game_manager.h"

@@ -7,7 +7,7 @@
 
 #include "engine/platform/platform.h"
 #include "engine/render/input.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/match/game_manager.h"
 #include "game/player/constants.h"
 #include "game/tutorial/striker_tutorial.h"

@@ -1,4 +1,4 @@
-#include "game/common/back_key.h"
+#include "game/player/back_key.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/ad_service.h"
 #include "engine/platform/platform.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 
 namespace quorvel {
 

@@ -29,8 +29,8 @@
 // Main thread only, like everything it holds.
 #include <memory>
 
-#include "game/common/back_key.h"
-#include "game/common/match_clock.h"
+#include "game/player/back_key.h"
+#include "game/player/match_clock.h"
 
 namespace engine {
 class PrefStore;
@@ -40,10 +40,27 @@ namespace quorvel {
 
 class AdsController;
 class AppController;
+class CheersManager;
 class DataManager;
+class GameInfoBanner;
 class LocalStorage;
 class OnlineHub;
+class PopupManager;
+class SceneFlow;
+class TutorialManager;
 struct LevelTables;
+struct PlayerData;
+
+// The parts of the menu hub that every layer may use (the hub's builder sets them; they go with
+// the hub): popup animations, the cheers callouts, the alert banner, the how-to-play pages and
+// the way between screens.
+struct MenuServices {
+    PopupManager* popups = nullptr;
+    CheersManager* cheers = nullptr;
+    GameInfoBanner* alerts = nullptr;
+    TutorialManager* tutorial = nullptr;
+    SceneFlow* flow = nullptr;
+};
 
 class CrossScene {
   public:
@@ -58,6 +75,11 @@ class CrossScene {
     engine::PrefStore& prefs();
     // The challenge layout tables (filled by LevelManager::loadLayouts()).
     LevelTables& levelTables();
+    // The player's record (name, avatar, coins), read from the store by the menu hub.
+    PlayerData& playerData();
+    // The menu hub's shared parts; all null while no hub lives.
+    const MenuServices& menus() const { return menus_; }
+    void setMenuServices(const MenuServices& services) { menus_ = services; }
     // The one owner of the match's time (see match_clock.h).
     MatchClock& matchClock() { return matchClock_; }
     // The back key's one router, and the stack of popups on screen it closes first (back_key.h).
@@ -77,7 +99,10 @@ class CrossScene {
     bool claimHub(AdsController& hub) { return claim(adsController_, hub); }
     bool claimHub(OnlineHub& hub) { return claim(onlineHub_, hub); }
     // A hub's onDestroy and destructor: frees its place; another hub's place is left alone.
-    void releaseHub(const DataManager& hub) { release(dataManager_, hub); }
+    void releaseHub(const DataManager& hub) {
+        if (dataManager_ == &hub) menus_ = {};
+        release(dataManager_, hub);
+    }
     void releaseHub(const AppController& hub) { release(appController_, hub); }
     void releaseHub(const AdsController& hub) { release(adsController_, hub); }
     void releaseHub(const OnlineHub& hub) { release(onlineHub_, hub); }
@@ -99,6 +124,8 @@ class CrossScene {
 
     std::unique_ptr<LocalStorage> localStorage_;
     std::unique_ptr<LevelTables> levelTables_;
+    std::unique_ptr<PlayerData> playerData_;
+    MenuServices menus_;
     MatchClock matchClock_;
     BackKeyRouter backKey_;
     DataManager* dataManager_ = nullptr;

@@ -1,8 +1,9 @@
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 
 #include "engine/storage/pref_store.h"
-#include "game/levels/level_manager.h"
+#include "game/common/level_tables.h"
 #include "game/player/local_storage.h"
+#include "game/player/player_data.h"
 
 namespace quorvel {
 
@@ -24,6 +25,11 @@ engine::PrefStore& CrossScene::prefs() {
     return engine::PrefStore::instance();
 }
 
+PlayerData& CrossScene::playerData() {
+    if (!playerData_) playerData_ = std::make_unique<PlayerData>();
+    return *playerData_;
+}
+
 LevelTables& CrossScene::levelTables() {
     if (!levelTables_) levelTables_ = std::make_unique<LevelTables>();
     return *levelTables_;
@@ -33,6 +39,8 @@ void CrossScene::reset() {
     CrossScene& s = crossScene();
     s.localStorage_.reset();
     s.levelTables_.reset();
+    s.playerData_.reset();
+    s.menus_ = {};
     s.matchClock_ = MatchClock();
     s.backKey_.reset();
     s.dataManager_ = nullptr;

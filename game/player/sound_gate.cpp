@@ -1,10 +1,10 @@
-#include "game/common/sound_gate.h"
+#include "game/player/sound_gate.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/constants.h"
 
 namespace quorvel {

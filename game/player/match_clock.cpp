@@ -1,7 +1,7 @@
-#include "game/common/match_clock.h"
+#include "game/player/match_clock.h"
 
 #include "engine/core/runtime.h"
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {

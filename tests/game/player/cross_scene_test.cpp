@@ -1,7 +1,7 @@
 // What crosses scenes: the choices made in the menus reach the board, the hubs belong to one run,
 // and CrossScene::reset() forgets everything a restart of the app forgets, while the stored
 // values come back from the data folder.
-#include "game/common/cross_scene.h"
+#include "game/player/cross_scene.h"
 
 #include <functional>
 #include <string>
