@@ -41,7 +41,7 @@
 #include "game/common/board_geometry.h"
 #include "game/player/cross_scene.h"
 #include "game/common/physics_tuning.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/menus/data_manager.h"
 #include "game/online/online_search.h"

@@ -7,7 +7,7 @@
 #include "engine/ui/text.h"
 #include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
-#include "game/menus/popup_manager.h"
+#include "game/ui/popup_manager.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {

@@ -12,7 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/links/short_toast.h"
-#include "game/menus/popup_manager.h"
+#include "game/ui/popup_manager.h"
 
 namespace quorvel {
 namespace {

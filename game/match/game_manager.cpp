@@ -15,27 +15,27 @@
 #include "game/common/avatars.h"
 #include "game/player/cross_scene.h"
 #include "game/common/tags.h"
-#include "game/match/challenge_top_bar.h"
-#include "game/match/cheers_manager.h"
-#include "game/match/coin_controller.h"
-#include "game/match/game_info_banner.h"
+#include "game/board/challenge_top_bar.h"
+#include "game/ui/cheers_manager.h"
+#include "game/board/coin_controller.h"
+#include "game/ui/game_info_banner.h"
 #include "game/match/match_ads.h"
 #include "game/match/match_end.h"
 #include "game/player/player_data.h"
 #include "game/rules/match_rules.h"
 #include "game/match/player_manager.h"
 #include "game/rules/shot_scoring.h"
-#include "game/match/toast_controller.h"
+#include "game/ui/toast_controller.h"
 #include "game/menus/first_match.h"
-#include "game/menus/popup_manager.h"
+#include "game/ui/popup_manager.h"
 #include "game/online/multiplayer_ui_controller.h"
 #include "game/online/net_match.h"
 #include "game/online/online_hub.h"
 #include "game/player/coin_text.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
-#include "game/presentation/bounce.h"
-#include "game/presentation/color_manager.h"
+#include "game/ui/bounce.h"
+#include "game/board/color_manager.h"
 #include "game/striker/striker_base_mover.h"
 #include "game/striker/striker_controller.h"
 #include "game/tutorial/tutorial_manager.h"
@@ -558,6 +558,10 @@ void GameManager::showState(bool counting) {
 }
 
 // ------------------------------------------------------------------ scoring
+
+void GameManager::puckPotted(CoinController& puck) {
+    updateScoreForPlayer(puck.coinType, &puck);
+}
 
 void GameManager::updateScoreForPlayer(int, CoinController* puck) {
     turnPotList_.push_back(puck);

@@ -13,6 +13,7 @@
 #include "game/common/enums.h"
 #include "game/common/toast_type.h"
 #include "game/rules/match_state.h"
+#include "game/board/puck_match.h"
 #include "game/striker/striker_match.h"
 
 namespace engine {
@@ -57,7 +58,7 @@ class PlayerManager;
 class StrikerController;
 class ToastController;
 
-class GameManager : public engine::Component, public StrikerMatch {
+class GameManager : public engine::Component, public StrikerMatch, public PuckMatch {
 public:
     // ---- the match ----
     // The match's state (game/rules/match_state.h): tallies, queen, turn, combo, lives, the end.
@@ -159,7 +160,9 @@ public:
     void updateScoreForPlayer(int coinPotted, CoinController* puck);
     void updateScoreCall();
     void showHappyMessage(const std::string& message);
-    void bounceChallengeTarget();
+    void bounceChallengeTarget() override;
+    // A puck fell in (PuckMatch): the combo counts it.
+    void puckPotted(CoinController& puck) override;
 
     // Scored shots of each player (index 0: player 1), for the soak's measurements.
     struct ShotStats {

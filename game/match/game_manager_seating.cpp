@@ -8,9 +8,9 @@
 #include "engine/tween/tween.h"
 #include "game/common/scene_flow.h"
 #include "game/player/cross_scene.h"
-#include "game/match/game_info_banner.h"
+#include "game/ui/game_info_banner.h"
 #include "game/match/game_manager.h"
-#include "game/menus/popup_manager.h"
+#include "game/ui/popup_manager.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {

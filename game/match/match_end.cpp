@@ -7,7 +7,7 @@
 #include "game/match/match_ads.h"
 #include "game/match/revive_offer.h"
 #include "game/player/local_storage.h"
-#include "game/scenes/scene_names.h"
+#include "game/common/scene_names.h"
 
 namespace quorvel::matchEnd {
 

@@ -9,11 +9,11 @@
 #include "engine/ui/text.h"
 #include "game/player/cross_scene.h"
 #include "game/player/sound_gate.h"
-#include "game/match/coin_controller.h"
-#include "game/match/game_info_banner.h"
+#include "game/board/coin_controller.h"
+#include "game/ui/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/player/local_storage.h"
-#include "game/presentation/bounce.h"
+#include "game/ui/bounce.h"
 
 namespace quorvel {
 namespace {

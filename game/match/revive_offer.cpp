@@ -11,10 +11,10 @@
 #include "game/common/scene_flow.h"
 #include "game/player/cross_scene.h"
 #include "game/player/match_clock.h"
-#include "game/match/challenge_top_bar.h"
+#include "game/board/challenge_top_bar.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_end.h"
-#include "game/menus/popup_manager.h"
+#include "game/ui/popup_manager.h"
 #include "game/services/ads_controller.h"
 #include "game/services/rewarded_ads.h"
 

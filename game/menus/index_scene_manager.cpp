@@ -4,7 +4,7 @@
 #include "game/player/cross_scene.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/ui_manager.h"
-#include "game/scenes/scene_names.h"
+#include "game/common/scene_names.h"
 
 namespace quorvel {
 

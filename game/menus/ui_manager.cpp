@@ -11,10 +11,10 @@
 #include "game/player/sound_gate.h"
 #include "game/links/links.h"
 #include "game/menus/data_manager.h"
-#include "game/menus/popup_manager.h"
+#include "game/ui/popup_manager.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
-#include "game/scenes/scene_names.h"
+#include "game/common/scene_names.h"
 #include "game/tutorial/tutorial_manager.h"
 
 namespace quorvel {

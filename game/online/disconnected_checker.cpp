@@ -11,11 +11,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/player/cross_scene.h"
-#include "game/match/game_info_banner.h"
+#include "game/ui/game_info_banner.h"
 #include "game/match/pause_menu.h"
 #include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
-#include "game/scenes/scene_names.h"
+#include "game/common/scene_names.h"
 
 namespace quorvel {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/tween/tween.h"
 #include "game/player/cross_scene.h"
 #include "game/common/tags.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/online/ai_controller.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_base_mover.h"

@@ -11,12 +11,12 @@
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 #include "game/player/cross_scene.h"
-#include "game/match/challenge_top_bar.h"
+#include "game/board/challenge_top_bar.h"
 #include "game/match/game_manager.h"
-#include "game/match/starbar_loader.h"
+#include "game/board/starbar_loader.h"
 #include "game/player/local_storage.h"
-#include "game/presentation/color_manager.h"
-#include "game/scenes/ui_kit.h"
+#include "game/board/color_manager.h"
+#include "game/ui/ui_kit.h"
 
 namespace quorvel {
 namespace {

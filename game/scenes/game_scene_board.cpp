@@ -12,13 +12,14 @@
 #include "game/common/board_layout.h"
 #include "game/common/physics_tuning.h"
 #include "game/common/tags.h"
-#include "game/match/board_surface.h"
-#include "game/match/coin_controller.h"
-#include "game/match/pocket_controller.h"
-#include "game/presentation/color_manager.h"
+#include "game/board/board_surface.h"
+#include "game/board/coin_controller.h"
+#include "game/board/pocket_controller.h"
+#include "game/board/color_manager.h"
+#include "game/match/game_manager.h"
 #include "game/scenes/game_scene_parts.h"
 #include "game/scenes/item_art.h"
-#include "game/scenes/ui_kit.h"
+#include "game/ui/ui_kit.h"
 
 namespace quorvel::game_scene {
 namespace {
@@ -132,7 +133,7 @@ void buildPucks(Scene& s, const MatchCore& match, const Pockets& pockets, const 
         cc.p2_GotoB = bars.p2.black->ref();
         cc.p2_GotoW = bars.p2.white->ref();
         cc.challenge_Goto = bars.challenge.ref();
-        cc.gameManager = &gm;
+        cc.match = &gm;
     }
 }
 

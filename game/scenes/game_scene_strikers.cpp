@@ -14,7 +14,7 @@
 #include "game/online/ai_controller.h"
 #include "game/online/online_search.h"
 #include "game/scenes/game_scene_parts.h"
-#include "game/scenes/ui_kit.h"
+#include "game/ui/ui_kit.h"
 #include "game/striker/aim_guide.h"
 #include "game/striker/power_gauge.h"
 #include "game/striker/striker_base_mover.h"

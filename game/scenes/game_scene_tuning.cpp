@@ -12,9 +12,9 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/match/pause_menu.h"
-#include "game/presentation/edit_mode_manager.h"
+#include "game/board/edit_mode_manager.h"
 #include "game/scenes/game_scene_parts.h"
-#include "game/scenes/menu_kit.h"
+#include "game/ui/menu_kit.h"
 
 namespace quorvel::game_scene {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/scenes/game_scene.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/menu_scenes.h"
-#include "game/scenes/scene_names.h"
+#include "game/common/scene_names.h"
 
 namespace quorvel {
 

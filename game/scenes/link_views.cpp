@@ -14,9 +14,9 @@
 #include "game/links/short_toast.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/ui_manager.h"
-#include "game/motions/ui_motions.h"
+#include "game/menus/ui_motions.h"
 #include "game/scenes/feature_views.h"
-#include "game/scenes/menu_kit.h"
+#include "game/ui/menu_kit.h"
 
 namespace quorvel {
 namespace {

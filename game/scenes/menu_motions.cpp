@@ -8,10 +8,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/menus/data_manager.h"
-#include "game/motions/ui_motions.h"
+#include "game/menus/ui_motions.h"
 #include "game/scenes/feature_views.h"
-#include "game/scenes/menu_kit.h"
-#include "game/scenes/scene_names.h"
+#include "game/ui/menu_kit.h"
+#include "game/common/scene_names.h"
 
 namespace quorvel {
 namespace {

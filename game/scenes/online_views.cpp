@@ -16,7 +16,7 @@
 #include "game/online/net_match.h"
 #include "game/online/online_hub.h"
 #include "game/online/rooms.h"
-#include "game/scenes/menu_kit.h"
+#include "game/ui/menu_kit.h"
 #include "game/services/ad_space.h"
 
 namespace quorvel {

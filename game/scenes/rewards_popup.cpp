@@ -12,7 +12,7 @@
 #include "game/rewards/reward_manager.h"
 #include "game/rewards/timer_master_controller.h"
 #include "game/scenes/feature_views.h"
-#include "game/scenes/menu_kit.h"
+#include "game/ui/menu_kit.h"
 
 namespace quorvel {
 namespace {

@@ -6,9 +6,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/menus/active_scene_setter.h"
-#include "game/presentation/scene_over_controller.h"
+#include "game/menus/scene_over_controller.h"
 #include "game/scenes/hubs.h"
-#include "game/scenes/menu_kit.h"
+#include "game/ui/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
 
 namespace quorvel {

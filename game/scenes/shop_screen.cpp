@@ -10,7 +10,7 @@
 #include "game/menus/data_manager.h"
 #include "game/scenes/feature_views.h"
 #include "game/scenes/item_art.h"
-#include "game/scenes/menu_kit.h"
+#include "game/ui/menu_kit.h"
 #include "game/shop/shop_manager.h"
 #include "game/shop/tier_pager.h"
 

@@ -6,9 +6,9 @@
 #include "engine/ui/text.h"
 #include "game/menus/active_scene_setter.h"
 #include "game/menus/logo.h"
-#include "game/scenes/menu_kit.h"
+#include "game/ui/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
-#include "game/scenes/scene_names.h"
+#include "game/common/scene_names.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/scenes/ui_kit.h"
+#include "game/ui/ui_kit.h"
 #include "game/services/ad_placeholder_view.h"
 #include "game/services/ads_controller.h"
 #include "game/services/app_controller.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/object.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 
 namespace quorvel {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/common/board_geometry.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/striker/striker_controller.h"
 #include "game/striker/striker_match.h"
 

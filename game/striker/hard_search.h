@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/common/enums.h"
-#include "game/match/shot_trial.h"
+#include "game/striker/shot_trial.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include "game/player/match_clock.h"
 #include "game/levels/level_manager.h"
 #include "game/menus/data_manager.h"
-#include "game/menus/popup_manager.h"
+#include "game/ui/popup_manager.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 

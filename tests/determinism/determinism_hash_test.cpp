@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "support/game_fixture.h"
 

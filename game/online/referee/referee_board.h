@@ -20,7 +20,7 @@
 
 #include "game/rules/match_state.h"
 #include "game/rules/shot_scoring.h"
-#include "game/match/shot_trial.h"
+#include "game/striker/shot_trial.h"
 
 namespace quorvel::referee {
 

@@ -1,5 +1,5 @@
 // The star bar on its own: a filled picture and three star icons in a headless scene.
-#include "game/match/starbar_loader.h"
+#include "game/board/starbar_loader.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "game/common/board_geometry.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "tests/support/game_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/player/cross_scene.h"
-#include "game/match/game_info_banner.h"
+#include "game/ui/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/menus/data_manager.h"
 #include "tests/support/game_fixture.h"

@@ -15,7 +15,7 @@
 #include "engine/render/input.h"
 #include "engine/storage/pref_store.h"
 #include "game/player/cross_scene.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"

@@ -12,7 +12,7 @@
 #include "engine/render/input.h"
 #include "engine/storage/pref_store.h"
 #include "game/player/cross_scene.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/pause_menu.h"
 #include "game/match/player_manager.h"

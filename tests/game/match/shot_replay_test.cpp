@@ -12,7 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_snapshot.h"
 #include "game/player/cross_scene.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/match/shot_replay.h"

@@ -9,9 +9,9 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_snapshot.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
-#include "game/match/shot_trial.h"
+#include "game/striker/shot_trial.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
 
@@ -65,7 +65,7 @@ class ShotTrialTest : public game_test::GameFixture,
         const std::uint64_t stepsBefore = live.stepCount();
         const engine::PhysicsSnapshot before = engine::captureWorld(live);
         const std::optional<quorvel::TrialOutcome> tried =
-            quorvel::tryShotExactly(gm(), striker(1));
+            quorvel::tryShotExactly(gm().coins(), striker(1));
         ASSERT_TRUE(tried.has_value()) << shot.name << ": no copy of the process could be made";
         EXPECT_EQ(live.stepCount(), stepsBefore) << shot.name;
         EXPECT_TRUE(sameMotion(before, engine::captureWorld(live)))

@@ -4,8 +4,8 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
-#include "game/match/coin_controller.h"
-#include "game/match/game_info_banner.h"
+#include "game/board/coin_controller.h"
+#include "game/ui/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/striker/striker_controller.h"

@@ -11,7 +11,7 @@
 #include "engine/render/camera.h"
 #include "game/common/board_geometry.h"
 #include "game/player/cross_scene.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/menus/data_manager.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/player/cross_scene.h"
 #include "game/menus/full_view_animator.h"
-#include "game/menus/popup_manager.h"
+#include "game/ui/popup_manager.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/levels/level_manager.h"
-#include "game/motions/ui_motions.h"
+#include "game/menus/ui_motions.h"
 #include "game/shop/shop_manager.h"
 #include "tests/game/menus/menus_test_support.h"
 

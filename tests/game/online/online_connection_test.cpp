@@ -8,7 +8,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/input.h"
 #include "engine/ui/button.h"
-#include "game/match/game_info_banner.h"
+#include "game/ui/game_info_banner.h"
 #include "tests/game/online/online_test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/render/input.h"
 
 #include "engine/platform/platform.h"
-#include "game/match/game_info_banner.h"
+#include "game/ui/game_info_banner.h"
 #include "game/online/rooms.h"
 #include "tests/game/online/online_test_support.h"
 

@@ -6,7 +6,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/reachability.h"
 #include "engine/ui/text.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/player/constants.h"

@@ -8,8 +8,8 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
-#include "game/match/challenge_top_bar.h"
-#include "game/match/coin_controller.h"
+#include "game/board/challenge_top_bar.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/player/constants.h"

@@ -19,11 +19,11 @@
 #include "game/player/cross_scene.h"
 #include "game/common/physics_tuning.h"
 #include "game/common/tags.h"
-#include "game/match/board_surface.h"
-#include "game/match/coin_controller.h"
+#include "game/board/board_surface.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/player/local_storage.h"
-#include "game/presentation/edit_mode_manager.h"
+#include "game/board/edit_mode_manager.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

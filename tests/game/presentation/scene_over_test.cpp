@@ -6,7 +6,7 @@
 #include "engine/ui/text.h"
 #include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/constants.h"

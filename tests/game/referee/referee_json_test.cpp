@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/rules/match_rules.h"
 #include "game/online/referee/referee_service.h"
 #include "tests/game/referee/referee_test_support.h"

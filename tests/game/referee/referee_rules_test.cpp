@@ -14,7 +14,7 @@
 
 #include "game/common/board_geometry.h"
 #include "game/common/board_layout.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/rules/match_rules.h"
 #include "game/online/referee/referee_board.h"
 

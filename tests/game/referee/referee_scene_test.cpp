@@ -8,9 +8,9 @@
 
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
-#include "game/match/shot_trial.h"
+#include "game/striker/shot_trial.h"
 #include "game/online/referee/referee_board.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
@@ -54,7 +54,7 @@ TEST_F(RefereeOnTheBoard, FromTheOpeningAShotEndsOnTheSameBitsAsOnTheBoardScene)
                           {"from the edge", {1.35f, 330.0f, 13000.0f}}};
     for (const Plan& p : plans) {
         const ShotPlan plan = referee::planFor(1, p.numbers);
-        ShotTrial onBoard(gm(), striker(1), plan);
+        ShotTrial onBoard(gm().coins(), striker(1), plan);
         while (!onBoard.run(1 << 16)) {
         }
         const TrialOutcome& scene = onBoard.outcome();

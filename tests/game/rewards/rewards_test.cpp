@@ -11,7 +11,7 @@
 #include "engine/platform/test_platform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/match/game_info_banner.h"
+#include "game/ui/game_info_banner.h"
 #include "game/player/constants.h"
 #include "game/rewards/claim_ticks.h"
 #include "game/rewards/timer_master_controller.h"

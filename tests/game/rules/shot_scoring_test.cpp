@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 
 namespace {
 using quorvel::PuckFate;

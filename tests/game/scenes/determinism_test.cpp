@@ -7,7 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "support/game_fixture.h"
 

@@ -35,16 +35,16 @@
 #include "engine/ui/shadow.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "game/match/camera_bound.h"
-#include "game/match/challenge_top_bar.h"
-#include "game/match/coin_controller.h"
-#include "game/match/game_info_banner.h"
+#include "game/board/camera_bound.h"
+#include "game/board/challenge_top_bar.h"
+#include "game/board/coin_controller.h"
+#include "game/ui/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
-#include "game/match/pocket_controller.h"
-#include "game/match/starbar_loader.h"
-#include "game/match/toast_controller.h"
-#include "game/presentation/color_manager.h"
+#include "game/board/pocket_controller.h"
+#include "game/board/starbar_loader.h"
+#include "game/ui/toast_controller.h"
+#include "game/board/color_manager.h"
 #include "game/scenes/board_edge_anchor.h"
 #include "game/striker/aim_guide.h"
 #include "game/striker/power_gauge.h"
@@ -183,7 +183,7 @@ std::string describe(const engine::Component& c) {
           << " " << path(cc->pt2Pos) << " " << path(cc->pt3Pos) << " " << path(cc->pt4Pos)
           << " trays " << path(cc->p1_GotoB) << " " << path(cc->p1_GotoW) << " "
           << path(cc->p2_GotoB) << " " << path(cc->p2_GotoW) << " " << path(cc->challenge_Goto)
-          << " match " << path(cc->gameManager);
+          << " match " << path(dynamic_cast<const engine::Component*>(cc->match));
     } else if (auto* sc = dynamic_cast<const quorvel::StrikerController*>(&c)) {
         o << " player " << static_cast<int>(sc->thisPlayer) << " body " << path(sc->visualObject)
           << " rings " << path(sc->powerCircleObject) << " " << path(sc->glowCircleObject) << " "

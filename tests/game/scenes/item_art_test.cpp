@@ -15,7 +15,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/ui/image.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/player/constants.h"
 #include "game/scenes/item_art.h"
 #include "game/shop/shop_manager.h"

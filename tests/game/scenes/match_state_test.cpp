@@ -7,7 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
-#include "game/match/challenge_top_bar.h"
+#include "game/board/challenge_top_bar.h"
 #include "game/match/game_manager.h"
 #include "game/scenes/match_state.h"
 #include "game/striker/striker_controller.h"

@@ -10,7 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/slider.h"
 #include "game/common/board_geometry.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/striker/striker_controller.h"

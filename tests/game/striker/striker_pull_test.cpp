@@ -21,7 +21,7 @@
 #include "game/striker/striker_base_mover.h"
 #include "game/striker/striker_controller.h"
 #include "game/striker/striker_pull.h"
-#include "game/tutorial/striker_tutorial.h"
+#include "game/striker/striker_tutorial.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {

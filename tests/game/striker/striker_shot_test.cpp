@@ -10,7 +10,7 @@
 #include "engine/ui/slider.h"
 #include "game/common/board_geometry.h"
 #include "game/player/cross_scene.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/menus/data_manager.h"

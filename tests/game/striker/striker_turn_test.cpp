@@ -14,7 +14,7 @@
 #include "game/common/board_geometry.h"
 #include "game/player/cross_scene.h"
 #include "game/common/tags.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/player/local_storage.h"

@@ -10,7 +10,7 @@
 #include "game/player/cross_scene.h"
 #include "game/match/game_manager.h"
 #include "game/player/constants.h"
-#include "game/tutorial/striker_tutorial.h"
+#include "game/striker/striker_tutorial.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/scenes/menu_kit.h"
+#include "game/ui/menu_kit.h"
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"

@@ -17,7 +17,7 @@ class Collider;
 
 namespace quorvel {
 
-class GameManager;
+class PuckMatch;
 
 class CoinController : public engine::Component {
 public:
@@ -48,7 +48,7 @@ public:
     glm::vec3 undoLastPos{0.0f};
     glm::vec3 pocketGoto{0.0f};
     glm::vec3 gotoPos{0.0f};
-    GameManager* gameManager = nullptr;
+    PuckMatch* match = nullptr;  // the match this puck plays in (set by the scene)
 
     void disappearCoin();
     void resetCoinToPos();

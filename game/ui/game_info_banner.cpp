@@ -1,4 +1,4 @@
-#include "game/match/game_info_banner.h"
+#include "game/ui/game_info_banner.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/match/shot_trial.h"
+#include "game/striker/shot_trial.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,8 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "game/common/tags.h"
-#include "game/match/coin_controller.h"
-#include "game/match/game_manager.h"
+#include "game/board/coin_controller.h"
 #include "game/striker/striker_controller.h"
 
 namespace quorvel {
@@ -36,20 +35,16 @@ constexpr int kFramesBeforeRestCheck = 60;
 
 }  // namespace
 
-ShotTrial::ShotTrial(GameManager& match, StrikerController& shooter,
-                     const std::optional<ShotPlan>& plan)
-    : ShotTrial(match.coins(), shooter, plan) {}
-
 ShotTrial::ShotTrial(const std::vector<CoinController*>& pucks, StrikerController& shooter,
                      const std::optional<ShotPlan>& plan)
     : copy_(std::in_place, liveWorld()), world_(&copy_->world()) {
     setUp(pucks, shooter, plan);
 }
 
-ShotTrial::ShotTrial(engine::PhysicsWorld& world, GameManager& match, StrikerController& shooter,
-                     const std::optional<ShotPlan>& plan)
+ShotTrial::ShotTrial(engine::PhysicsWorld& world, const std::vector<CoinController*>& pucks,
+                     StrikerController& shooter, const std::optional<ShotPlan>& plan)
     : world_(&world) {
-    setUp(match.coins(), shooter, plan);
+    setUp(pucks, shooter, plan);
 }
 
 ShotTrial::ShotTrial(engine::PhysicsWorld& world, const TrialPieces& pieces, const ShotPlan& plan)
@@ -236,7 +231,8 @@ bool readAll(int fd, void* to, std::size_t n) {
 
 }  // namespace
 
-std::optional<TrialOutcome> tryShotExactly(GameManager& match, StrikerController& shooter,
+std::optional<TrialOutcome> tryShotExactly(const std::vector<CoinController*>& pucks,
+                                           StrikerController& shooter,
                                            const std::optional<ShotPlan>& plan) {
     engine::PhysicsWorld& world = liveWorld();
     int fds[2];
@@ -252,7 +248,7 @@ std::optional<TrialOutcome> tryShotExactly(GameManager& match, StrikerController
         // of the program's clean-up, so nothing it shares with the parent (files, the store, the
         // audio device) is touched.
         ::close(fds[0]);
-        ShotTrial trial(world, match, shooter, plan);
+        ShotTrial trial(world, pucks, shooter, plan);
         while (!trial.run(1 << 20)) {
         }
         const TrialOutcome& o = trial.outcome();

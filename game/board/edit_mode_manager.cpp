@@ -1,4 +1,4 @@
-#include "game/presentation/edit_mode_manager.h"
+#include "game/board/edit_mode_manager.h"
 
 #include <cstdio>
 

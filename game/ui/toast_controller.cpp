@@ -1,4 +1,4 @@
-#include "game/match/toast_controller.h"
+#include "game/ui/toast_controller.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"

@@ -33,7 +33,6 @@
 namespace quorvel {
 
 class CoinController;
-class GameManager;
 class StrikerController;
 
 // A shot not fired yet: the striker's place on its baseline, where it faces (degrees about +y, as
@@ -70,17 +69,15 @@ struct TrialPieces {
 
 class ShotTrial {
   public:
-    // The board as it stands now, the shooter's striker about to fire `plan`; with no plan, the
-    // shot the striker fired this frame (its thrust waits for the next step).
-    ShotTrial(GameManager& match, StrikerController& shooter,
-              const std::optional<ShotPlan>& plan = std::nullopt);
-    // The same from the board's pucks alone (the match's coinList, in its order).
+    // The board as it stands now (its pucks, in the match's order), the shooter's striker about
+    // to fire `plan`; with no plan, the shot the striker fired this frame (its thrust waits for
+    // the next step).
     ShotTrial(const std::vector<CoinController*>& pucks, StrikerController& shooter,
               const std::optional<ShotPlan>& plan = std::nullopt);
     // The trial on `world` itself, which the trial then owns the course of (tryShotExactly's
     // child process, which steps its own copy of the running world).
-    ShotTrial(engine::PhysicsWorld& world, GameManager& match, StrikerController& shooter,
-              const std::optional<ShotPlan>& plan);
+    ShotTrial(engine::PhysicsWorld& world, const std::vector<CoinController*>& pucks,
+              StrikerController& shooter, const std::optional<ShotPlan>& plan);
     // The trial on a board that lives in `world` alone (no scene): `plan` is fired from it.
     ShotTrial(engine::PhysicsWorld& world, const TrialPieces& pieces, const ShotPlan& plan);
     ShotTrial(ShotTrial&&) noexcept = default;
@@ -123,7 +120,8 @@ class ShotTrial {
 };
 
 // The shot tried in a copy of the whole process (see above); nullopt when no child could be made.
-std::optional<TrialOutcome> tryShotExactly(GameManager& match, StrikerController& shooter,
+std::optional<TrialOutcome> tryShotExactly(const std::vector<CoinController*>& pucks,
+                                           StrikerController& shooter,
                                            const std::optional<ShotPlan>& plan = std::nullopt);
 
 }  // namespace quorvel

@@ -1,4 +1,4 @@
-#include "game/presentation/scene_over_controller.h"
+#include "game/menus/scene_over_controller.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
@@ -10,11 +10,11 @@
 #include "game/player/sound_gate.h"
 #include "game/levels/level_manager.h"
 #include "game/menus/data_manager.h"
-#include "game/menus/popup_manager.h"
+#include "game/ui/popup_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/coin_text.h"
 #include "game/player/local_storage.h"
-#include "game/scenes/scene_names.h"
+#include "game/common/scene_names.h"
 
 namespace quorvel {
 namespace {

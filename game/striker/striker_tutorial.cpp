@@ -1,4 +1,4 @@
-#include "game/tutorial/striker_tutorial.h"
+#include "game/striker/striker_tutorial.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/player/sound_gate.h"
 #include "game/common/tags.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/striker/striker_base_mover.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "game/match/cheers_manager.h"
+#include "game/ui/cheers_manager.h"
 
 #include <algorithm>
 

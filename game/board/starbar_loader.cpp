@@ -1,9 +1,9 @@
-#include "game/match/starbar_loader.h"
+#include "game/board/starbar_loader.h"
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/image.h"
-#include "game/presentation/bounce.h"
+#include "game/ui/bounce.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
@@ -12,9 +12,10 @@
 #include "game/common/pocket_glide.h"
 #include "game/player/sound_gate.h"
 #include "game/common/tags.h"
-#include "game/match/game_manager.h"
+#include "game/board/puck_match.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
+#include "game/rules/match_state.h"
 
 namespace quorvel {
 namespace {
@@ -37,7 +38,6 @@ void CoinController::awake() {
     scaleDownFactor = 1.2f;
     coinScaleDown = coinScale / scaleDownFactor;
     isCoinActive = true;
-    if (auto* gm = engine::Runtime::instance().find("GameManager")) gameManager = gm->getComponent<GameManager>();
     body_ = object().getComponent<engine::Rigidbody>();
     collider_ = object().getComponent<engine::Collider>();
     const std::string n = std::to_string(coinIndex);
@@ -92,10 +92,10 @@ void CoinController::disappearCoin() {
     if (ls.game_Mode == GAME_MODE::CHALLENGE) {
         target = challenge_Goto;
     } else if (ls.isFreeStyle) {
-        const bool p1 = !gameManager || gameManager->currentPlayerTurn() == TURN::PLAYER_1;
+        const bool p1 = !match || match->turnNow() == TURN::PLAYER_1;
         if (coinType == COIN_BLACK) target = p1 ? p1_GotoB : p2_GotoB;
         if (coinType == COIN_WHITE) target = p1 ? p1_GotoW : p2_GotoW;
-    } else if (gameManager && coinType != COIN_QUEEN) {
+    } else if (match && coinType != COIN_QUEEN) {
         // Black and white: the puck flies to the owner of its colour, whoever potted it.
         const bool ownerIsP1 = coinType == seatColour(1);
         if (coinType == COIN_BLACK) target = ownerIsP1 ? p1_GotoB : p2_GotoB;
@@ -103,7 +103,7 @@ void CoinController::disappearCoin() {
     }
     if (coinType != COIN_QUEEN) gotoPos = worldPointOf(target);
 
-    if (gameManager) gameManager->updateScoreForPlayer(coinType, this);
+    if (match) match->puckPotted(*this);
 
     if (coinType == COIN_QUEEN) {
         object().setActive(false);
@@ -131,8 +131,8 @@ engine::Routine CoinController::MoveToSpot() {
         transform().setPosition(p + (gotoPos - p) * t);
         elapsed += engine::Runtime::instance().time().deltaTime;
         if (glm::distance(transform().position(), gotoPos) < kArrived) {
-            if (crossScene().localStorage().game_Mode == GAME_MODE::CHALLENGE && gameManager)
-                gameManager->bounceChallengeTarget();
+            if (crossScene().localStorage().game_Mode == GAME_MODE::CHALLENGE && match)
+                match->bounceChallengeTarget();
             break;
         }
         co_await engine::nextFrame();

@@ -1,4 +1,4 @@
-#include "game/scenes/ui_kit.h"
+#include "game/ui/ui_kit.h"
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"

@@ -1,4 +1,4 @@
-#include "game/motions/ui_motions.h"
+#include "game/menus/ui_motions.h"
 
 #include <cmath>
 

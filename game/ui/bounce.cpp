@@ -1,4 +1,4 @@
-#include "game/presentation/bounce.h"
+#include "game/ui/bounce.h"
 
 #include "engine/core/object.h"
 #include "engine/tween/sequence.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "game/scenes/ui_kit.h"
+#include "game/ui/ui_kit.h"
 
 namespace engine {
 class InputField;

@@ -1,4 +1,4 @@
-#include "game/match/board_surface.h"
+#include "game/board/board_surface.h"
 
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_material.h"

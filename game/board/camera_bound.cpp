@@ -1,4 +1,4 @@
-#include "game/match/camera_bound.h"
+#include "game/board/camera_bound.h"
 
 #include "engine/render/camera.h"
 

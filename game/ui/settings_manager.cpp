@@ -1,4 +1,4 @@
-#include "game/menus/settings_manager.h"
+#include "game/ui/settings_manager.h"
 
 #include "engine/core/object.h"
 #include "engine/storage/pref_store.h"

@@ -1,4 +1,4 @@
-#include "game/presentation/color_manager.h"
+#include "game/board/color_manager.h"
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
@@ -10,7 +10,7 @@
 #include "engine/ui/shadow.h"
 #include "game/player/cross_scene.h"
 #include "game/common/tags.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
 

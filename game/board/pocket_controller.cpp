@@ -1,10 +1,10 @@
-#include "game/match/pocket_controller.h"
+#include "game/board/pocket_controller.h"
 
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_burst.h"
 #include "game/common/tags.h"
-#include "game/match/coin_controller.h"
+#include "game/board/coin_controller.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "game/menus/popup_manager.h"
+#include "game/ui/popup_manager.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
@@ -8,7 +8,7 @@
 #include "game/player/cross_scene.h"
 #include "game/player/sound_gate.h"
 #include "game/player/constants.h"
-#include "game/presentation/bounce.h"
+#include "game/ui/bounce.h"
 
 namespace quorvel {
 
