@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/renderer.h"
+#include "engine/render/text_cache.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 // text renders it once, on the next frame it is drawn.
 #include <string>
 
-#include "engine/render/text_cache.h"
+#include "engine/render/text_style.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
