@@ -28,10 +28,6 @@ class SocketChannel : public std::enable_shared_from_this<SocketChannel> {
     void postError(std::string why);
     void detach();
 
-    // Main thread: whether onOpen was delivered, and whether the end was.
-    bool opened() const { return state_ != State::Connecting; }
-    bool ended() const { return state_ == State::Ended; }
-
   private:
     enum class State { Connecting, Open, Ended };
     void post(std::function<void(SocketChannel&)> deliver);
