@@ -116,7 +116,7 @@ int playOnlineHeadless(engine::App& app, const quorvel::net::Endpoint& server,
     o.name = "Bot" + std::to_string(seed % 100000);
     o.avatar = static_cast<int>(seed % 8);
     if (const char* d = std::getenv("QUORVEL_ONLINE_DROP_AFTER")) o.dropAfterShots = std::atoi(d);
-    quorvel::OnlineBot bot(server, o, app.platform().mainThread());
+    quorvel::OnlineBot bot(server, o, app.platform().net());
     bot.start();
     using clock = std::chrono::steady_clock;
     const auto begun = clock::now();

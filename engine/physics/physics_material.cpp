@@ -40,6 +40,11 @@ void PhysicsMaterial::setDynamicFriction(float v) {
     setValues(m);
 }
 
+void PhysicsMaterial::makeBoardSurface() {
+    if (PhysicsSystem* s = PhysicsSystem::current())
+        s->world().setBoardMaterial(idInCurrentWorld());
+}
+
 MaterialId PhysicsMaterial::idInCurrentWorld() {
     PhysicsSystem* s = PhysicsSystem::current();
     if (!s) return MaterialId{};

@@ -30,6 +30,10 @@ class PhysicsMaterial {
     float dynamicFriction() const { return values_.dynamicFriction; }
     void setDynamicFriction(float v);
 
+    // Makes this the running scene's board surface: the friction of every dynamic body sliding
+    // on it is averaged with this material's. Nothing happens while no physics system runs.
+    void makeBoardSurface();
+
     // The material's id in the running physics system's world, made on first use. Not for game
     // code: colliders call it.
     MaterialId idInCurrentWorld();

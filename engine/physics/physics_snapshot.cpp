@@ -8,64 +8,13 @@ PhysicsSnapshot captureWorld(const PhysicsWorld& world) {
     PhysicsSnapshot s;
     std::vector<BodyId> ids = world.bodyIds();
     std::sort(ids.begin(), ids.end(), [](BodyId a, BodyId b) { return a.index < b.index; });
-    for (BodyId id : ids) s.bodies.push_back({id, world.motion(id)});
+    for (BodyId id : ids) s.bodies.push_back({id, PhysicsWorldInternals::motion(world, id)});
     return s;
 }
 
 void restoreWorld(PhysicsWorld& world, const PhysicsSnapshot& snapshot) {
     for (const PhysicsSnapshot::Body& b : snapshot.bodies)
-        if (world.isValid(b.id)) world.setMotion(b.id, b.motion);
-}
-
-WorldCopy::WorldCopy(const PhysicsWorld& original)
-    : world_(std::make_unique<PhysicsWorld>(original.settings())) {
-    PhysicsWorld& w = *world_;
-    // Materials by their original slot, so bodies and the board find theirs.
-    std::vector<MaterialId> materials;
-    for (MaterialId m : original.materialIds()) {
-        if (materials.size() <= m.index) materials.resize(m.index + 1);
-        materials[m.index] = w.createMaterial(original.material(m));
-    }
-    auto mapMaterial = [&](MaterialId m) {
-        return original.isValid(m) && m.index < materials.size() ? materials[m.index]
-                                                                 : MaterialId{};
-    };
-    w.setBoardMaterial(mapMaterial(original.boardMaterial()));
-
-    // In the order the library holds them: the order it meets pairs in follows it.
-    const std::vector<BodyId> ids = original.bodyIds();
-    std::vector<PhysicsWorld::Motion> motions;
-    for (BodyId id : ids) {
-        const PhysicsWorld::Motion m = original.motion(id);
-        BodyDesc d;
-        d.shape = original.shape(id);
-        d.position = glm::vec3(m.transform[9], m.transform[10], m.transform[11]);
-        d.mass = original.mass(id);
-        d.trigger = m.trigger;
-        d.enabled = m.enabled;
-        d.linearDamping = original.linearDamping(id);
-        d.angularDamping = original.angularDamping(id);
-        d.material = mapMaterial(original.material(id));
-        d.tag = original.tag(id);
-        d.owner = original.owner(id);
-        const BodyId made = w.createBody(d);
-        if (toCopy_.size() <= id.index) toCopy_.resize(id.index + 1);
-        toCopy_[id.index] = made;
-        if (toOriginal_.size() <= made.index) toOriginal_.resize(made.index + 1);
-        toOriginal_[made.index] = id;
-        motions.push_back(m);
-    }
-    for (std::size_t i = 0; i < ids.size(); ++i) w.setMotion(toCopy_[ids[i].index], motions[i]);
-}
-
-BodyId WorldCopy::operator[](BodyId original) const {
-    if (original.index >= toCopy_.size()) return BodyId{};
-    return toCopy_[original.index];
-}
-
-BodyId WorldCopy::original(BodyId copied) const {
-    if (copied.index >= toOriginal_.size()) return BodyId{};
-    return toOriginal_[copied.index];
+        if (world.isValid(b.id)) PhysicsWorldInternals::setMotion(world, b.id, b.motion);
 }
 
 }  // namespace engine

@@ -1,17 +1,12 @@
 #pragma once
-// Snapshots and private copies of a physics world.
+// Snapshots of a physics world, inside the engine (tests of copies compare them).
 //
 // A snapshot holds every live body's whole moving state (place, turn, both velocities, a force
 // waiting for the next step, solid or trigger, in or out of the world, awake or asleep and how
-// long it has stood still); restoring it puts those back on the same bodies. A copy is a second,
-// independent world with the same settings, materials and bodies in the same states: stepping it
-// moves nothing in the original, and stepping both the same way gives the same places bit for
-// bit on one machine while the original has no contacts left over from earlier steps.
-#include <cstdint>
-#include <memory>
+// long it has stood still); restoring it puts those back on the same bodies.
 #include <vector>
 
-#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_world_internals.h"
 
 namespace engine {
 
@@ -19,7 +14,7 @@ namespace engine {
 struct PhysicsSnapshot {
     struct Body {
         BodyId id;
-        PhysicsWorld::Motion motion;
+        BodyMotion motion;
     };
     std::vector<Body> bodies;
 };
@@ -27,24 +22,5 @@ struct PhysicsSnapshot {
 PhysicsSnapshot captureWorld(const PhysicsWorld& world);
 // Bodies destroyed since the capture are skipped; bodies made since are left as they are.
 void restoreWorld(PhysicsWorld& world, const PhysicsSnapshot& snapshot);
-
-class WorldCopy {
-  public:
-    explicit WorldCopy(const PhysicsWorld& original);
-    WorldCopy(WorldCopy&&) noexcept = default;
-    WorldCopy& operator=(WorldCopy&&) noexcept = default;
-
-    PhysicsWorld& world() { return *world_; }
-    const PhysicsWorld& world() const { return *world_; }
-    // The copy's body for a body of the original (invalid for one the copy does not have).
-    BodyId operator[](BodyId original) const;
-    // The original's body for a body of the copy.
-    BodyId original(BodyId copied) const;
-
-  private:
-    std::unique_ptr<PhysicsWorld> world_;
-    std::vector<BodyId> toCopy_;      // by the original's slot
-    std::vector<BodyId> toOriginal_;  // by the copy's slot
-};
 
 }  // namespace engine

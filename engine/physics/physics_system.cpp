@@ -9,6 +9,8 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world_internals.h"
+#include "engine/physics/scene_physics.h"
 
 namespace engine {
 namespace {
@@ -36,7 +38,7 @@ PhysicsSystem::PhysicsSystem(Runtime& runtime, PhysicsSettings settings)
     if (gCurrent) log::warn("physics: a second PhysicsSystem replaces the running one");
     gCurrent = this;
     runtime_.physics = &world_;
-    world_.setBeforeCast([this] { syncTransforms(); });
+    PhysicsWorldInternals::setBeforeRead(world_, [this] { syncTransforms(); });
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -52,6 +54,14 @@ PhysicsSystem::~PhysicsSystem() {
 
 PhysicsSystem* PhysicsSystem::current() {
     return gCurrent;
+}
+
+PhysicsWorld* scenePhysics() {
+    if (gCurrent) {
+        gCurrent->syncTransforms();
+        return &gCurrent->world();
+    }
+    return Runtime::exists() ? Runtime::instance().physics : nullptr;
 }
 
 void PhysicsSystem::advance(float scaledDelta) {

@@ -15,6 +15,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/log.h"
+#include "engine/physics/physics_world_internals.h"
 #include "engine/physics/shape_cast.h"
 
 namespace engine {
@@ -165,7 +166,7 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> pendingContacts;  // exits caused by code between steps
     std::vector<TriggerEvent> pendingTriggers;
 
-    std::function<void()> beforeCast;
+    std::function<void()> beforeRead;
     mutable std::vector<shape_cast::Collider> castColliders;
     std::vector<shape_cast::Collider> solids;  // during integrate: every solid, as it stands
     std::vector<std::int32_t> solidOf;         // body slot -> place in `solids`, or -1
@@ -1057,13 +1058,13 @@ void PhysicsWorld::wake(BodyId id) {
 void PhysicsWorld::putToSleep(BodyId id) {
     const Impl::Body* b = impl_->need(id, "putToSleep");
     if (!b || !impl_->dynamic(*b) || !b->enabled || !settings().sleep) return;
-    Motion m = motion(id);
+    BodyMotion m = PhysicsWorldInternals::motion(*this, id);
     m.velocity = glm::vec3(0.0f);
     m.angularVelocity = glm::vec3(0.0f);
     m.force = glm::vec3(0.0f);
     m.activation = ISLAND_SLEEPING;
     m.stillFor = settings().sleepDelay;
-    setMotion(id, m);
+    PhysicsWorldInternals::setMotion(*this, id, m);
 }
 
 float PhysicsWorld::angularVelocityY(BodyId id) const {
@@ -1170,8 +1171,12 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     w.castLayoutDirty = true;
 }
 
-void PhysicsWorld::setBeforeCast(std::function<void()> hook) {
-    impl_->beforeCast = std::move(hook);
+void PhysicsWorldInternals::setBeforeRead(PhysicsWorld& world, std::function<void()> hook) {
+    world.impl_->beforeRead = std::move(hook);
+}
+
+void PhysicsWorldInternals::beforeRead(const PhysicsWorld& world) {
+    if (world.impl_->beforeRead) world.impl_->beforeRead();
 }
 
 // --- Events -----------------------------------------------------------------------------------
@@ -1199,7 +1204,7 @@ bool horizontal(glm::vec3 unitDir) {
 
 std::optional<CastHit> PhysicsWorld::rayCast(glm::vec3 origin, glm::vec3 direction,
                                              float maxDistance) const {
-    if (impl_->beforeCast) impl_->beforeCast();
+    PhysicsWorldInternals::beforeRead(*this);
     const auto d = unit(direction);
     if (!d || !(maxDistance > 0.0f)) return std::nullopt;
     if (!horizontal(*d)) return impl_->genericRay(origin, *d, maxDistance);
@@ -1209,7 +1214,7 @@ std::optional<CastHit> PhysicsWorld::rayCast(glm::vec3 origin, glm::vec3 directi
 
 std::optional<CastHit> PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                                 float maxDistance) const {
-    if (impl_->beforeCast) impl_->beforeCast();
+    PhysicsWorldInternals::beforeRead(*this);
     const auto d = unit(direction);
     if (!d || !(maxDistance > 0.0f)) return std::nullopt;
     if (!(radius > 0.0f)) return rayCast(origin, direction, maxDistance);
@@ -1220,7 +1225,7 @@ std::optional<CastHit> PhysicsWorld::sphereCast(glm::vec3 origin, float radius, 
 
 std::optional<CastHit> PhysicsWorld::rayCastGeneric(glm::vec3 origin, glm::vec3 direction,
                                                     float maxDistance, GenericCast how) const {
-    if (impl_->beforeCast) impl_->beforeCast();
+    PhysicsWorldInternals::beforeRead(*this);
     const auto d = unit(direction);
     if (!d || !(maxDistance > 0.0f)) return std::nullopt;
     return impl_->genericRay(origin, *d, maxDistance, how);
@@ -1229,7 +1234,7 @@ std::optional<CastHit> PhysicsWorld::rayCastGeneric(glm::vec3 origin, glm::vec3 
 std::optional<CastHit> PhysicsWorld::sphereCastGeneric(glm::vec3 origin, float radius,
                                                        glm::vec3 direction, float maxDistance,
                                                        GenericCast how) const {
-    if (impl_->beforeCast) impl_->beforeCast();
+    PhysicsWorldInternals::beforeRead(*this);
     const auto d = unit(direction);
     if (!d || !(maxDistance > 0.0f)) return std::nullopt;
     if (!(radius > 0.0f)) return impl_->genericRay(origin, *d, maxDistance, how);
@@ -1238,9 +1243,9 @@ std::optional<CastHit> PhysicsWorld::sphereCastGeneric(glm::vec3 origin, float r
 
 // --- Copies -----------------------------------------------------------------------------------
 
-PhysicsWorld::Motion PhysicsWorld::motion(BodyId id) const {
-    Motion m;
-    const auto* b = impl_->need(id, "motion");
+BodyMotion PhysicsWorldInternals::motion(const PhysicsWorld& world, BodyId id) {
+    BodyMotion m;
+    const auto* b = world.impl_->need(id, "motion");
     if (!b) return m;
     const btTransform& t = b->rb->getWorldTransform();
     for (int r = 0; r < 3; ++r)
@@ -1256,12 +1261,12 @@ PhysicsWorld::Motion PhysicsWorld::motion(BodyId id) const {
     return m;
 }
 
-void PhysicsWorld::setMotion(BodyId id, const Motion& m) {
-    Impl& w = *impl_;
-    Impl::Body* b = w.need(id, "setMotion");
+void PhysicsWorldInternals::setMotion(PhysicsWorld& world, BodyId id, const BodyMotion& m) {
+    PhysicsWorld::Impl& w = *world.impl_;
+    PhysicsWorld::Impl::Body* b = w.need(id, "setMotion");
     if (!b) return;
-    if (b->trigger != m.trigger) setTrigger(id, m.trigger);
-    if (b->enabled != m.enabled) setEnabled(id, m.enabled);
+    if (b->trigger != m.trigger) world.setTrigger(id, m.trigger);
+    if (b->enabled != m.enabled) world.setEnabled(id, m.enabled);
     btMatrix3x3 basis;
     for (int r = 0; r < 3; ++r)
         basis[r] = btVector3(m.transform[std::size_t(r * 3)], m.transform[std::size_t(r * 3 + 1)],

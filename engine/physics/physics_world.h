@@ -38,10 +38,8 @@
 // A piece at rest stays put when a force is no larger than its static friction (μs·m·|g|).
 //
 // Bodies keep their height: y is fixed at creation (or by teleport) and they turn only about y.
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -172,21 +170,7 @@ class PhysicsWorld {
                                              float maxDistance = kInfinity,
                                              GenericCast how = {}) const;
 
-    // --- Copies (physics_snapshot.h) ----------------------------------------------------------
-    // The whole moving state of a body exactly as the library holds it, so that a copy of the
-    // world goes on the same way.
-    struct Motion {
-        std::array<float, 12> transform{};  // the three rows of the turn, then the place
-        glm::vec3 velocity{0.0f};
-        glm::vec3 angularVelocity{0.0f};
-        glm::vec3 force{0.0f};  // waiting for the next step
-        int activation = 1;     // the library's activation state
-        float stillFor = 0.0f;  // the library's clock towards sleep
-        bool trigger = false;
-        bool enabled = true;
-    };
-    Motion motion(BodyId id) const;
-    void setMotion(BodyId id, const Motion& m);
+    // --- What a copy needs (world_copy.h) -----------------------------------------------------
     const PhysicsSettings& settings() const;
     MaterialId boardMaterial() const;
     std::vector<MaterialId> materialIds() const;
@@ -194,11 +178,9 @@ class PhysicsWorld {
     std::vector<BodyId> bodyIds() const;
     float angularDamping(BodyId id) const;
 
-    // Runs at the start of every cast, so whoever mirrors bodies elsewhere (the scene's
-    // transforms) can bring moved bodies up to date first. Empty: nothing runs.
-    void setBeforeCast(std::function<void()> hook);
-
   private:
+    // The library's own state of a body and the scene's hook (physics_world_internals.h).
+    friend struct PhysicsWorldInternals;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,6 +1,8 @@
 #include "engine/platform/platform.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/net/scripted_net.h"
+#include "engine/platform/net/system_net.h"
 
 namespace engine {
 
@@ -12,10 +14,13 @@ Platform::Platform()
       browser_(std::make_unique<RecordingBrowser>()),
       share_(std::make_unique<RecordingShare>()),
       deviceId_(std::make_unique<FixedDeviceId>()),
-      push_(std::make_unique<SimulatedPush>(queue_)) {}
+      push_(std::make_unique<SimulatedPush>(queue_)),
+      net_(std::make_unique<ScriptedNet>(queue_)) {}
 
 Platform::~Platform() {
-    // Services first: a remote config worker may still post to the queue while it finishes.
+    // Services first: a remote config worker or a socket's thread may still post to the queue
+    // while it finishes.
+    net_.reset();
     push_.reset();
     remoteConfig_.reset();
     ads_.reset();
@@ -35,6 +40,7 @@ std::unique_ptr<Platform> Platform::desktop(const DesktopPlatformConfig& config)
     p->setBrowser(std::make_unique<DesktopBrowser>());
     p->setShare(std::make_unique<ClipboardShare>());
     p->setDeviceId(std::make_unique<FileDeviceId>(config.dataDir / "device_id"));
+    p->setNet(makeSystemNet(p->mainThread()));
     return p;
 }
 

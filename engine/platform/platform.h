@@ -1,7 +1,7 @@
 #pragma once
 // The device around the game: platform kind, app focus, the back key, quitting, vibration,
 // launch extras, and the services (ads, analytics, remote config, reachability, browser, share,
-// device id, push). Reached through Runtime::platform.
+// device id, push, the network of online play). Reached through Runtime::platform.
 //
 //   auto platform = engine::Platform::desktop({.dataDir = dataDir, .clock = &runtime.clock()});
 //   runtime.platform = platform.get();
@@ -30,6 +30,7 @@
 #include "engine/platform/device_id.h"
 #include "engine/platform/listener_list.h"
 #include "engine/platform/main_thread_queue.h"
+#include "engine/platform/net/net_service.h"
 #include "engine/platform/push_service.h"
 #include "engine/platform/reachability.h"
 #include "engine/platform/remote_config_service.h"
@@ -102,6 +103,8 @@ class Platform {
     ShareService& share() { return *share_; }
     const std::string& deviceId() const { return deviceId_->deviceId(); }
     PushService& push() { return *push_; }
+    // Its answers and socket events arrive through mainThread(), in update().
+    NetService& net() { return *net_; }
 
     void setAds(std::unique_ptr<AdService> s) { ads_ = std::move(s); }
     void setAnalytics(std::unique_ptr<AnalyticsService> s) { analytics_ = std::move(s); }
@@ -111,6 +114,7 @@ class Platform {
     void setShare(std::unique_ptr<ShareService> s) { share_ = std::move(s); }
     void setDeviceId(std::unique_ptr<DeviceIdService> s) { deviceId_ = std::move(s); }
     void setPush(std::unique_ptr<PushService> s) { push_ = std::move(s); }
+    void setNet(std::unique_ptr<NetService> s) { net_ = std::move(s); }
 
   private:
     // First, so the services that post to it go before it.
@@ -123,6 +127,7 @@ class Platform {
     std::unique_ptr<ShareService> share_;
     std::unique_ptr<DeviceIdService> deviceId_;
     std::unique_ptr<PushService> push_;
+    std::unique_ptr<NetService> net_;
 
     ListenerList<> back_;
     ListenerList<bool> focus_;

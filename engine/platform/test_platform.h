@@ -5,6 +5,7 @@
 //   runtime.platform = &platform;
 //   platform.scriptedAds().finishLoad(engine::AdKind::Rewarded, true);
 //   EXPECT_EQ(platform.recordedAnalytics().events().size(), 1u);
+#include "engine/platform/net/scripted_net.h"
 #include "engine/platform/platform.h"
 
 namespace engine {
@@ -26,6 +27,7 @@ class TestPlatform : public Platform {
     RecordingBrowser& recordedBrowser() { return static_cast<RecordingBrowser&>(browser()); }
     RecordingShare& recordedShare() { return static_cast<RecordingShare&>(share()); }
     SimulatedPush& simulatedPush() { return static_cast<SimulatedPush&>(push()); }
+    ScriptedNet& scriptedNet() { return static_cast<ScriptedNet&>(net()); }
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/render/color.h"
+#include "engine/render/pixel_rect.h"
 #include "engine/render/texture.h"
 
 struct SDL_Renderer;
@@ -35,12 +36,6 @@ struct Vertex {
     glm::vec2 position;  // window pixels
     glm::vec2 uv{0.0f};  // texture coordinates 0..1
     Color color = Color::white();
-};
-
-// An axis-aligned rectangle in pixels.
-struct PixelRect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool contains(glm::vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
 };
 
 class Renderer {

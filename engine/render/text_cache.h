@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/render/text_style.h"
 #include "engine/render/texture.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -19,9 +20,6 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine {
 
 class Renderer;
-
-enum class FontStyle { Regular, Bold };
-enum class TextAlign { Left, Center, Right };
 
 class TextCache {
   public:

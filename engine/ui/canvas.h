@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/render/input.h"
-#include "engine/render/renderer.h"
+#include "engine/render/pixel_rect.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
-#include "engine/render/renderer.h"
+#include "engine/render/pixel_rect.h"
 
 namespace engine {
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/runtime.h"
 #include "engine/render/renderer.h"
+#include "engine/render/text_cache.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 
@@ -42,6 +45,15 @@ void Text::render(const UiDrawContext& ctx, Color tint, glm::vec2 offset) const 
         c[0] = o, c[1] = {e.x, o.y}, c[2] = e, c[3] = {o.x, e.y};
     }
     ctx.renderer.drawQuad(tex.get(), c, tint);
+}
+
+float Text::drawnWidth() const {
+    Renderer* renderer = Runtime::exists() ? Runtime::instance().renderer : nullptr;
+    const float scale = Canvas::frame().scale;
+    if (!renderer || !renderer->isOpen() || !(scale > 0.0f)) return 0.0f;
+    const int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    const int w = renderer->text().measure(text, font, px).x;
+    return w > 0 ? static_cast<float>(w) / scale : 0.0f;
 }
 
 }  // namespace engine

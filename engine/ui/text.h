@@ -5,7 +5,7 @@
 // text renders it once, on the next frame it is drawn.
 #include <string>
 
-#include "engine/render/text_cache.h"
+#include "engine/render/text_style.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -31,6 +31,9 @@ class Text : public Graphic {
     bool shrinkToFit = false;  // one line: a smaller size when the text is wider than the rectangle
 
     void render(const UiDrawContext& ctx, Color tint, glm::vec2 offset) const override;
+    // The width of `text` as it draws on one line at the canvas's scale now, in reference pixels
+    // (trailing spaces included); 0 while no window is open to measure in.
+    float drawnWidth() const;
 };
 
 }  // namespace engine

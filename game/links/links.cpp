@@ -7,7 +7,6 @@
 #include "engine/core/runtime.h"
 #include "game/player/cross_scene.h"
 #include "engine/platform/platform.h"
-#include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -96,17 +95,15 @@ void MarqueController::start() {
 }
 
 void MarqueController::measure() {
-    auto* renderer = engine::Runtime::instance().renderer;
     const float scale = engine::Canvas::frame().scale;
-    if (renderer && renderer->isOpen() && scale > 0.0f &&
-        (scale != measuredAt_ || text->text != measuredText_)) {
-        measuredAt_ = scale;
-        measuredText_ = text->text;
+    if (scale > 0.0f && (scale != measuredAt_ || text->text != measuredText_)) {
         // At the pixel size the text draws itself with: the copy then starts where the line's
         // last glyph (its trailing spaces included) ends.
-        const int px = std::max(1, static_cast<int>(std::lround(text->fontSize * scale)));
-        const int w = renderer->text().measure(text->text, text->font, px).x;
-        if (w > 0) textWidth = static_cast<float>(w) / scale;
+        if (const float w = text->drawnWidth(); w > 0.0f) {
+            measuredAt_ = scale;
+            measuredText_ = text->text;
+            textWidth = w;
+        }
     }
     if (cloneText)
         if (auto* clone = cloneText->getComponent<engine::RectTransform>())

@@ -64,7 +64,7 @@ void fresh() {
     l.shots = nlohmann::json::array();
     auto* platform = engine::Runtime::instance().platform;
     if (!l.server || !platform) return;
-    l.session = std::make_unique<net::OnlineSession>(*l.server, l.url, platform->mainThread());
+    l.session = std::make_unique<net::OnlineSession>(*l.server, l.url, platform->net());
     l.session->onMessage([](const std::string& type, const nlohmann::json& payload) {
         Link& k = link();
         if (type == "start" && payload.is_object()) k.started = payload;

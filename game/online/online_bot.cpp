@@ -73,9 +73,9 @@ referee::ShotNumbers OnlineBot::chooseShot(const referee::Board& board, int seat
     return best;
 }
 
-OnlineBot::OnlineBot(net::Endpoint server, Options options, engine::MainThreadQueue& queue)
+OnlineBot::OnlineBot(net::Endpoint server, Options options, engine::NetService& net)
     : options_(std::move(options)),
-      session_(std::move(server), options_.serverUrl, queue),
+      session_(std::move(server), options_.serverUrl, net),
       rng_(static_cast<std::mt19937::result_type>(options_.seed)) {
     session_.onMessage([this](const std::string& t, const nlohmann::json& p) { onMessage(t, p); });
 }

@@ -18,10 +18,6 @@
 #include "game/online/referee/referee_board.h"
 #include "game/online/referee/referee_service.h"
 
-namespace engine {
-class MainThreadQueue;
-}
-
 namespace quorvel {
 
 class OnlineBot {
@@ -38,7 +34,7 @@ class OnlineBot {
         int dropAfterShots = 0;
     };
 
-    OnlineBot(net::Endpoint server, Options options, engine::MainThreadQueue& queue);
+    OnlineBot(net::Endpoint server, Options options, engine::NetService& net);
 
     // Takes the stored seat when there is one for this server, else starts matchmaking.
     void start();

@@ -10,7 +10,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_system.h"
+#include "engine/physics/scene_physics.h"
 #include "game/common/tags.h"
 #include "game/board/coin_controller.h"
 #include "game/striker/striker_controller.h"
@@ -20,8 +20,7 @@ namespace {
 
 engine::PhysicsWorld& liveWorld() {
     // Moves made by code this frame reach the bodies first, as they would before the next step.
-    if (auto* sys = engine::PhysicsSystem::current()) sys->syncTransforms();
-    return *engine::Runtime::instance().physics;
+    return *engine::scenePhysics();
 }
 
 // A striker stands still under this squared speed, a puck under the second (the match's rest

@@ -28,7 +28,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/physics/physics_snapshot.h"
+#include "engine/physics/world_copy.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/render/color.h"
-#include "engine/render/text_cache.h"
+#include "engine/render/text_style.h"
 
 namespace engine {
 class Button;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/main_thread_queue.h"
+#include "engine/platform/net/system_net.h"
 #include "engine/storage/pref_store.h"
 #include "game/online/net/colyseus_wire.h"
 #include "game/online/net/online_session.h"
@@ -57,7 +58,7 @@ class RoomLive : public ::testing::Test {
     Player& seat(const std::string& room, const std::string& name) {
         auto p = std::make_unique<Player>();
         p->session = std::make_unique<OnlineSession>(*quorvel::net::parseEndpoint(serverUrl()),
-                                                     serverUrl(), queue_);
+                                                     serverUrl(), *net_);
         Player* raw = p.get();
         p->session->onMessage(
             [raw](const std::string& t, const json& j) { raw->got.emplace_back(t, j); });
@@ -102,6 +103,8 @@ class RoomLive : public ::testing::Test {
 
     scratch::TempDir dir_{"room-live"};
     engine::MainThreadQueue queue_;
+    // The desktop's own transport (libcurl and libwebsockets), as the game uses it.
+    std::unique_ptr<engine::NetService> net_ = engine::makeSystemNet(queue_);
     std::vector<std::unique_ptr<Player>> players_;
 };
 

@@ -1,13 +1,6 @@
 #include "game/online/net/matchmaker.h"
 
-// The browser build has no socket library of its own: it reaches no game server (requestSeat
-// says so) and keeps everything else here (addresses, seat answers).
-#ifndef __EMSCRIPTEN__
-#include <curl/curl.h>
-#endif
-
 #include <charconv>
-#include <mutex>
 
 namespace quorvel::net {
 
@@ -21,16 +14,6 @@ std::string portText(const Endpoint& e) {
     const bool defaultPort = (e.secure && e.port == 443) || (!e.secure && e.port == 80);
     return defaultPort ? std::string() : ":" + std::to_string(e.port);
 }
-
-#ifndef __EMSCRIPTEN__
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* out = static_cast<std::string*>(user);
-    // A seat reservation is a few hundred bytes; anything huge is not one.
-    if (out->size() + size * count > 64 * 1024) return 0;
-    out->append(data, size * count);
-    return size * count;
-}
-#endif
 
 // Query values of a seat are ids the server made, but a reconnection token is passed through.
 std::string escape(const std::string& s) {
@@ -48,12 +31,10 @@ std::string escape(const std::string& s) {
     return out;
 }
 
-#ifndef __EMSCRIPTEN__
 std::string field(const nlohmann::json& j, const char* key) {
     const auto it = j.find(key);
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
-#endif
 
 }  // namespace
 
@@ -108,64 +89,34 @@ std::optional<Endpoint> parseEndpoint(const std::string& url, std::string* why) 
     return e;
 }
 
-MatchmakeResult requestSeat(const Endpoint& server, const std::string& method,
-                            const std::string& roomName, const nlohmann::json& options,
-                            long timeoutMs, const std::atomic<bool>* cancel) {
-#ifdef __EMSCRIPTEN__
-    (void)server, (void)method, (void)roomName, (void)options, (void)timeoutMs, (void)cancel;
-    MatchmakeResult none;
-    none.error = "this build cannot reach a game server (real online play needs the app)";
-    return none;
-#else
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+engine::HttpRequest seatRequest(const Endpoint& server, const std::string& method,
+                                const std::string& roomName, const nlohmann::json& options) {
+    engine::HttpRequest r;
+    r.method = "POST";
+    r.url = server.httpBase() + "/matchmake/" + method + "/" + escape(roomName);
+    r.body = options.dump();
+    r.timeoutMs = 10000;
+    r.maxResponseBytes = kMaxSeatAnswerBytes;
+    return r;
+}
+
+MatchmakeResult readSeatAnswer(const engine::HttpResponse& answer, const std::string& method,
+                               const nlohmann::json& options) {
     MatchmakeResult result;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        result.error = "libcurl could not start a request";
+    result.httpStatus = answer.status;
+    if (!answer.error.empty()) {
+        result.error = answer.error;
         return result;
     }
-    const std::string url = server.httpBase() + "/matchmake/" + method + "/" + escape(roomName);
-    const std::string body = options.dump();
-    std::string answer;
-    curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, "Content-Type: application/json");
-    headers = curl_slist_append(headers, "Accept: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 5000L));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (cancel) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
-        curl_easy_setopt(
-            curl, CURLOPT_XFERINFOFUNCTION,
-            +[](void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
-                return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
-            });
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    }
-    const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    result.httpStatus = static_cast<int>(status);
-    if (rc != CURLE_OK) {
-        result.error = std::string("no answer from ") + url + ": " + curl_easy_strerror(rc);
-        return result;
-    }
-    const auto j = nlohmann::json::parse(answer, nullptr, false);
+    const auto status = answer.status;
+    const auto j = nlohmann::json::parse(answer.body, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         result.error = "the server's answer (HTTP " + std::to_string(status) + ") is not JSON";
         return result;
     }
     if (status != 200 || j.contains("error")) {
-        if (j.contains("code") && j["code"].is_number()) result.serverCode = j["code"].get<int>();
+        if (j.contains("code") && j["code"].is_number_integer())
+            result.serverCode = j["code"].get<int>();
         result.error = j.contains("error") && j["error"].is_string()
                            ? j["error"].get<std::string>()
                            : "HTTP " + std::to_string(status);
@@ -181,11 +132,9 @@ MatchmakeResult requestSeat(const Endpoint& server, const std::string& method,
         result.error = "the server's seat names no room, session or process";
         return result;
     }
-    if (method == "reconnect" && options.contains("reconnectionToken"))
-        seat.reconnectionToken = options["reconnectionToken"].get<std::string>();
+    if (method == "reconnect") seat.reconnectionToken = field(options, "reconnectionToken");
     result.seat = std::move(seat);
     return result;
-#endif
 }
 
 std::string seatUrl(const Endpoint& server, const SeatReservation& seat) {

@@ -1,11 +1,12 @@
 #pragma once
 // Asking a game server for a seat: the HTTP request of matchmaking (POST
-// /matchmake/<method>/<room> with the join options as JSON), made with libcurl. Blocking: call it
-// off the frame loop (RoomConnection does, on its socket thread).
-#include <atomic>
+// /matchmake/<method>/<room> with the join options as JSON) and what its answer says. The request
+// itself goes through the engine's NetService (RoomConnection sends it).
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+
+#include "engine/platform/net/net_service.h"
 
 namespace quorvel::net {
 
@@ -38,11 +39,15 @@ struct MatchmakeResult {
     std::string error;   // why there is no seat
 };
 
-// method: "joinOrCreate", "join", "create", "joinById" or "reconnect". A request under way stops
-// soon after `cancel` (when given) turns true.
-MatchmakeResult requestSeat(const Endpoint& server, const std::string& method,
-                            const std::string& roomName, const nlohmann::json& options,
-                            long timeoutMs = 10000, const std::atomic<bool>* cancel = nullptr);
+// A seat's answer is a few hundred bytes; anything much longer is not one.
+inline constexpr std::size_t kMaxSeatAnswerBytes = 64 * 1024;
+
+// method: "joinOrCreate", "join", "create", "joinById" or "reconnect".
+engine::HttpRequest seatRequest(const Endpoint& server, const std::string& method,
+                                const std::string& roomName, const nlohmann::json& options);
+// The seat in the answer to seatRequest(server, method, room, options), or why there is none.
+MatchmakeResult readSeatAnswer(const engine::HttpResponse& answer, const std::string& method,
+                               const nlohmann::json& options);
 
 // The socket address of a reserved seat: ws://host:port/path/<processId>/<roomId>?sessionId=...
 std::string seatUrl(const Endpoint& server, const SeatReservation& seat);

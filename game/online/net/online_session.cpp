@@ -56,8 +56,8 @@ const char* toString(OnlineSession::State s) {
     return "?";
 }
 
-OnlineSession::OnlineSession(Endpoint server, std::string serverUrl, engine::MainThreadQueue& queue)
-    : server_(std::move(server)), serverUrl_(std::move(serverUrl)), queue_(queue) {}
+OnlineSession::OnlineSession(Endpoint server, std::string serverUrl, engine::NetService& net)
+    : server_(std::move(server)), serverUrl_(std::move(serverUrl)), net_(net) {}
 
 OnlineSession::~OnlineSession() = default;
 
@@ -112,8 +112,8 @@ bool OnlineSession::resumeStored() {
 }
 
 void OnlineSession::connect(bool reconnecting) {
-    conn_ = std::make_unique<RoomConnection>(server_, queue_,
-                                             [this](const RoomEvent& e) { handle(e); });
+    conn_ =
+        std::make_unique<RoomConnection>(server_, net_, [this](const RoomEvent& e) { handle(e); });
     if (reconnecting) {
         tryRunning_ = true;
         conn_->reconnect(token_);

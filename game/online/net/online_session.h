@@ -1,8 +1,8 @@
 #pragma once
 // A real online match as the client keeps it: one seat in one room of the game server, found by
 // matchmaking or taken back with a stored reconnection token, the server's messages handed on to
-// the match in order, and the player's shots and smileys sent. Main thread only (the socket runs
-// on its own thread inside RoomConnection; its events reach us through the MainThreadQueue).
+// the match in order, and the player's shots and smileys sent. Main thread only (the transport's
+// events reach us through the main-thread queue).
 //
 // The seat survives a lost connection: after a drop the session tries to take it back every
 // second for as long as the server holds it (60 s); a client killed and started again finds the
@@ -15,10 +15,6 @@
 
 #include "game/online/net/matchmaker.h"
 #include "game/online/net/room_connection.h"
-
-namespace engine {
-class MainThreadQueue;
-}
 
 namespace quorvel::net {
 
@@ -48,7 +44,7 @@ class OnlineSession {
         std::function<void(const std::string& type, const nlohmann::json& payload)>;
     using StateHandler = std::function<void(State)>;
 
-    OnlineSession(Endpoint server, std::string serverUrl, engine::MainThreadQueue& queue);
+    OnlineSession(Endpoint server, std::string serverUrl, engine::NetService& net);
     ~OnlineSession();
 
     void onMessage(MessageHandler h) { onMessage_ = std::move(h); }
@@ -91,7 +87,7 @@ class OnlineSession {
 
     Endpoint server_;
     std::string serverUrl_;
-    engine::MainThreadQueue& queue_;
+    engine::NetService& net_;
     std::unique_ptr<RoomConnection> conn_;
     MessageHandler onMessage_;
     StateHandler onState_;

@@ -1,29 +1,24 @@
 #pragma once
-// One seat in a room of a Colyseus server: matchmaking (libcurl), then the room's WebSocket
-// (libwebsockets) on a thread of its own. What arrives is handed to the frame loop through a
-// MainThreadQueue, so the handler runs on the main thread, in arrival order, at the next drain.
-// Sends may be made from the main thread at any time; they are written in order once joined.
+// One seat in a room of a Colyseus server, on the engine's network (engine::NetService):
+// matchmaking by HTTP, then the room's WebSocket with its framing. Main thread only: the
+// transport's answers and socket events arrive through the main-thread queue, and the handler
+// runs from there, in arrival order. Sends may be made at any time; room messages wait until the
+// seat is ours and are then written in order.
 //
 // A connection that drops after it joined reports Dropped and can take its seat again with
 // reconnect(), within the time the server holds it. The token that does so (roomId:token) can be
 // stored, so a new process can reconnect too.
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "engine/platform/net/net_service.h"
 #include "game/online/net/matchmaker.h"
-
-namespace engine {
-class MainThreadQueue;
-}
 
 namespace quorvel::net {
 
@@ -46,8 +41,9 @@ class RoomConnection {
   public:
     using Handler = std::function<void(const RoomEvent&)>;
 
-    RoomConnection(Endpoint server, engine::MainThreadQueue& queue, Handler handler);
-    ~RoomConnection();  // closes the socket (the seat stays held, as a drop) and joins the thread
+    RoomConnection(Endpoint server, engine::NetService& net, Handler handler);
+    // Cuts the socket as a drop does (the seat stays held); no event follows.
+    ~RoomConnection();
     RoomConnection(const RoomConnection&) = delete;
     RoomConnection& operator=(const RoomConnection&) = delete;
 
@@ -59,31 +55,45 @@ class RoomConnection {
     void send(const std::string& type, const nlohmann::json& payload);
     // The raw bytes of one WebSocket message (for tests of what a server refuses).
     void sendRaw(std::vector<std::uint8_t> bytes);
-    // Leaves for good: the server frees the seat.
+    // Leaves for good: the server frees the seat (Left follows; Failed before the seat was ours).
     void leave();
-    // Cuts the socket as a lost network would (the server holds the seat).
+    // Cuts the socket as a lost network would (the server holds the seat; Dropped follows).
     void drop();
 
-    // Main thread: known once Joined was handled.
+    // Known once Joined was handled.
     std::string reconnectionToken() const;
-    std::string roomId() const;
-    std::string sessionId() const;
-    bool joined() const { return joined_.load(); }
-    bool finished() const { return finished_.load(); }
-
-    struct Shared;  // what the socket thread and the owner share
+    const std::string& roomId() const { return roomId_; }
+    const std::string& sessionId() const { return sessionId_; }
+    bool joined() const { return joined_; }
+    bool finished() const { return finished_; }
 
   private:
+    enum class CloseAsk { None, Leave, Drop };
+
     void start(std::string method, std::string roomName, nlohmann::json options);
-    void run(std::string method, std::string roomName, nlohmann::json options);
+    void seatAnswered(const engine::HttpResponse& answer);
+    void received(std::span<const std::uint8_t> bytes);
+    void closed(int code, const std::string& reason);
+    void failed(const std::string& why, int code);
+    // Hands `e` to the handler, which may destroy this connection: nothing may follow it.
+    void emit(RoomEvent e);
 
     Endpoint server_;
-    engine::MainThreadQueue& queue_;
-    std::shared_ptr<Shared> shared_;
-    std::thread thread_;
-    std::atomic<bool> joined_{false};
-    std::atomic<bool> finished_{false};
-    std::atomic<bool> stopping_{false};  // the owner is going away: stop matchmaking too
+    engine::NetService& net_;
+    Handler handler_;
+    std::unique_ptr<engine::HttpCall> call_;
+    std::unique_ptr<engine::WebSocket> socket_;
+    std::string method_;
+    nlohmann::json options_;
+    std::deque<std::vector<std::uint8_t>> outbox_;  // room messages waiting for the seat
+    CloseAsk ask_ = CloseAsk::None;
+    bool started_ = false;
+    bool joined_ = false;      // JoinRoom seen on this socket, and it has not ended
+    bool everJoined_ = false;  // for this connection's life
+    bool finished_ = false;
+    int errorCode_ = 0;         // the server's ERROR frame, if one came
+    std::string connectError_;  // why the seat was refused before it was ours
+    std::string roomId_, sessionId_, token_;
 };
 
 }  // namespace quorvel::net

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/physics/physics_snapshot.h"
+#include "engine/physics/world_copy.h"
 #include "tests/engine/physics/test_board.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/physics/physics_snapshot.h"
+#include "engine/physics/world_copy.h"
 #include "tests/engine/physics/test_board.h"
 
 namespace engine {

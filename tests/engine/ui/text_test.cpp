@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/text_cache.h"
 #include "engine/ui/canvas_group.h"
 #include "ui_test_support.h"
 

@@ -9,6 +9,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/input.h"
 #include "engine/render/renderer.h"
+#include "engine/render/text_cache.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/renderer.h"
 #include "engine/render/text_cache.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -1,0 +1,52 @@
+# Compiles one-line files with the game's include roots (FLAGS, a response file): every engine
+# header listed in PRIVATE must be missing there, and the PUBLIC one must build. Run by ctest as
+# engine_private_headers.
+cmake_policy(VERSION 3.25)
+file(STRINGS ${PRIVATE} private_headers)
+file(MAKE_DIRECTORY ${WORK})
+# The compiler's own folders stay its own (an -I for them would change their order).
+file(STRINGS ${FLAGS} flags)
+set(kept "")
+foreach(f ${flags})
+  string(REGEX REPLACE "^-I" "" dir "${f}")
+  if(NOT dir IN_LIST IMPLICIT)
+    list(APPEND kept "${f}")
+  endif()
+endforeach()
+list(JOIN kept "\n" kept)
+set(rsp ${WORK}/flags.rsp)
+file(WRITE ${rsp} "${kept}\n")
+
+function(probe header result_var output_var)
+  string(MAKE_C_IDENTIFIER ${header} id)
+  set(src ${WORK}/${id}.cpp)
+  file(WRITE ${src} "#include \"${header}\"\n")
+  execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only @${rsp} ${src}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(${result_var} ${rc} PARENT_SCOPE)
+  set(${output_var} "${out}" PARENT_SCOPE)
+endfunction()
+
+if(NOT private_headers)
+  message(FATAL_ERROR "no private engine headers listed in ${PRIVATE}")
+endif()
+set(reachable "")
+foreach(h ${private_headers})
+  probe(${h} rc out)
+  get_filename_component(name ${h} NAME)
+  # Refused for the right reason: the header itself is not found, not some other error.
+  if(rc EQUAL 0 OR NOT out MATCHES "${name}" OR NOT out MATCHES "No such file|not found")
+    list(APPEND reachable ${h})
+    message(STATUS "${h}:\n${out}")
+  endif()
+endforeach()
+if(reachable)
+  message(FATAL_ERROR "private engine headers the game can include: ${reachable}")
+endif()
+
+probe(${PUBLIC} rc out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the public ${PUBLIC} does not build with the game's flags:\n${out}")
+endif()
+list(LENGTH private_headers n)
+message(STATUS "${n} private engine headers out of the game's reach; ${PUBLIC} builds")
