@@ -33,4 +33,7 @@ enum class COIN_FLYER_TYPE { FINDING_OPPONENT = 0, COLLECTING_REWARD = 1 };
 const char* toString(GAME_MODE m);
 const char* toString(TURN t);
 
+// Why the simulated online opponent may chat.
+enum class CHAT_TYPE { WELCOME = 0, LATE = 1, RESPONSE = 2, JUSTSEND = 3 };
+
 }  // namespace quorvel

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/common/avatars.h"
+#include "game/match/remote_match.h"
 #include "game/player/cross_scene.h"
 #include "game/common/tags.h"
 #include "game/board/challenge_top_bar.h"
@@ -26,11 +27,8 @@
 #include "game/match/player_manager.h"
 #include "game/rules/shot_scoring.h"
 #include "game/ui/toast_controller.h"
-#include "game/menus/first_match.h"
+#include "game/tutorial/first_match.h"
 #include "game/ui/popup_manager.h"
-#include "game/online/multiplayer_ui_controller.h"
-#include "game/online/net_match.h"
-#include "game/online/online_hub.h"
 #include "game/player/coin_text.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
@@ -126,24 +124,23 @@ void GameManager::start() {
         showInfoBanner(playerName + " will start the game");
         isGameStarting_ = false;
         if (rewardPile) rewardPile->setActive(true);
-        onlineChat::show(true);
-        if (netLink::playing() || netLink::started().is_object()) {
-            // A real match: the seats, names and board are the server's; nothing is staked.
-            auto& net = object().addComponent<NetMatch>();
-            net.gameManager = this;
-            if (net.setUp()) {
+        if (matchHooks().showChat) matchHooks().showChat(true);
+        // A real match: the seats, names and board are the server's; nothing is staked.
+        remote_ = matchHooks().attachRemote ? matchHooks().attachRemote(*this) : nullptr;
+        if (RemoteMatch* net = remote_) {
+            {
                 for (int seat : {1, 2}) {
                     engine::Text* name = seat == 1 ? p1NameText : p2NameText;
                     engine::Image* avatar = seat == 1 ? p1Avatar : p2Avatar;
-                    if (name) name->text = netLink::playerName(seat);
-                    if (avatar && hub) avatar->sprite = avatarPicture(netLink::playerAvatar(seat));
+                    if (name) name->text = net->playerName(seat);
+                    if (avatar && hub) avatar->sprite = avatarPicture(net->playerAvatar(seat));
                 }
                 if (gameInfoBanner)
-                    gameInfoBanner->showInfoBannerWithText(netLink::playerName(net.firstSeat()) +
+                    gameInfoBanner->showInfoBannerWithText(net->playerName(net->firstSeat()) +
                                                            " will start the game");
                 if (rewardPile) rewardPile->setActive(false);
                 // The second seat sees the board from its own side.
-                if (net.mySeat() == 2 && mainCamera) {
+                if (net->mySeat() == 2 && mainCamera) {
                     mainCamera->transform().setRotation(
                         originalCamRotation * glm::angleAxis(glm::pi<float>(), glm::vec3(0, 0, 1)));
                     if (slider2Parent)
@@ -159,7 +156,7 @@ void GameManager::start() {
         }
     } else {
         if (rewardPile) rewardPile->setActive(false);
-        onlineChat::show(false);
+        if (matchHooks().showChat) matchHooks().showChat(false);
         if (p2Avatar) p2Avatar->object().transform().setLocalScale(glm::vec3(1.0f));
         switch (ls.game_Mode) {
             case GAME_MODE::CHALLENGE:
@@ -220,8 +217,8 @@ void GameManager::hideLoadingView() {
 
 void GameManager::changePlayerTurnLaunch() {
     // A new player's first match opens on the how-to-play pages, turned to the first shooter.
-    firstMatch::onFirstTurn(mainPanel ? mainPanel->transform().localEulerAngles()
-                                      : glm::vec3(0.0f));
+    firstMatch::onFirstTurn(
+        mainPanel ? mainPanel->transform().localEulerAngles() : glm::vec3(0.0f), remote_ != nullptr);
     changePlayerTurn(true);
 }
 
@@ -263,7 +260,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
         return;
     }
     if (playerManager) playerManager->pauseClock();
-    if (NetMatch* net = netMatch()) {
+    if (RemoteMatch* net = remote_) {
         // A real match is scored by the server's referee: at rest the board takes its places.
         if (isLaunch) {
             apply(event::Launch{net->firstSeat()});
@@ -283,7 +280,7 @@ void GameManager::changePlayerTurn(bool isLaunch) {
         int first = 1;
         if (ls.isOnlineMatch) first = rt.random().range(0, 10) < 6 ? 1 : 2;
         apply(event::Launch{first});
-        if (ls.isOnlineMatch) onlineChat::ask(CHAT_TYPE::WELCOME);
+        if (ls.isOnlineMatch && matchHooks().askChat) matchHooks().askChat(CHAT_TYPE::WELCOME);
         enterPhase(TurnPhase::HandingOver);
         return;
     }
@@ -343,7 +340,7 @@ void GameManager::changePlayerTurnPhase2() {
     if (playerManager) playerManager->resetClock();
     if (player1Complete) player1Complete->setActive(false);
     if (player2Complete) player2Complete->setActive(false);
-    const bool real = netMatch() != nullptr;
+    const bool real = remote_ != nullptr;
     const std::string name = seatName(state_.shooter);
     if (!sameShooter) {
         // The slider of the player who just shot goes away with the turn: left on screen it would
@@ -363,7 +360,7 @@ void GameManager::changePlayerTurnPhase2() {
         else if (!isGameStarting_)
             showInfoBanner(name + " wins another turn");
         if (crossScene().localStorage().isOnlineMatch && !real)
-            onlineChat::ask(CHAT_TYPE::JUSTSEND);
+            if (matchHooks().askChat) matchHooks().askChat(CHAT_TYPE::JUSTSEND);
     }
     enterPhase(TurnPhase::Aiming);
 }
@@ -470,7 +467,7 @@ void GameManager::continueAfterRevive(int lives) {
 // ------------------------------------------------------------------ feedback helpers
 
 std::string GameManager::seatName(int seat) const {
-    if (netMatch()) return netLink::playerName(seat);
+    if (remote_) return remote_->playerName(seat);
     if (!crossScene().dataManager()) return seat == 2 ? "Player 2" : "Player 1";
     const PlayerData& pd = crossScene().playerData();
     return seat == 2 ? pd.guestName : pd.playerName;

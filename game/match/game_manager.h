@@ -14,6 +14,7 @@
 #include "game/common/toast_type.h"
 #include "game/rules/match_state.h"
 #include "game/board/puck_match.h"
+#include "game/match/remote_match.h"
 #include "game/striker/striker_match.h"
 
 namespace engine {
@@ -83,6 +84,9 @@ public:
     const std::vector<CoinController*>& pottedThisShot() const { return turnPotList_; }
     // Every puck of the board, in creation order (the order of MatchState's pieces).
     const std::vector<CoinController*>& coins() const { return coinList_; }
+    // The remote side of a real online match (its server's referee judges every shot); null in
+    // every other match.
+    RemoteMatch* remote() const { return remote_; }
     // Undo's copies of the match, one per turn given, oldest first.
     const std::vector<MatchState>& undoSnapshots() const { return undo_; }
     SITTING_TYPE sitting_type = SITTING_TYPE::OPPOSITE_SIDE;
@@ -226,6 +230,7 @@ private:
     void countChallengeShot();
 
     MatchState state_;
+    RemoteMatch* remote_ = nullptr;
     std::vector<MatchState> undo_;
     std::vector<CoinController*> coinList_;
     // The shot under way: the pucks potted so far, and whether the striker fell in.

@@ -23,7 +23,6 @@
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/match/shot_replay.h"
-#include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
 

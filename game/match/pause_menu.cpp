@@ -6,6 +6,7 @@
 #include "engine/platform/platform.h"
 #include "engine/ui/text.h"
 #include "game/common/scene_flow.h"
+#include "game/match/remote_match.h"
 #include "game/player/cross_scene.h"
 #include "game/player/match_clock.h"
 #include "game/match/game_manager.h"
@@ -13,7 +14,6 @@
 #include "game/match/revive_offer.h"
 #include "game/ui/popup_manager.h"
 #include "game/ui/settings_manager.h"
-#include "game/online/net_match.h"
 #include "game/player/coin_text.h"
 #include "game/player/local_storage.h"
 #include "game/board/edit_mode_manager.h"
@@ -88,16 +88,16 @@ void PauseMenu::showTutorialView() {
 
 namespace {
 // The fee a simulated online room took for this match (real matches are friendly: none).
-int feeAtStake() {
+int feeAtStake(const GameManager* match) {
     const LocalStorage& ls = crossScene().localStorage();
-    if (!ls.isOnlineMatch || netLink::playing() || !ls.roomSelected) return 0;
+    if (!ls.isOnlineMatch || !ls.roomSelected || (match && match->remote())) return 0;
     return ls.roomSelected->roomCost;
 }
 }  // namespace
 
 void PauseMenu::homeButton() {
     if (leaving_) return;
-    if (const int fee = feeAtStake(); fee > 0 && leaveQuestion) {
+    if (const int fee = feeAtStake(gameManager); fee > 0 && leaveQuestion) {
         if (leaveQuestionText)
             leaveQuestionText->text = "Your entry fee of " + coinText(fee) + " coins is lost.";
         if (PopupManager* pm = popups())
@@ -130,7 +130,7 @@ void PauseMenu::showHomeScene() {
     thawMatch();
     matchAds::onLeaveMatch();
     // Leaving a real match gives the seat up: the other player wins it.
-    if (netLink::playing()) netLink::leave();
+    if (gameManager && gameManager->remote()) gameManager->remote()->leave();
     if (SceneFlow* flow = crossScene().menus().flow) {
         flow->showHomeScreen();
         return;

@@ -448,7 +448,7 @@ void DataManager::showOnNextHome(SCREEN_TYPE screen, std::string title, std::str
 void DataManager::onHomeSceneStarted() {
     currentActiveScene = SCENE_ON::HOME;
     refreshPlayerLevel();  // a level won on the board raised it
-    homeScreenShown = true;
+    crossScene().localStorage().homeScreenShown = true;
     if (popupManager) popupManager->hideLoading();
     onlineChat::show(false);
     ShowTopBottom();

@@ -94,7 +94,6 @@ class DataManager : public engine::Component, public LevelLaunchHost, public Sce
     std::vector<engine::Object*> persistentRoots;
 
     SCREEN_TYPE screen_type = SCREEN_TYPE::HOME;
-    bool homeScreenShown = false;  // the home scene has been up in this run
     SCENE_ON currentActiveScene = SCENE_ON::SPLASH;
 
     // ---- the profile popup ----

@@ -10,10 +10,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/scene_flow.h"
 #include "game/player/cross_scene.h"
 #include "game/ui/game_info_banner.h"
 #include "game/match/pause_menu.h"
-#include "game/menus/data_manager.h"
 #include "game/player/local_storage.h"
 #include "game/common/scene_names.h"
 
@@ -64,8 +64,8 @@ void DisconnectedChecker::CheckInternetConnection() {
     }
     if (*kind == engine::NetworkKind::None) {
         ls.connectionState = CONNECTION_STATE::DISCONNECTED;
-        if (DataManager* dm = crossScene().dataManager()) {
-            const SCENE_ON scene = dm->currentActiveScene;
+        if (SceneFlow* flow = crossScene().menus().flow) {
+            const SCENE_ON scene = flow->activeScreen();
             // The home screen itself, not a scene opened from it (the demonstration board).
             const bool home = scene == SCENE_ON::HOME &&
                               engine::Runtime::instance().activeScene().name() == scenes::kHome;
@@ -162,20 +162,21 @@ void DisconnectedChecker::onApplicationFocus(bool focused) {
 void DisconnectedChecker::endOnlineMatchIfDue() {
     auto& ls = crossScene().localStorage();
     if (!ls.isOnlineMatch) return;
-    DataManager* dm = crossScene().dataManager();
-    if (!dm || dm->currentActiveScene != SCENE_ON::GAME) return;
+    SceneFlow* flow = crossScene().menus().flow;
+    if (!flow || flow->activeScreen() != SCENE_ON::GAME) return;
+    GameInfoBanner* alerts = crossScene().menus().alerts;
     auto* pause = engine::Runtime::instance().findComponent<PauseMenu>();
     if (!pause) return;
     // Going home clears the online flag, so each of these ends the match once.
     if (ls.hasOptedForOfflinePlay) {
-        if (dm->alertBanner)
-            dm->alertBanner->showInfoBannerWithText(
+        if (alerts)
+            alerts->showInfoBannerWithText(
                 "Match Exited, Please check your internet connection!", 5.0f);
         pause->showHomeScene();
     } else if (ls.matchTimeout) {
         ls.matchTimeout = false;
-        if (dm->alertBanner)
-            dm->alertBanner->showInfoBannerWithText("Match Lost! Due to Inactivity", 5.0f);
+        if (alerts)
+            alerts->showInfoBannerWithText("Match Lost! Due to Inactivity", 5.0f);
         pause->showHomeScene();
     }
 }

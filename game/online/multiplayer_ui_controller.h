@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/common/enums.h"
 
 namespace engine {
 class AudioClip;
@@ -20,7 +21,6 @@ class Object;
 
 namespace quorvel {
 
-enum class CHAT_TYPE { WELCOME = 0, LATE = 1, RESPONSE = 2, JUSTSEND = 3 };
 
 class MultiplayerUiController : public engine::Component {
   public:

@@ -21,7 +21,6 @@
 #include "game/match/player_manager.h"
 #include "game/striker/shot_trial.h"
 #include "game/ui/toast_controller.h"
-#include "game/menus/data_manager.h"
 #include "game/online/multiplayer_ui_controller.h"
 #include "game/online/online_hub.h"
 #include "game/online/referee/referee_service.h"
@@ -321,15 +320,14 @@ bool NetMatch::judge() {
     board_ = j.board;
     layBoard(j.board);
     if (j.outcome.is_object()) {
-        DataManager* dm = crossScene().dataManager();
         if (auto it = j.outcome.find("toasts"); it != j.outcome.end() && it->is_array())
             for (const auto& t : *it)
                 if (t.is_string() && gm.toastController)
                     gm.toastController->showToastWithText(t.get<std::string>(),
                                                           TOAST_TYPE::TURN_CHANGE);
         const std::string foul = j.outcome.value("foul", std::string("none"));
-        if (foul != "none" && dm && dm->cheersManager)
-            dm->cheersManager->showCheer(gm.foulText(j.outcome.value("seat", 1)), CHEER_TYPE::FOUL);
+        if (CheersManager* cheers = crossScene().menus().cheers; foul != "none" && cheers)
+            cheers->showCheer(gm.foulText(j.outcome.value("seat", 1)), CHEER_TYPE::FOUL);
     }
     ++judgedCount_;
     judgedOver_ = j.board.over.has_value();

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "engine/core/component.h"
+#include "game/match/remote_match.h"
 #include "game/online/net/online_session.h"
 #include "game/online/referee/referee_board.h"
 
@@ -78,22 +79,24 @@ void startPlaying();
 
 }  // namespace netLink
 
-class NetMatch : public engine::Component {
+class NetMatch : public engine::Component, public RemoteMatch {
   public:
     GameManager* gameManager = nullptr;
 
-    // Called by the match as it starts: sets the board up from `start` (the seats, the names, the
+    // Called as the match starts: sets the board up from `start` (the seats, the names, the
     // board the server holds, who shoots first). False when there is no real match to play.
     bool setUp();
-    // The seat whose turn opens the match.
-    int firstSeat() const;
-    int mySeat() const { return seat_; }
+    // ---- the match's view of it (RemoteMatch) ----
+    int firstSeat() const override;
+    int mySeat() const override { return seat_; }
+    std::string playerName(int seat) const override { return netLink::playerName(seat); }
+    int playerAvatar(int seat) const override { return netLink::playerAvatar(seat); }
     // The shot at rest: the board takes the referee's places and tallies. False while the
     // referee's judgement has not arrived (the match is scored when it comes).
-    bool judge();
-    // After judge(): the referee's board says the match is over.
-    bool overAfterJudging() const { return judgedOver_; }
-    void endNow();
+    bool judge() override;
+    bool overAfterJudging() const override { return judgedOver_; }
+    void endNow() override;
+    void leave() override { netLink::leave(); }
     // The player released their striker: the shot goes to the server.
     void released(const ShotPlan& plan);
     // The player sent a smiley.

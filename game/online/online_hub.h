@@ -2,6 +2,7 @@
 // The online hub: the room list, the matchmaking screen, the chat and the connection watch, kept
 // with the menu hub across scene loads and reached through crossScene().onlineHub().
 #include "engine/core/component.h"
+#include "game/common/enums.h"
 
 namespace quorvel {
 
@@ -9,7 +10,6 @@ class DisconnectedChecker;
 class FindingOpponent;
 class MultiplayerScript;
 class MultiplayerUiController;
-enum class CHAT_TYPE;
 
 // What the match asks of the online chat (nothing happens while no online hub lives).
 namespace onlineChat {

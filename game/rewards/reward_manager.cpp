@@ -8,9 +8,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/player/cross_scene.h"
+#include "game/player/player_data.h"
 #include "game/player/sound_gate.h"
 #include "game/ui/game_info_banner.h"
-#include "game/menus/data_manager.h"
 #include "game/ui/popup_manager.h"
 #include "game/player/coin_text.h"
 #include "game/player/constants.h"
@@ -45,8 +45,8 @@ int RewardManager::cardAmount(int index) const {
 }
 
 void RewardManager::banner(const std::string& text) {
-    if (dataManager && dataManager->alertBanner)
-        dataManager->alertBanner->showInfoBannerWithText(text);
+    if (GameInfoBanner* alerts = crossScene().menus().alerts)
+        alerts->showInfoBannerWithText(text);
 }
 
 void RewardManager::showRewardsView() {
@@ -135,7 +135,7 @@ void RewardManager::rewardCardAction(int index) {
         prefs.setFloat(Constants::IN_APP_TIMER_KEY, ls.inAppTimer);
         const int amount = cardAmount(0);
         prefs.writeTogether([&] {
-            if (dataManager) dataManager->playerData.GainCoin(static_cast<float>(amount));
+            crossScene().playerData().GainCoin(static_cast<float>(amount));
             ls.setRewardItemClaimed(Constants::TRUE_INT, 0);
             if (timerMasterController) timerMasterController->saveHourlyClaimedTime();
         });
@@ -178,7 +178,7 @@ void RewardManager::OnRewardedSuccess() {
         timerMasterController &&
         (first || timerMasterController->checkDailyBonusAvailable() == TIMESTAMP_STATUS::TRUE);
     crossScene().prefs().writeTogether([&] {
-        if (dataManager) dataManager->playerData.GainCoin(static_cast<float>(amount));
+        crossScene().playerData().GainCoin(static_cast<float>(amount));
         ls.setRewardItemClaimed(Constants::TRUE_INT, index);
         if (startsPeriod) timerMasterController->saveDailyClaimedTime();
     });

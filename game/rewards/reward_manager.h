@@ -25,7 +25,6 @@ class Text;
 
 namespace quorvel {
 
-class DataManager;
 class PopupManager;
 class TimerMasterController;
 
@@ -42,7 +41,6 @@ class RewardManager : public engine::Component {
     TimerMasterController* timerMasterController = nullptr;
     engine::Text* dailyTimerText = nullptr;
     bool isViewOpen = false;
-    DataManager* dataManager = nullptr;
     int lastRewardClickedIndex = -1;            // the ad card waiting for its ad's result
     engine::Object* coinLayer = nullptr;        // where flying coins are made (over the popups)
     engine::Object* coinDestination = nullptr;  // where they fly to

@@ -74,7 +74,6 @@ void buildRewardsPopup(Scene& s, Object& popups, DataManager& dm) {
     auto& rm = host.addComponent<RewardManager>();
     rm.rewardsView = card.parent();
     rm.timerMasterController = &timers;
-    rm.dataManager = &dm;
     rm.popupManager = dm.popupManager;
     dm.rewardManager = &rm;
 

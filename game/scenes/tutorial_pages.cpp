@@ -46,7 +46,7 @@ void twoButtons(Scene& s, Object& card, float y, const std::string& next,
 void buildTutorialPages(Scene& s, Object& popups, DataManager& dm) {
     Object& root = fill(s, &popups, "Tutorial");
     auto& tm = root.addComponent<TutorialManager>();
-    tm.dataManager = &dm;
+    tm.levelHost = &dm;
     dm.tutorialManager = &tm;
 
     Object& start = page(s, root, "TutorialStartPage", "Welcome to Quorvel!", "art/ui/logo.svg",

@@ -6,8 +6,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/player/cross_scene.h"
+#include "game/player/player_data.h"
 #include "game/player/sound_gate.h"
-#include "game/menus/data_manager.h"
 #include "game/player/constants.h"
 
 namespace quorvel {
@@ -73,7 +73,7 @@ void ShopManager::itemTapped(ShopItem& item) {
     playOneShotAudio(audioSource_, buttonClickClip_, 1.0f);
     item.buyLockedItem();
     setUpShop();
-    if (DataManager* dm = crossScene().dataManager()) dm->playerData.GetUserCoin();
+    crossScene().playerData().GetUserCoin();
 }
 
 void ShopManager::strikerItemButtonAction(StrikerItem& item) {

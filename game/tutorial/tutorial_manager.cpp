@@ -2,10 +2,11 @@
 
 #include "engine/core/object.h"
 #include "engine/storage/pref_store.h"
+#include "game/common/scene_flow.h"
 #include "game/player/cross_scene.h"
 #include "game/player/match_clock.h"
 #include "game/levels/level_manager.h"
-#include "game/menus/data_manager.h"
+#include "game/player/player_data.h"
 #include "game/ui/popup_manager.h"
 #include "game/player/constants.h"
 #include "game/player/local_storage.h"
@@ -18,8 +19,8 @@ void show(engine::Object* o, bool on) {
 }  // namespace
 
 void TutorialManager::startTutorial() {
-    if (dataManager && dataManager->popupManager)
-        dataManager->popupManager->animatePopupTowardsScreen(tutorialStartPage);
+    if (PopupManager* pm = crossScene().menus().popups)
+        pm->animatePopupTowardsScreen(tutorialStartPage);
     else
         show(tutorialStartPage, true);
     // The back key on the start page is its skip.
@@ -41,14 +42,14 @@ void TutorialManager::startPageNextAction() {
 
 void TutorialManager::page1ButtonAction() {
     hideAll();
-    if (dataManager) dataManager->showLevelView();
+    if (SceneFlow* flow = crossScene().menus().flow) flow->showLevelView();
     show(tutorialPage2, true);
     if (tutorialPage2) crossScene().popups().opened(*tutorialPage2, [this] { skipTutorial(); });
 }
 
 void TutorialManager::page2ButtonAction() {
     hideAll();
-    if (dataManager) LevelManager::launchTutorialLevel(*dataManager);
+    if (levelHost) LevelManager::launchTutorialLevel(*levelHost);
 }
 
 void TutorialManager::showHowToPlay() {

@@ -17,11 +17,11 @@
 
 namespace quorvel {
 
-class DataManager;
+class LevelLaunchHost;
 
 class TutorialManager : public engine::Component {
   public:
-    DataManager* dataManager = nullptr;
+    LevelLaunchHost* levelHost = nullptr;  // the menus, which start the tutorial's level
     engine::Object* tutorialStartPage = nullptr;
     engine::Object* tutorialPage1 = nullptr;
     engine::Object* tutorialPage2 = nullptr;

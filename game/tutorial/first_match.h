@@ -14,6 +14,7 @@
 namespace quorvel::firstMatch {
 
 // Whether the pages were opened.
-bool onFirstTurn(const glm::vec3& facing);
+// `realOnline`: the match is a real online one (the Online screen plays on a game server).
+bool onFirstTurn(const glm::vec3& facing, bool realOnline);
 
 }  // namespace quorvel::firstMatch
