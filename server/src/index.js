@@ -92,18 +92,12 @@ async function main() {
 
   let presence;
   let driver;
+  let presenceConnection;
   if (config.redisUrl) {
     const { RedisPresence } = await import("@colyseus/redis-presence");
-    const pub = redisConnection(config.redisUrl, "presence");
-    presence = new RedisPresence(pub);
+    presenceConnection = redisConnection(config.redisUrl, "presence");
+    presence = new RedisPresence(presenceConnection);
     driver = new RecoveringRedisDriver(redisConnection(config.redisUrl, "listings"));
-    // A restarted Redis has forgotten this process: its room count goes back at once (the rooms'
-    // listings go back through the driver, the subscriptions through the presence).
-    let readyBefore = false;
-    pub.on("ready", () => {
-      if (readyBefore) Promise.resolve(matchMaker.stats.persist(true)).catch(() => {});
-      readyBefore = true;
-    });
   }
 
   const httpServer = http.createServer();
@@ -122,6 +116,18 @@ async function main() {
   const seats = new SeatAllowance({ perAddress: config.seatsPerAddress, seconds: config.reservationSeconds });
   const codes = new PrivateCodes({ seconds: config.privateCodeSeconds });
   const services = { pool, config, seats, codes, live };
+  if (presenceConnection) {
+    // A restarted Redis has forgotten this process: its room count and its private rooms' codes go
+    // back at once (the rooms' listings go back through the driver, subscriptions through presence).
+    let readyBefore = false;
+    presenceConnection.on("ready", () => {
+      if (readyBefore) {
+        Promise.resolve(matchMaker.stats.persist(true)).catch(() => {});
+        codes.restore();
+      }
+      readyBefore = true;
+    });
+  }
   // A room where a player already waits is offered before one held only by reservations.
   for (const type of ROOM_TYPES) server.define(type, makeRoomClass(type, services)).sortBy({ waiting: -1 });
   server.define(PRIVATE_ROOM, makeRoomClass(PRIVATE_ROOM, services));

@@ -77,7 +77,8 @@ export function makeRoomClass(roomType, services) {
       this.setMetadata({ friendly: true, fee: 0, waiting: 0 });
       this.seatCount = this.maxClients;
       this.fullSince = null;
-      this.seatWatch = setInterval(() => this.watchSeats(), SEAT_WATCH_MS);
+      // A private room's seat is for the friend with the code, however slow: it never reopens.
+      if (!isPrivate) this.seatWatch = setInterval(() => this.watchSeats(), SEAT_WATCH_MS);
       live.add(this);
       if (isPrivate) {
         this.code = options.code;

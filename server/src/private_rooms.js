@@ -51,15 +51,25 @@ export function readCode(text) {
 export class PrivateCodes {
   constructor({ seconds }) {
     this.seconds = seconds;
+    this.open = new Map(); // code -> { roomId, until } of the rooms of this process still waiting
   }
 
   get presence() {
     return matchMaker.presence;
   }
 
-  async register(code, roomId) {
-    await this.presence.setex(roomKey(code), roomId, this.seconds);
-    await this.presence.setex(fateKey(code), "open", this.seconds + GONE_SECONDS);
+  async register(code, roomId, until = Date.now() + this.seconds * 1000) {
+    const seconds = Math.max(1, Math.ceil((until - Date.now()) / 1000));
+    this.open.set(code, { roomId, until });
+    await this.presence.setex(roomKey(code), roomId, seconds);
+    await this.presence.setex(fateKey(code), "open", seconds + GONE_SECONDS);
+  }
+
+  // Redis restarted and forgot them: the codes of this process's waiting rooms go back.
+  restore() {
+    for (const [code, { roomId, until }] of this.open) {
+      if (until > Date.now()) this.register(code, roomId, until).catch(() => {});
+    }
   }
 
   // The room of an open code, or the refusal for a code that is not.
@@ -77,6 +87,7 @@ export class PrivateCodes {
 
   // The code's room no longer takes a friend, for `fate` (expired, closed, full).
   close(code, fate) {
+    this.open.delete(code);
     (async () => {
       await this.presence.del(roomKey(code));
       await this.presence.setex(fateKey(code), fate, GONE_SECONDS);

@@ -108,6 +108,25 @@ test("a Redis restart: matchmaking back in seconds, the match goes on, a dropped
   for (const s of servers) assert.equal(s.exited, null, "no process went down");
 });
 
+test("a private room's code made before a Redis restart still seats the friend after it", { timeout: 30000 }, async () => {
+  const made = await postJson(`http://127.0.0.1:${servers[0].port}/private/create`, { name: "Maker", avatar: 1 });
+  assert.equal(made.status, 200, made.text);
+  const maker = new Bot({ endpoint: servers[0].endpoint, room: "private", name: "Maker", thinkMs: 0 });
+  await maker.joinReservation(made.body);
+  await redis.kill();
+  await sleep(1000);
+  await redis.start();
+  let seat;
+  for (const until = Date.now() + 10000; Date.now() < until; await sleep(250)) {
+    seat = await postJson(`http://127.0.0.1:${servers[1].port}/private/join`, { code: made.body.code, name: "Friend", avatar: 2 });
+    if (seat.status === 200) break;
+  }
+  assert.equal(seat.status, 200, seat.text);
+  const friend = new Bot({ endpoint: servers[1].endpoint, room: "private", name: "Friend", thinkMs: 0 });
+  await friend.joinReservation(seat.body);
+  assert.equal((await maker.ended).reason, "score");
+});
+
 test("SIGTERM stops a process within a few seconds while Redis is down", { timeout: 30000 }, async () => {
   const a = new Bot({ endpoint: servers[1].endpoint, room: "mumbai", name: "Caught", shotSeed: 51, thinkMs: 100 });
   const b = new Bot({ endpoint: servers[1].endpoint, room: "mumbai", name: "Outer", shotSeed: 52, thinkMs: 100 });
