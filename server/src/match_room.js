@@ -24,6 +24,22 @@ const HANDOVER_MS = 1000;
 const SEAT_WATCH_MS = 250;
 const MAX_SEATS = 10;
 
+// Refused seat requests are logged per client address as refused frames are per connection: a
+// burst, then a few a second. (The map is emptied when it grows large: a budget is cheap to start.)
+const joinLogs = new Map();
+const JOIN_LOG_ADDRESSES = 10000;
+
+function logJoinRefusal(roomType, address, reason) {
+  const key = address ?? "";
+  let budget = joinLogs.get(key);
+  if (!budget) {
+    if (joinLogs.size >= JOIN_LOG_ADDRESSES) joinLogs.clear();
+    budget = new LogBudget(10, 1);
+    joinLogs.set(key, budget);
+  }
+  if (budget.take()) logEvent("refused", { room: roomType, what: "join", address, reason, unlogged: budget.flush() || undefined });
+}
+
 export function makeRoomClass(roomType, services) {
   const { pool, config, seats, codes, live } = services;
   const isPrivate = roomType === PRIVATE_ROOM;
@@ -39,7 +55,7 @@ export function makeRoomClass(roomType, services) {
     // the asking address's allowance of unused reservations is spent (given back at the join).
     static async onAuth(_token, options, context) {
       const refuse = (code, reason) => {
-        logEvent("refused", { room: roomType, what: "join", reason });
+        logJoinRefusal(roomType, context?.ip, reason);
         throw new ServerError(code, reason);
       };
       let joinOptions = options ?? {};

@@ -279,13 +279,20 @@ test("names are shown as normalised, and hidden or direction-changing characters
   // Asked for over and over for a second, beside an honest match.
   const honest = await new HonestPlay(server.endpoint, "washington").start();
   honest.mark();
+  const logged = () => server.logs.filter((r) => r.event === "refused" && r.what === "join").length;
+  const before = logged();
+  let asked = 0;
   for (const until = Date.now() + 1000; Date.now() < until;) {
     for (const [name, reason] of refused) {
       const answer = await matchmake("joinOrCreate", "mumbai", { name, avatar: 1 });
       assert.equal(answer.status, 525, JSON.stringify(name));
       assert.match(answer.body.error, reason, JSON.stringify(name));
+      asked += 1;
     }
   }
-  honest.report("names with hidden characters");
+  honest.report(`${asked} names with hidden characters`);
   await honest.stop();
+  // The log takes a few of them from one address, not every one.
+  assert.ok(asked > 50);
+  assert.ok(logged() - before <= 15, `${logged() - before} of ${asked} refused names logged`);
 });
