@@ -107,12 +107,15 @@ test("shots the referee refuses never hold the clock, and past a few it is not a
   const waited = (skipped.at - turn.at) / 1000;
   assert.ok(waited >= due - 0.05 && waited < due + 0.5, `skipped ${waited} s after the turn began (due after ${due} s)`);
 
-  const refusals = two.messages.slice(from).filter((m) => m.type === "refused").map((m) => m.payload.reason);
+  const during = two.messages.slice(from, two.messages.indexOf(skipped));
+  const refusals = during.filter((m) => m.type === "refused").map((m) => m.payload.reason);
   const asked = refusals.filter((r) => /^referee: the striker sits on a puck/.test(r));
   assert.equal(asked.length, 5, "the referee was asked five times");
-  const cheap = refusals.filter((r) => /too many refused shots this turn/.test(r));
+  const cheap = refusals.filter((r) => /too many refused shots this turn \(5\)/.test(r));
   assert.ok(cheap.length >= 10, `${cheap.length} later shots refused without the referee`);
-  assert.equal(asked.length + cheap.length, refusals.length);
+  // Besides: a shot sent while the referee judged the one before, or just as the clock ran out.
+  const others = refusals.filter((r) => !asked.includes(r) && !cheap.includes(r));
+  assert.ok(others.every((r) => /one shot per turn|the turn's time is up/.test(r)), JSON.stringify(others));
 
   // The next turn's shots are judged again.
   const next = await one.waitFor((m) => m.type === "turn" && m.payload.shotNo === 2);
