@@ -79,13 +79,17 @@ function readBody(req, res) {
   });
 }
 
+const PROXY_HEADERS = ["x-real-ip", "x-forwarded-for", "x-client-ip"];
+
 // Colyseus takes the client's address from X-Real-IP, X-Forwarded-For or X-Client-IP when a
-// request has one: without a proxy of ours in front, those are the client's own words.
-function stampAddress(req) {
+// request has one (and from nothing else on a matchmaking request): without a proxy of ours in
+// front, those are the client's own words, so they give way to the socket's address. Behind our
+// proxy they stand, and a request that came past it without them gets the socket's address too.
+function stampAddress(req, trustProxy) {
+  if (trustProxy && PROXY_HEADERS.some((h) => req.headers[h])) return;
   let address = req.socket.remoteAddress ?? "";
   if (address.startsWith("::ffff:")) address = address.slice(7);
-  delete req.headers["x-forwarded-for"];
-  delete req.headers["x-client-ip"];
+  for (const h of PROXY_HEADERS) delete req.headers[h];
   req.headers["x-real-ip"] = address;
 }
 
@@ -94,7 +98,7 @@ export function installFront(httpServer, { trustProxy, privateRoutes }) {
   httpServer.removeAllListeners("request");
 
   async function handle(req, res) {
-    if (!trustProxy) stampAddress(req);
+    stampAddress(req, trustProxy);
     let text;
     if (!["GET", "HEAD", "OPTIONS"].includes(req.method)) {
       text = await readBody(req, res);

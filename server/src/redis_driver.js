@@ -54,10 +54,12 @@ export class RecoveringRedisDriver {
     const listings = [...this.mine.values()];
     const gone = [...this.closed];
     try {
-      for (const listing of listings) {
-        if (this.mine.get(listing.roomId) === listing) await this.client.hset(LISTINGS, listing.roomId, JSON.stringify(listing));
+      if (listings.length > 0) {
+        await this.client.hset(LISTINGS, Object.fromEntries(listings.map((l) => [l.roomId, JSON.stringify(l)])));
       }
-      if (gone.length > 0) await this.client.hdel(LISTINGS, ...gone);
+      // A room closed while this ran must not stay listed.
+      const closedMeanwhile = listings.filter((l) => this.mine.get(l.roomId) !== l).map((l) => l.roomId);
+      if (gone.length + closedMeanwhile.length > 0) await this.client.hdel(LISTINGS, ...gone, ...closedMeanwhile);
       for (const roomId of gone) this.closed.delete(roomId);
       logEvent("redis_back", { listings: listings.length, removed: gone.length });
     } catch (err) {

@@ -77,8 +77,14 @@ test("honest pairs meet while one address asks for ten seats a second and uses n
 
 test("an unused reservation is given back after a few seconds", { timeout: 30000 }, async () => {
   // The address's allowance is spent, then comes back once the unused seats are released.
+  // Naming another address in the proxy headers changes nothing: the address is the socket's.
   const statuses = [];
-  for (let i = 0; i < 6; i++) statuses.push((await seatFrom("127.0.0.3", "washington", "Hoarder")).status);
+  for (let i = 0; i < 6; i++) {
+    const spoof = { "X-Real-IP": `10.0.0.${i}`, "X-Forwarded-For": `10.1.0.${i}`, "X-Client-IP": `10.2.0.${i}` };
+    const answer = await postJson(`${http}/matchmake/joinOrCreate/washington`, { name: "Hoarder", avatar: 1 },
+      { localAddress: "127.0.0.3", headers: spoof });
+    statuses.push(answer.status);
+  }
   assert.deepEqual(statuses, [200, 200, 200, 429, 429, 429]);
   const refused = await seatFrom("127.0.0.3", "washington", "Hoarder");
   assert.match(refused.body.error, /too many seats/);
