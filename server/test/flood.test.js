@@ -5,6 +5,7 @@
 import { test, after, before } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
+import fs from "node:fs";
 import path from "node:path";
 import { pack } from "msgpackr";
 import { startServer, HonestPlay, serverDir, sleep } from "./support/harness.js";
@@ -42,10 +43,15 @@ function flood(room, seconds, perSecond, frame = shootFrame()) {
 
 const joinedIn = (room) => server.logs.find((r) => r.event === "joined" && r.room === room && r.build === "flooder");
 
+const rssMb = () => Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${server.child.pid}/status`, "utf8"))[1]) / 1024;
+
 test("a flood of refused frames closes that connection at once, with the reason logged", { timeout: 30000 }, async () => {
   honest.mark();
+  const rssBefore = rssMb();
   const result = await flood("thailand", 6, "max", unknownFrame());
   honest.report("a flood of refused frames");
+  console.log(`# the flood: ${result.sent} frames sent, closed after ${result.closed?.afterMs} ms; `
+    + `server memory ${rssBefore.toFixed(0)} MB before, ${rssMb().toFixed(0)} MB after`);
   assert.ok(result.closed?.byServer, `the server closed the flooding connection (${JSON.stringify(result)})`);
   assert.equal(result.closed.code, 4100, "closed as a flood");
   assert.ok(result.closed.afterMs < 2500, `closed ${result.closed.afterMs} ms after the flood began`);
