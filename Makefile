@@ -81,6 +81,9 @@ SERVER_DEPS := server/node_modules/.package-lock.json
 LOAD_SECONDS ?= 60
 LOAD_MATCHES ?= 200
 LOAD_PROCESSES ?= 4
+# Seconds into the load test at which Redis is killed (0: never), and how long it stays down.
+LOAD_REDIS_RESTART ?= 0
+LOAD_REDIS_DOWN ?= 2
 
 $(SERVER_DEPS): server/package.json server/package-lock.json
 	cd server && npm ci --no-audit --no-fund
@@ -91,7 +94,7 @@ server-deps:
 	@bash server/scripts/deps.sh
 	@$(MAKE) --no-print-directory $(SERVER_DEPS)
 
-# One process on loopback (PORT, HOST, QUORVEL_BIN, SEAT_HOLD_SECONDS, TURN_SECONDS in the environment).
+# One process on loopback (settings in the environment: docs/online_protocol.md, section "server").
 server: build server-deps
 	cd server && node src/index.js
 
@@ -103,13 +106,15 @@ server-cluster: build server-deps
 online-test: build server-deps
 	bash tests/online/online_match_test.sh build/quorvel build/tests/online_room_live
 
-# The server's tests, then a short load test (20 matches over two processes for 10 s).
+# The server's tests, then a short load test (20 matches over two processes for 17 s) in which
+# Redis is killed 3 s in and comes back, empty, 11 s later.
 server-test: build server-deps
 	cd server && node --test --test-concurrency=1 test/*.test.js
-	cd server && node load/load_test.js --seconds 10 --matches 20 --processes 2
+	cd server && node load/load_test.js --seconds 17 --matches 20 --processes 2 --redis-restart-at 3 --redis-down 11
 
 # The bounded load test: LOAD_MATCHES bot matches at once over LOAD_PROCESSES processes with Redis
 # for LOAD_SECONDS; the figures are printed and kept in build/load_test.json.
 load-test: build server-deps
 	cd server && node load/load_test.js --seconds $(LOAD_SECONDS) --matches $(LOAD_MATCHES) \
-		--processes $(LOAD_PROCESSES) --json ../build/load_test.json
+		--processes $(LOAD_PROCESSES) --redis-restart-at $(LOAD_REDIS_RESTART) --redis-down $(LOAD_REDIS_DOWN) \
+		--json ../build/load_test.json

@@ -68,6 +68,14 @@ export class Bot {
     return this;
   }
 
+  // Takes a seat already reserved (matchmaking done elsewhere: another address, a private room).
+  async joinReservation(reservation) {
+    const client = new Client(this.endpoint);
+    this.client = client;
+    this.attach(await client.consumeSeatReservation(reservation));
+    return this;
+  }
+
   async reconnect(token) {
     const client = new Client(this.endpoint);
     this.client = client;
@@ -241,6 +249,11 @@ export class Bot {
       }
     })();
     this.pendingChecks.push(work);
+  }
+
+  // The socket lost without a goodbye, as when the network goes.
+  drop() {
+    this.room?.connection?.transport?.ws?.terminate?.();
   }
 
   async leave() {

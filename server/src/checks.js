@@ -53,16 +53,32 @@ export function inspectFrame(buffer) {
   return { code, type, payload };
 }
 
-// The join options: {name (4..16 chars), avatar (0..9), build (string)}.
+// A name as the other player is shown it: composed (an "e" and a combining accent become one
+// "\u00e9") and without the spaces round it.
+export function normalName(text) {
+  return text.normalize("NFC").trim();
+}
+
+// Characters that would make a name lie about itself on the other player's screen: controls (C0,
+// DEL, C1, line breaks), marks that turn the direction of the text, and characters that show
+// nothing (zero-width spaces and joiners, the soft hyphen, fillers that look like blanks, tags).
+const CONTROL = /[\p{Cc}\u2028\u2029]/u;
+const DIRECTION = /[\u061C\u200E\u200F\u202A-\u202E\u2066-\u2069]/;
+const INVISIBLE = /[\p{Cf}\u034F\u115F\u1160\u3164\uFFA0]/u;
+
+// The join options: {name (4..16 chars once normalised), avatar (0..9), build (string)}.
 export function checkJoinOptions(options) {
   if (!isPlainObject(options)) return "join options are not an object";
   const extra = Object.keys(options).filter((k) => !["name", "avatar", "build"].includes(k));
   if (extra.length > 0) return `unexpected join option "${extra[0]}"`;
-  const { name, avatar, build } = options;
-  if (typeof name !== "string") return "name is not a string";
+  const { avatar, build } = options;
+  if (typeof options.name !== "string") return "name is not a string";
+  const name = normalName(options.name);
+  if (CONTROL.test(name)) return "name has control characters";
+  if (DIRECTION.test(name)) return "name has direction-changing characters";
+  if (INVISIBLE.test(name)) return "name has invisible characters";
   const length = [...name].length;
   if (length < NAME_MIN || length > NAME_MAX) return `name must have ${NAME_MIN} to ${NAME_MAX} characters`;
-  if (/[\u0000-\u001f\u007f]/.test(name)) return "name has control characters";
   if (!Number.isInteger(avatar) || avatar < 0 || avatar >= AVATAR_COUNT) {
     return `avatar must be an integer 0..${AVATAR_COUNT - 1}`;
   }

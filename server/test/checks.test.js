@@ -3,7 +3,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { pack } from "msgpackr";
 import {
-  inspectFrame, checkShot, checkChat, checkJoinOptions, TokenBucket, MAX_MESSAGE_BYTES,
+  inspectFrame, checkShot, checkChat, checkJoinOptions, normalName, TokenBucket, MAX_MESSAGE_BYTES,
 } from "../src/checks.js";
 
 function frame(type, payload) {
@@ -101,6 +101,46 @@ test("join options: name 4..16 characters, avatar 0..9", () => {
     [null, /not an object/],
   ];
   for (const [options, reason] of cases) assert.match(checkJoinOptions(options) ?? "", reason, JSON.stringify(options));
+});
+
+test("names: composed and trimmed; control, direction and invisible characters refused", () => {
+  const shown = [
+    ["Asha", "Asha"],
+    ["  Asha Rao \t", "Asha Rao"],
+    ["Jose\u0301", "Jos\u00e9"],
+    ["\u00c5ngstr\u00f6m", "\u00c5ngstr\u00f6m"],
+    ["\u212Bngstrom", "\u00c5ngstrom"],
+    ["\u0627\u062d\u0645\u062f", "\u0627\u062d\u0645\u062f"],
+    ["\u674e\u5c0f\u9f99\u738b", "\u674e\u5c0f\u9f99\u738b"],
+  ];
+  for (const [typed, name] of shown) {
+    assert.equal(normalName(typed), name, JSON.stringify(typed));
+    assert.equal(checkJoinOptions({ name: typed, avatar: 1 }), null, JSON.stringify(typed));
+  }
+  const refused = [
+    ["Ash\u0000ley", /control characters/],
+    ["Ash\u007fley", /control characters/],
+    ["Ash\u0085ley", /control characters/],
+    ["Ash\u009fley", /control characters/],
+    ["\u202Eevil", /direction-changing characters/],
+    ["Ash\u202Aley\u202C", /direction-changing characters/],
+    ["Ash\u2067ley\u2069", /direction-changing characters/],
+    ["\u200FAshley", /direction-changing characters/],
+    ["Ash\u061Cley", /direction-changing characters/],
+    ["Ash\u200Bley", /invisible characters/],
+    ["Ash\u200Dley", /invisible characters/],
+    ["Ash\u2060ley", /invisible characters/],
+    ["Ash\uFEFFley", /invisible characters/],
+    ["Ash\u00ADley", /invisible characters/],
+    ["Ash\u034Fley", /invisible characters/],
+    ["Ash\u180Eley", /invisible characters/],
+    ["\u3164\u3164\u3164\u3164", /invisible characters/],
+    ["Ash\u{E0041}ley", /invisible characters/],
+    ["Ash\u2028ley", /control characters/],
+    ["  Abe  ", /4 to 16/],
+    ["\u00a0\u00a0\u00a0\u00a0", /4 to 16/],
+  ];
+  for (const [typed, reason] of refused) assert.match(checkJoinOptions({ name: typed, avatar: 1 }) ?? "", reason, JSON.stringify(typed));
 });
 
 test("chat allowance: a burst of three, then one a second", () => {

@@ -1,5 +1,7 @@
 // A player whose app dies mid-match: started again within the seat hold it continues the same
-// match; one that stays away loses it by inactivity, and its seat is gone.
+// match; one that stays away loses it by inactivity, and its seat is gone. A seat taken with the
+// token of a connection still open moves the match to the new connection and closes the old one
+// with a code of its own.
 import { test, after, before } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -7,7 +9,7 @@ import { createInterface } from "node:readline";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { startServer, serverDir, sleep } from "./support/harness.js";
+import { startServer, serverDir, sleep, HonestPlay } from "./support/harness.js";
 import { Bot } from "../bots/bot.js";
 
 const HOLD_SECONDS = 3;
@@ -113,4 +115,41 @@ test("a client that stays away past the hold loses by inactivity and cannot come
   const failed = await late.waitFor((e) => e.event === "failed");
   assert.match(failed.message, /disposed|expired|not found|invalid/);
   await late.exited;
+});
+
+test("a seat taken over with a live connection's token closes the old socket, saying so", { timeout: 30000 }, async () => {
+  const honest = await new HonestPlay(server.endpoint, "thailand").start();
+  const first = new Bot({ endpoint: server.endpoint, room: "washington", name: "Firstphone", shotSeed: 7, thinkMs: 50 });
+  const other = new Bot({ endpoint: server.endpoint, room: "washington", name: "Opponent", shotSeed: 8, thinkMs: 50 });
+  await first.join();
+  await other.join();
+  await other.waitFor((m) => m.type === "outcome" && m.payload.shotNo >= 1);
+  const seat = first.seat;
+  const from = other.messages.length;
+
+  // The same player on a second device (the token copied over), while the first is still connected.
+  honest.mark();
+  const second = new Bot({ endpoint: server.endpoint, room: "washington", name: "Firstphone", shotSeed: 9, thinkMs: 50 });
+  const takenAt = Date.now();
+  await second.reconnect(first.token);
+  const left = await first.waitFor((m) => m.type === "left", 3000);
+  assert.equal(left.payload.code, 4101, "closed as moved to another connection");
+  assert.ok(left.at - takenAt < 2000, `the old socket closed ${left.at - takenAt} ms after the takeover`);
+
+  const resumed = await second.waitFor((m) => m.type === "start");
+  assert.equal(resumed.payload.seat, seat);
+  assert.equal(resumed.payload.matchId, other.matchId);
+  await other.waitFor((m) => m.type === "back" && m.payload.seat === seat, 5000, from);
+  const logged = await server.waitForLog((r) => r.event === "taken_over" && r.match === other.matchId);
+  assert.equal(logged.seat, seat);
+
+  // The match goes on with the new connection, and is its to lose.
+  const later = other.board.shotNo + 2;
+  await second.waitFor((m) => m.type === "outcome" && m.payload.shotNo >= later, 20000);
+  honest.report("a seat taken over and played on");
+  await honest.stop();
+  await second.leave();
+  const end = await other.ended;
+  assert.deepEqual([end.winner, end.reason], [other.seat, "forfeit"]);
+  assert.equal(first.result, null, "the old connection heard nothing more");
 });

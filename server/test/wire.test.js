@@ -4,7 +4,9 @@ import { test, after, before } from "node:test";
 import assert from "node:assert/strict";
 import { WebSocket } from "ws";
 import { Packr, unpack } from "msgpackr";
-import { startServer } from "./support/harness.js";
+import nodeHttp from "node:http";
+import { startServer, HonestPlay, postJson } from "./support/harness.js";
+import { Bot } from "../bots/bot.js";
 
 let server;
 let http;
@@ -201,4 +203,96 @@ test("refusals at matchmaking and at the socket", async () => {
   assert.equal(error[1], 0xcd, "524 as 0xCD and two bytes little-endian");
   assert.equal(error.readUInt16LE(2), 524);
   assert.equal(await stray.closed, 4002);
+});
+
+// A body sent in chunks with no length given, as big as `bytes`.
+function chunkedPost(url, bytes) {
+  return new Promise((resolve, reject) => {
+    const req = nodeHttp.request(url, { method: "POST", headers: { "Content-Type": "application/json" } }, (res) => {
+      let text = "";
+      res.on("data", (d) => { text += d; });
+      res.on("end", () => resolve({ status: res.statusCode, body: JSON.parse(text) }));
+    });
+    req.on("error", (err) => (err.code === "EPIPE" || err.code === "ECONNRESET" ? null : reject(err)));
+    req.write('{"name":"Bigbody","avatar":1,"pad":"');
+    const chunk = Buffer.alloc(64 * 1024, 0x78);
+    let sent = 0;
+    const more = () => {
+      while (sent < bytes) {
+        sent += chunk.length;
+        if (!req.write(chunk)) return req.once("drain", more);
+      }
+      req.end('"}');
+    };
+    more();
+  });
+}
+
+test("a matchmaking body of more than a few kilobytes is answered 413 without being read", { timeout: 30000 }, async () => {
+  const honest = await new HonestPlay(server.endpoint, "thailand").start();
+  honest.mark();
+  const big = Buffer.from(JSON.stringify({ name: "Bigbody", avatar: 1, pad: "x".repeat(8 * 1024 * 1024) }));
+  // Two seconds of 8 MB bodies, with and without a length given.
+  let sent = 0;
+  for (const until = Date.now() + 2000; Date.now() < until; sent++) {
+    const at = Date.now();
+    const answer = sent % 2 === 0
+      ? await postJson(`${http}/matchmake/joinOrCreate/mumbai`, null, { raw: big }).catch((err) => ({ status: err.code }))
+      : await chunkedPost(`${http}/matchmake/joinOrCreate/mumbai`, 8 * 1024 * 1024);
+    assert.equal(answer.status, 413, JSON.stringify(answer.body));
+    assert.match(answer.body.error, /request body too large \(limit 4096 bytes\)/);
+    assert.equal(answer.body.code, 413);
+    assert.ok(Date.now() - at < 2000);
+  }
+  honest.report(`${sent} matchmaking bodies of 8 MB`);
+  assert.ok(honest.rate() > 0.1, "the honest match kept being judged");
+  await honest.stop();
+  // A body just under the limit is read as usual (and refused for what it says).
+  const near = await postJson(`${http}/matchmake/joinOrCreate/mumbai`, { name: "Nearlimit", avatar: 1, pad: "x".repeat(4000) });
+  assert.equal(near.status, 525);
+  assert.match(near.body.error, /unexpected join option "pad"/);
+});
+
+test("names are shown as normalised, and hidden or direction-changing characters refused", async () => {
+  // Precomposed and trimmed: "Zoë" typed as an e and a combining diaeresis, with spaces round it.
+  const a = new Bot({ endpoint: server.endpoint, room: "moscow", name: "  Zoe\u0308 Lind ", shotSeed: 1 });
+  const b = new Bot({ endpoint: server.endpoint, room: "moscow", name: "Ömer", shotSeed: 2 });
+  a.autoplay = false;
+  b.autoplay = false;
+  await a.join();
+  await b.join();
+  const start = await b.waitFor((m) => m.type === "start");
+  assert.deepEqual(start.payload.players.map((p) => p.name), ["Zo\u00eb Lind", "\u00d6mer"]);
+  await a.leave();
+  await b.ended;
+
+  const refused = [
+    ["\u202Egnirts", /direction/],
+    ["Ash\u2066ley\u2069", /direction/],
+    ["Ash\u200Bley", /invisible/],
+    ["Ash\uFEFFley", /invisible/],
+    ["Ash\u0085ley", /control/],
+    ["Ash\u009Bley", /control/],
+    ["\u3164\u3164\u3164\u3164", /invisible/],
+    ["    ", /4 to 16/],
+  ];
+  // Asked for over and over for a second, beside an honest match.
+  const honest = await new HonestPlay(server.endpoint, "washington").start();
+  honest.mark();
+  const logged = () => server.logs.filter((r) => r.event === "refused" && r.what === "join").length;
+  const before = logged();
+  let asked = 0;
+  for (const until = Date.now() + 1000; Date.now() < until;) {
+    for (const [name, reason] of refused) {
+      const answer = await matchmake("joinOrCreate", "mumbai", { name, avatar: 1 });
+      assert.equal(answer.status, 525, JSON.stringify(name));
+      assert.match(answer.body.error, reason, JSON.stringify(name));
+      asked += 1;
+    }
+  }
+  honest.report(`${asked} names with hidden characters`);
+  await honest.stop();
+  // The log takes a few of them from one address, not every one.
+  assert.ok(asked > 50);
+  assert.ok(logged() - before <= 15, `${logged() - before} of ${asked} refused names logged`);
 });

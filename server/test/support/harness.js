@@ -1,5 +1,6 @@
 // Starting real server processes (and Redis) for the tests, reading their JSON-line logs.
 import { spawn, execFileSync } from "node:child_process";
+import http from "node:http";
 import { createInterface } from "node:readline";
 import net from "node:net";
 import fs from "node:fs";
@@ -8,6 +9,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { RefereeProcess } from "../../src/referee.js";
 import { setLogSink } from "../../src/log.js";
+import { Bot } from "../../bots/bot.js";
 
 // The local referees' own log lines stay out of the test report.
 export const localLog = [];
@@ -116,9 +118,10 @@ export function startChecker(index = 0) {
 }
 
 export class RedisProcess {
+  // Started again after kill(), it comes back on the same port, empty, as a restarted Redis does.
   async start() {
-    this.port = await freePort();
-    this.dir = fs.mkdtempSync(path.join(os.tmpdir(), "quorvel-redis-"));
+    this.port ??= await freePort();
+    this.dir ??= fs.mkdtempSync(path.join(os.tmpdir(), "quorvel-redis-"));
     this.child = spawn("redis-server", [
       "--port", String(this.port), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
       "--dir", this.dir,
@@ -136,6 +139,12 @@ export class RedisProcess {
     }
     this.url = `redis://127.0.0.1:${this.port}`;
     return this;
+  }
+
+  // Redis gone at once, as when its machine dies.
+  async kill() {
+    this.child.kill("SIGKILL");
+    await this.exitPromise;
   }
 
   async stop() {
@@ -208,5 +217,97 @@ export class ClusterScript {
   async stop() {
     this.child.kill("SIGTERM");
     await this.exitPromise;
+  }
+}
+
+// A JSON POST answered as {status, body, text}. `localAddress` picks the client's own address on
+// loopback (any 127.x.y.z reaches a server on 127.0.0.1), so one test can be several clients.
+export function postJson(url, body, { localAddress, headers = {}, raw } = {}) {
+  const data = raw ?? Buffer.from(JSON.stringify(body));
+  return new Promise((resolve, reject) => {
+    const req = http.request(url, {
+      method: "POST", localAddress, agent: false,
+      headers: { "Content-Type": "application/json", Accept: "application/json", "Content-Length": data.length, ...headers },
+    }, (res) => {
+      const chunks = [];
+      res.on("data", (c) => chunks.push(c));
+      res.on("end", () => {
+        const text = Buffer.concat(chunks).toString("utf8");
+        let parsed = null;
+        try {
+          parsed = JSON.parse(text);
+        } catch {
+          // not JSON: the caller reads `text`
+        }
+        resolve({ status: res.statusCode, body: parsed, text });
+      });
+      res.on("error", reject);
+    });
+    req.on("error", reject);
+    req.end(data);
+  });
+}
+
+// An honest match played beside an attack, started again whenever one ends, so a test can tell
+// how many shots a second the server still judges for fair players while it is under attack.
+export class HonestPlay {
+  constructor(endpoint, room = "mumbai") {
+    this.endpoint = endpoint;
+    this.room = room;
+    this.judged = [];
+    this.stopped = false;
+    this.matches = 0;
+  }
+
+  async start() {
+    this.loop = (async () => {
+      while (!this.stopped) {
+        const i = ++this.matches;
+        const a = new Bot({ endpoint: this.endpoint, room: this.room, name: `Fair${i}a`, shotSeed: 900 + i, thinkMs: 100 });
+        const b = new Bot({ endpoint: this.endpoint, room: this.room, name: `Fair${i}b`, shotSeed: 950 + i, thinkMs: 100 });
+        try {
+          await a.join();
+          await b.join();
+        } catch {
+          await sleep(200);
+          continue;
+        }
+        a.listeners.add((m) => { if (m.type === "outcome") this.judged.push(Date.now()); });
+        this.current = [a, b];
+        await Promise.race([a.ended, new Promise((r) => { this.wake = r; })]);
+        await a.leave();
+        await b.leave();
+      }
+    })();
+    // The first judged shot shows the match is under way.
+    const deadline = Date.now() + 20000;
+    while (this.judged.length === 0) {
+      if (Date.now() > deadline) throw new Error("the honest match never got going");
+      await sleep(20);
+    }
+    return this;
+  }
+
+  mark() {
+    this.markedAt = Date.now();
+    return this;
+  }
+
+  // Shots judged a second since mark().
+  rate() {
+    const seconds = (Date.now() - this.markedAt) / 1000;
+    return this.judged.filter((t) => t >= this.markedAt).length / seconds;
+  }
+
+  report(what) {
+    const rate = this.rate();
+    console.log(`# honest match during ${what}: ${rate.toFixed(2)} judged shots a second`);
+    return rate;
+  }
+
+  async stop() {
+    this.stopped = true;
+    this.wake?.();
+    await this.loop;
   }
 }
