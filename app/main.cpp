@@ -105,11 +105,34 @@ quorvel::GameManager* match(engine::App& app) {
     return o ? o->getComponent<quorvel::GameManager>() : nullptr;
 }
 
-// A headless player of one real online match on the game server, to its end: one JSON line.
+// --private and --code: why they cannot be run as given; empty when they can (or are absent).
+std::string privateProblem(const std::string& privateRoom, const std::string& code,
+                           bool headlessClient) {
+    if (!code.empty() && privateRoom != "join") return "--code goes with --private join";
+    if (privateRoom.empty()) return {};
+    if (!headlessClient)
+        return "--private plays a headless match: use it with --mode online --autoplay --headless";
+    if (privateRoom == "join" && code.empty())
+        return "--private join needs --code with the friend's code";
+    if (privateRoom == "join" && !quorvel::net::readCode(code))
+        return "--code must be a friend's code of 6 letters and digits (no 0, O, 1 or I), not '" +
+               code + "'";
+    return {};
+}
+
+// A headless player of one real online match on the game server, to its end: one JSON line
+// (after the line with the code of a private room it made).
 int playOnlineHeadless(engine::App& app, const quorvel::net::Endpoint& server,
                        const std::string& url, const quorvel::LaunchOptions& launch,
-                       std::uint64_t seed) {
+                       std::uint64_t seed, const std::string& privateRoom,
+                       const std::string& code) {
     quorvel::OnlineBot::Options o;
+    using Private = quorvel::OnlineBot::Options::Private;
+    o.privateRoom = privateRoom == "create" ? Private::Create
+                    : privateRoom == "join" ? Private::Join
+                                            : Private::No;
+    o.code = code;
+    o.announceCode = [](const nlohmann::json& line) { std::cout << line.dump() << std::endl; };
     o.serverUrl = url;
     o.room = launch.room;
     o.seed = seed;
@@ -193,6 +216,13 @@ int main(int argc, char** argv) {
         "--server", serverUrl,
         "The game server of real online matches, e.g. ws://127.0.0.1:2567 (otherwise the "
         "stored setting ONLINE_SERVER; with neither, online rooms are simulated)");
+    std::string privateRoom, code;
+    cli.add_option(
+           "--private", privateRoom,
+           "With --mode online --autoplay --headless: make a private room (create, its "
+           "code printed as a JSON line) or take the seat in a friend's (join, with --code)")
+        ->check(CLI::IsMember({"create", "join"}));
+    cli.add_option("--code", code, "The friend's code of a private room, with --private join");
     std::string launchUrl;
     cli.add_option("--launch-url", launchUrl,
                    "Start as a tapped push message with this \"url\" does: the splash opens it "
@@ -230,6 +260,10 @@ int main(int argc, char** argv) {
                       launchUrl + "'");
     if (!script.empty() && script != "-" && !readableScript(script))
         return refuse("cannot read the script " + script + " (it must be a file or a pipe)");
+    if (const std::string p = privateProblem(
+            privateRoom, code, mode == "online" && launch.autoplay && config.headless);
+        !p.empty())
+        return refuse(p);
     quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_2, *quorvel::parseDifficulty(difficulty));
     quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_1,
                                    *quorvel::parseDifficulty(autoplayDifficulty));
@@ -261,9 +295,13 @@ int main(int argc, char** argv) {
                               "' is not a server address (", why, "); online rooms stay simulated");
         if (server) serverUrl = stored;
     }
+    if (!privateRoom.empty() && !server)
+        return refuse("--private needs a game server (--server URL, or the stored " +
+                      std::string(quorvel::net::kServerSettingKey) + ")");
     if (server && launch.mode == quorvel::GAME_MODE::MULTIPLAYER && launch.autoplay &&
         app.config().headless)
-        return playOnlineHeadless(app, *server, serverUrl, launch, config.seed.value_or(1));
+        return playOnlineHeadless(app, *server, serverUrl, launch, config.seed.value_or(1),
+                                  privateRoom, code);
     // The Online screen's rooms play real matches on this server.
     if (server) quorvel::netLink::configure(*server, serverUrl);
     if (!resourceDir.empty()) {

@@ -1,5 +1,8 @@
 #include "game/online/finding_opponent.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <glm/glm.hpp>
 
 #include "engine/audio/audio_source.h"
@@ -7,6 +10,8 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/share_service.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -14,14 +19,15 @@
 #include "engine/ui/text.h"
 #include "game/common/avatars.h"
 #include "game/common/scene_flow.h"
-#include "game/player/cross_scene.h"
-#include "game/player/player_data.h"
-#include "game/player/sound_gate.h"
 #include "game/online/net_match.h"
 #include "game/player/coin_text.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
+#include "game/player/player_data.h"
 #include "game/player/reward_ledger.h"
+#include "game/player/sound_gate.h"
 #include "game/rewards/coin_flyer.h"
+#include "game/ui/ui_kit.h"
 
 namespace quorvel {
 namespace {
@@ -110,6 +116,8 @@ void FindingOpponent::findOpponent() {
     feeTaken_ = false;
     realSearch_ = netLink::configured();
     realFound_ = false;
+    realKind_ = nextSearch_;
+    nextSearch_ = RealSearch::Room;
     if (realSearch_) {
         startRealSearch();
         return;
@@ -358,17 +366,6 @@ void FindingOpponent::cancelInvokesAndExit() {
 
 // ------------------------------------------------------------------ a real search
 
-namespace {
-
-// The server takes names of 4 to 16 letters.
-std::string seatName(std::string name) {
-    if (name.size() > 16) name.resize(16);
-    while (name.size() < 4) name += '_';
-    return name;
-}
-
-}  // namespace
-
 // The player's own card, the other one blank and no coins: a real match stakes nothing.
 void FindingOpponent::showRealCards() {
     {
@@ -384,13 +381,129 @@ void FindingOpponent::showRealCards() {
 
 void FindingOpponent::startRealSearch() {
     showRealCards();
-    if (statusText) statusText->text = "FRIENDLY MATCH";
-    const int avatar = std::atoi(crossScene().playerData().playerAvatar.c_str());
-    const auto& ls = crossScene().localStorage();
-    const int room = ls.roomSelected ? ls.roomSelected->roomId + 1 : 1;
-    netLink::find(room, {{"name", seatName(crossScene().playerData().playerName)},
-                         {"avatar", std::clamp(avatar, 0, 9)},
-                         {"build", "quorvel"}});
+    hideCodeCard();
+    setReason("");
+    switch (realKind_) {
+        case RealSearch::Room: {
+            if (statusText) statusText->text = "FRIENDLY MATCH";
+            const auto& ls = crossScene().localStorage();
+            const int room = ls.roomSelected ? ls.roomSelected->roomId + 1 : 1;
+            netLink::find(room, netLink::playerJoinOptions());
+            break;
+        }
+        case RealSearch::MakeCode:
+            if (titleText) titleText->text = "PLAY A FRIEND";
+            if (statusText) statusText->text = "MAKING A CODE";
+            netLink::createPrivate(netLink::playerJoinOptions());
+            break;
+        case RealSearch::FriendsCode:
+            // The friend popup holds the seat already; the friend's match starts at once.
+            if (titleText) titleText->text = "PLAY A FRIEND";
+            if (statusText) statusText->text = "JOINING YOUR FRIEND";
+            break;
+    }
+}
+
+void FindingOpponent::setReason(const std::string& why) {
+    if (!reasonText) return;
+    reasonText->text = why;
+    reasonText->object().setActive(!why.empty());
+}
+
+void FindingOpponent::hideCodeCard() {
+    if (codeCard) codeCard->setActive(false);
+    shownCode_.clear();
+    codeLifeShown_ = -1;
+    hideShareResult();
+}
+
+void FindingOpponent::hideShareResult() {
+    if (shareResult) shareResult->object().setActive(false);
+}
+
+std::string FindingOpponent::shareMessage(const std::string& code) {
+    return "Play carrom with me in Quorvel! Open Online, tap Play a friend and type my code: " +
+           code;
+}
+
+void FindingOpponent::showCode(const net::OnlineSession& s) {
+    if (s.privateCode().empty() || s.state() != net::OnlineSession::State::Waiting) return;
+    if (shownCode_ != s.privateCode()) {
+        shownCode_ = s.privateCode();
+        codeLeft_ = static_cast<float>(s.codeSeconds());
+        codeLifeShown_ = -1;
+        if (codeCard) codeCard->setActive(true);
+        if (codeTitle) codeTitle->text = "Give your friend this code";
+        if (codeText) {
+            codeText->text = shownCode_;
+            codeText->color = ui::palette::gold;
+        }
+        if (shareButton) shareButton->setActive(true);
+        if (newCodeButton) newCodeButton->setActive(false);
+        if (codeLife) codeLife->object().setActive(s.codeSeconds() > 0);
+        if (statusText) statusText->text = "SHARE YOUR CODE";
+        setReason("");
+        engine::log::info("online: the code ", shownCode_, " is on screen");
+    }
+    codeLeft_ = std::max(0.0f, codeLeft_ - engine::Runtime::instance().time().unscaledDeltaTime);
+    const int left = static_cast<int>(std::ceil(codeLeft_));
+    if (codeLife && left != codeLifeShown_) {
+        codeLifeShown_ = left;
+        char mmss[16];
+        std::snprintf(mmss, sizeof mmss, "%d:%02d", left / 60, left % 60);
+        codeLife->text = std::string("Good for ") + mmss + " - they type it in Play a friend";
+    }
+}
+
+void FindingOpponent::showExpiredCode() {
+    if (matchingSource) matchingSource->stop();
+    if (searching) searching->setActive(false);
+    cancelInvoke(&FindingOpponent::startFindingPlayer);
+    if (titleText) titleText->text = "CODE EXPIRED";
+    if (statusText) statusText->text = "NOBODY JOINED";
+    setReason("The code " + shownCode_ + " ran out before a friend joined. Make a new one.");
+    if (codeCard) codeCard->setActive(true);
+    if (codeTitle) codeTitle->text = "This code has run out";
+    if (codeText) codeText->color = engine::Color::rgb(0x7F9492);
+    if (codeLife) codeLife->object().setActive(false);
+    if (shareButton) shareButton->setActive(false);
+    hideShareResult();
+    if (newCodeButton) newCodeButton->setActive(true);
+    engine::log::info("online: the code ", shownCode_, " ran out with nobody joining");
+}
+
+void FindingOpponent::showRefusal(const net::OnlineSession& s) {
+    const bool answered = s.failureCode() != 0;
+    if (titleText) titleText->text = realKind_ == RealSearch::MakeCode ? "NO CODE" : "NO OPPONENT";
+    if (statusText)
+        statusText->text = s.loss() == net::OnlineSession::Loss::ServerStopped ? "SERVER STOPPED"
+                           : answered ? "THE SERVER SAID NO"
+                                      : "SERVER UNREACHABLE";
+    // The server's own words: a name it refused says which rule it broke.
+    setReason(s.failure());
+    hideCodeCard();
+    engine::log::warn("online: no seat on the server: ", s.failure());
+}
+
+void FindingOpponent::shareCode() {
+    if (shownCode_.empty()) return;
+    auto* platform = engine::Runtime::instance().platform;
+    if (!platform) return;
+    const std::string said =
+        platform->share().shareText(shareMessage(shownCode_), "Quorvel", "Share your code");
+    if (shareResult) {
+        shareResult->text = said == engine::ShareService::kCopiedMessage ? kCopiedLine : said;
+        shareResult->object().setActive(true);
+    }
+    cancelInvoke(&FindingOpponent::hideShareResult);
+    invoke(&FindingOpponent::hideShareResult, 2.0f);
+}
+
+void FindingOpponent::newCode() {
+    if (!realSearch_ || realKind_ != RealSearch::MakeCode) return;
+    cancelInvoke();
+    realFound_ = false;
+    startRealSearch();
 }
 
 void FindingOpponent::resumeRealMatch() {
@@ -399,7 +512,10 @@ void FindingOpponent::resumeRealMatch() {
     feeTaken_ = false;
     realSearch_ = true;
     realFound_ = false;
+    realKind_ = RealSearch::Room;
     showRealCards();
+    hideCodeCard();
+    setReason("");
     if (titleText) titleText->text = "BACK TO THE MATCH";
     if (statusText) statusText->text = "RECONNECTING";
 }
@@ -412,26 +528,32 @@ void FindingOpponent::realSearchUpdate() {
         realOpponentFound();
         return;
     }
+    if (realKind_ == RealSearch::MakeCode) showCode(*s);
     if (s->state() == net::OnlineSession::State::Failed) {
         cancelInvoke(&FindingOpponent::startFindingPlayer);
         if (matchingSource) matchingSource->stop();
         if (searching) searching->setActive(false);
-        if (s->lostToInactivity()) {
-            // The match this seat belonged to went on without us and is over.
-            netLink::setEnding({0, "inactivity"});
+        using Loss = net::OnlineSession::Loss;
+        if (s->loss() == Loss::Inactivity || s->loss() == Loss::MovedAway) {
+            // The match this seat belonged to went on without us (and is over), or goes on on
+            // the player's other device.
+            netLink::setEnding({0, s->loss() == Loss::MovedAway ? "moved" : "inactivity"});
             realFound_ = true;
             showRealGameOver();
             return;
         }
-        if (titleText) titleText->text = "NO OPPONENT";
-        if (statusText) statusText->text = "SERVER UNREACHABLE";
-        engine::log::warn("online: no seat on the server: ", s->failure());
+        if (s->loss() == Loss::CodeExpired)
+            showExpiredCode();
+        else
+            showRefusal(*s);
         netLink::close();
     }
 }
 
 void FindingOpponent::realOpponentFound() {
     realFound_ = true;
+    hideCodeCard();
+    setReason("");
     cancelInvoke(&FindingOpponent::startFindingPlayer);
     cancelInvoke(&FindingOpponent::beginSearch);
     const int me = netLink::seat();
@@ -455,28 +577,43 @@ void FindingOpponent::showRealGameOver() {
     const auto& e = netLink::ending();
     const int me = netLink::seat();
     const bool won = e && me != 0 && e->winner == me;
+    const std::string reason = e ? e->reason : std::string();
+    // No winner: nobody played, the server stopped the match, or it goes on elsewhere.
+    const bool noResult = reason == "abandoned" || reason == "aborted" || reason == "moved";
     if (statusText) {
-        if (won)
+        if (reason == "moved")
+            statusText->text = net::OnlineSession::kMovedAwayText;
+        else if (reason == "abandoned")
+            statusText->text = "Match abandoned: nobody played";
+        else if (reason == "aborted")
+            statusText->text = "Match stopped by the server: no result";
+        else if (won)
             statusText->text = "YOU WON!";
-        else if (e && e->reason == "inactivity")
+        else if (reason == "inactivity")
             statusText->text = "Match Lost! Due to Inactivity";
         else
             statusText->text = "YOU LOST..";
     }
-    if (titleText) titleText->text = "GAME COMPLETE";
+    if (titleText)
+        titleText->text = reason == "moved" ? "MATCH MOVED"
+                          : noResult        ? "NO RESULT"
+                                            : "GAME COMPLETE";
+    hideCodeCard();
+    setReason("");
     // A run that only came back to find the match over never met the opponent: our card alone.
     const bool metOpponent = me != 0;
     if (p2Name && metOpponent) p2Name->text = netLink::playerName(3 - me);
     if (p2Image && metOpponent) p2Image->sprite = avatarPicture(netLink::playerAvatar(3 - me));
     cardsOffScreen();
     for (engine::Object* o : {title, crown1, crown2, coinPile, feeP1, feeP2, vsImage}) shrink(o);
-    invoke(won ? &FindingOpponent::playWinSound : &FindingOpponent::playLoseSound, 0.2f);
+    if (!noResult)
+        invoke(won ? &FindingOpponent::playWinSound : &FindingOpponent::playLoseSound, 0.2f);
     grow(title, 0.1f, 0.2f);
     if (metOpponent) {
         slideCard(player1Card, static_cast<float>(screenWidth() / 4), 0.3f);
         slideCard(player2Card, static_cast<float>(screenWidth() - screenWidth() / 4), 0.5f);
         grow(vsImage, 0.4f, 0.5f);
-        grow(won ? crown1 : crown2, 0.3f, 0.7f);
+        if (!noResult) grow(won ? crown1 : crown2, 0.3f, 0.7f);
     } else {
         slideCard(player1Card, static_cast<float>(screenWidth() / 2), 0.3f);
     }

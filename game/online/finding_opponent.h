@@ -11,6 +11,12 @@
 //
 // The component sits on the online hub's object, which is always active, so its delayed steps
 // run whatever the panel shows; `panel` is the screen itself.
+//
+// With a game server the search is a real one (nothing staked or paid): a seat in the room's
+// match, a private room of our own whose code the code card shows and shares (it says so when the
+// code runs out unanswered, and makes a new one), or the seat in a friend's private room taken by
+// the friend popup. A refusal shows the server's own words; a match that ends with no result
+// (abandoned, stopped by the server) or goes on on the player's other device says so.
 #include <string>
 
 #include "engine/core/component.h"
@@ -26,6 +32,9 @@ class Text;
 namespace quorvel {
 
 class SceneFlow;
+namespace net {
+class OnlineSession;
+}
 
 class FindingOpponent : public engine::Component {
   public:
@@ -53,6 +62,17 @@ class FindingOpponent : public engine::Component {
     engine::Object* crown2 = nullptr;
     engine::Object* coinLayer = nullptr;  // where the flying coins are made
     SceneFlow* flow = nullptr;  // the menus: home, the board, back
+    // Under the status line: why there is no seat, as the server put it.
+    engine::Text* reasonText = nullptr;
+    // A private room of our own: its code, how long it stays good, the share and new-code buttons
+    // and the share's answer.
+    engine::Object* codeCard = nullptr;
+    engine::Text* codeTitle = nullptr;
+    engine::Text* codeText = nullptr;
+    engine::Text* codeLife = nullptr;
+    engine::Object* shareButton = nullptr;
+    engine::Object* newCodeButton = nullptr;
+    engine::Text* shareResult = nullptr;
 
     int howMany = 20;
     int minRange = 20;
@@ -86,6 +106,18 @@ class FindingOpponent : public engine::Component {
     // A seat a closed or killed run left behind: the screen shows the way back into its match.
     void resumeRealMatch();
 
+    // What the next real search is (findOpponent takes it and goes back to Room): a room's match,
+    // a private room of our own, or the friend's room the friend popup has a seat in already.
+    enum class RealSearch { Room, MakeCode, FriendsCode };
+    void setNextSearch(RealSearch kind) { nextSearch_ = kind; }
+    RealSearch realSearchKind() const { return realKind_; }
+    // The code card's buttons.
+    void shareCode();
+    void newCode();
+    static constexpr const char* kCopiedLine = "Copied";
+    // What is shared: an invitation with the code.
+    static std::string shareMessage(const std::string& code);
+
     void awake() override;
     void update() override;
 
@@ -106,6 +138,12 @@ class FindingOpponent : public engine::Component {
     void realOpponentFound();
     void realSearchUpdate();
     void showRealGameOver();
+    void showCode(const net::OnlineSession& s);
+    void showExpiredCode();
+    void showRefusal(const net::OnlineSession& s);
+    void hideCodeCard();
+    void hideShareResult();
+    void setReason(const std::string& why);
 
     engine::AudioSource* audioSource = nullptr;
     engine::AudioSource* matchingSource = nullptr;
@@ -120,6 +158,11 @@ class FindingOpponent : public engine::Component {
     bool quickFindApplied_ = false;
     bool realSearch_ = false;
     bool realFound_ = false;
+    RealSearch nextSearch_ = RealSearch::Room;
+    RealSearch realKind_ = RealSearch::Room;
+    std::string shownCode_;   // the code on the card
+    float codeLeft_ = 0.0f;   // seconds it stays good, as counted here
+    int codeLifeShown_ = -1;  // the whole seconds on the card
 };
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -12,20 +13,21 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/platform.h"
 #include "engine/tween/tween.h"
-#include "game/common/board_geometry.h"
-#include "game/player/cross_scene.h"
-#include "game/ui/cheers_manager.h"
 #include "game/board/coin_controller.h"
-#include "game/ui/game_info_banner.h"
+#include "game/common/board_geometry.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
-#include "game/striker/shot_trial.h"
-#include "game/ui/toast_controller.h"
 #include "game/online/multiplayer_ui_controller.h"
 #include "game/online/online_hub.h"
 #include "game/online/referee/referee_service.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
+#include "game/player/player_data.h"
+#include "game/striker/shot_trial.h"
 #include "game/striker/striker_controller.h"
+#include "game/ui/cheers_manager.h"
+#include "game/ui/game_info_banner.h"
+#include "game/ui/toast_controller.h"
 
 namespace quorvel {
 
@@ -92,9 +94,37 @@ const std::string& serverUrl() {
     return link().url;
 }
 
+nlohmann::json playerJoinOptions() {
+    // The server counts characters, not bytes: a name is cut between characters, never inside
+    // one, and short ones are filled out.
+    std::string name = crossScene().playerData().playerName;
+    std::size_t chars = 0, cut = name.size();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (++chars > 16) {
+            cut = i;
+            break;
+        }
+    }
+    name.resize(cut);
+    for (chars = std::min<std::size_t>(chars, 16); chars < 4; ++chars) name += '_';
+    const int avatar = std::atoi(crossScene().playerData().playerAvatar.c_str());
+    return {{"name", name}, {"avatar", std::clamp(avatar, 0, 9)}, {"build", "quorvel"}};
+}
+
 void find(int room, const nlohmann::json& joinOptions) {
     fresh();
     if (auto* s = session()) s->find(net::roomTypeName(room), joinOptions);
+}
+
+void createPrivate(const nlohmann::json& joinOptions) {
+    fresh();
+    if (auto* s = session()) s->createPrivate(joinOptions);
+}
+
+void joinPrivate(const std::string& code, const nlohmann::json& joinOptions) {
+    fresh();
+    if (auto* s = session()) s->joinPrivate(code, joinOptions);
 }
 
 bool resumeStored() {
@@ -310,6 +340,9 @@ void NetMatch::layBoard(const referee::Board& b) {
 
 bool NetMatch::judge() {
     if (judged_.empty()) {
+        // A turn closed to our shots ends on the server's clock; meanwhile the pieces stand where
+        // the referee holds them, not where the refused shot left them.
+        if (shotsCapped_ && !waitingForJudgement_ && board_) layBoard(*board_);
         waitingForJudgement_ = true;
         return false;
     }
@@ -369,6 +402,7 @@ void NetMatch::handle(const std::string& type, const nlohmann::json& p) {
     if (type == "turn") {
         turnSeat_ = intField(p, "seat", turnSeat_);
         turnShotNo_ = intField(p, "shotNo", turnShotNo_);
+        if (shotsCapped_ && turnShotNo_ != cappedShotNo_) shotsCapped_ = false;
         const double left = p.value("secondsLeft", 30.0);
         if (left < PlayerManager::TIME_FOR_TURN - 0.5) {
             // A turn already under way (we are back after a drop): the server's time stands.
@@ -436,8 +470,24 @@ void NetMatch::handle(const std::string& type, const nlohmann::json& p) {
                 gm.changePlayerTurn(false);
         }
     } else if (type == "refused") {
-        engine::log::warn("online match: the server refused ", p.dump());
+        engine::log::warn("online match: the server refused ",
+                          p.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         if (p.value("what", std::string()) == "shoot") {
+            const std::string why = p.value("reason", std::string());
+            if (why.rfind(net::OnlineSession::kShotCapReason, 0) == 0) {
+                // No more shots this turn: the board waits for the server's clock to end it.
+                if (!judged_.empty() && judged_.back().refusedShot) judged_.pop_back();
+                shotsCapped_ = true;
+                cappedShotNo_ = turnShotNo_;
+                banner("Too many refused shots: the turn runs out");
+            } else if (why.rfind("referee:", 0) == 0 && board_ && turnSeat_ == seat_) {
+                // The referee would not take it: that shot never happened, and the turn (on the
+                // clock it had) is ours again on the board as it was.
+                judged_.push_back({*board_, nullptr, seat_, true});
+                banner("Shot refused: shoot again");
+                if (waitingForJudgement_ && gm.turnPhase() == TurnPhase::Scoring)
+                    gm.changePlayerTurn(false);
+            }
             if (auto* s = netLink::session()) s->resync();
         }
     } else if (type == "end") {
@@ -498,8 +548,15 @@ void NetMatch::update() {
     if (!ended_) {
         net::OnlineSession* s = netLink::session();
         if (s && s->state() == net::OnlineSession::State::Failed) {
-            // The seat is gone: lost by inactivity when the server stopped holding it.
-            netLink::setEnding({3 - seat_, s->lostToInactivity() ? "inactivity" : "forfeit"});
+            using Loss = net::OnlineSession::Loss;
+            // The seat is gone: taken by our other device (the match goes on there), the server
+            // stopping, or lost by inactivity when the server stopped holding it.
+            if (s->loss() == Loss::MovedAway)
+                netLink::setEnding({0, "moved"});
+            else if (s->loss() == Loss::ServerStopped)
+                netLink::setEnding({0, "aborted"});
+            else
+                netLink::setEnding({3 - seat_, s->lostToInactivity() ? "inactivity" : "forfeit"});
             endNow();
         }
     }

@@ -38,8 +38,14 @@ void forgetServer();
 bool configured();
 const std::string& serverUrl();
 
+// The join options of the player's own seat: the name as the server takes it (4 to 16
+// characters, cut by characters), the picture, the build.
+nlohmann::json playerJoinOptions();
 // A fresh seat search (any earlier session goes) into `room` (1..4) with the join options.
 void find(int room, const nlohmann::json& joinOptions);
+// A fresh private room of our own (its code for a friend), or the seat in a friend's by its code.
+void createPrivate(const nlohmann::json& joinOptions);
+void joinPrivate(const std::string& code, const nlohmann::json& joinOptions);
 // Takes back the seat a killed or closed run left in the store; false when there is none.
 bool resumeStored();
 // The session under way, if any.
@@ -64,7 +70,9 @@ int playerAvatar(int seat);
 // How the last real match ended, for the result screen: winner seat and reason.
 struct Ending {
     int winner = 0;
-    std::string reason;  // "score", "inactivity", "forfeit"
+    // The server's: "score", "inactivity", "forfeit", "abandoned", "aborted"; or ours, "moved"
+    // (the seat taken by another connection of this player: the match goes on there).
+    std::string reason;
 };
 const std::optional<Ending>& ending();
 void setEnding(const Ending& e);
@@ -129,12 +137,16 @@ class NetMatch : public engine::Component, public RemoteMatch {
         referee::Board board;
         nlohmann::json outcome;  // null for a skipped turn
         int seat = 0;
+        bool refusedShot = false;  // our shot the referee would not take: the board as it was
     };
     // In the order the server judged them: a shot's judgement may come while the one before it
     // still rolls here, and the other player may already have shot again.
     std::deque<Judgement> judged_;
     bool waitingForJudgement_ = false;
     bool judgedOver_ = false;
+    // The server takes no more of our shots this turn: the board waits for the turn's end.
+    bool shotsCapped_ = false;
+    int cappedShotNo_ = -1;
     struct RemoteShot {
         int seat = 0;
         referee::ShotNumbers numbers;

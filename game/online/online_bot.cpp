@@ -82,8 +82,19 @@ OnlineBot::OnlineBot(net::Endpoint server, Options options, engine::NetService& 
 
 void OnlineBot::start() {
     if (session_.resumeStored()) return;
-    session_.find(net::roomTypeName(options_.room),
-                  {{"name", options_.name}, {"avatar", options_.avatar}, {"build", "quorvel"}});
+    const nlohmann::json join = {
+        {"name", options_.name}, {"avatar", options_.avatar}, {"build", "quorvel"}};
+    switch (options_.privateRoom) {
+        case Options::Private::Create:
+            session_.createPrivate(join);
+            break;
+        case Options::Private::Join:
+            session_.joinPrivate(options_.code, join);
+            break;
+        case Options::Private::No:
+            session_.find(net::roomTypeName(options_.room), join);
+            break;
+    }
 }
 
 bool OnlineBot::finished() const {
@@ -158,11 +169,25 @@ void OnlineBot::play(const std::string& type, const nlohmann::json& p) {
         end_ = p;
     } else if (type == "refused") {
         ++refused_;
+        // A shot the referee would not take (its board and ours differ): another try while the
+        // turn lasts, until the server closes the turn to our shots.
+        const std::string why = p.value("reason", std::string());
+        if (p.value("what", std::string()) == "shoot" && why.rfind("referee:", 0) == 0 &&
+            turnSeat_ == seat_ && sentShotNo_ == turnShotNo_ && !session_.shotsClosed()) {
+            sentShotNo_ = -1;
+            thinkLeft_ = options_.thinkSeconds;
+        }
     }
 }
 
 void OnlineBot::update(float dt) {
     session_.update(dt);
+    if (!announced_ && !session_.privateCode().empty()) {
+        announced_ = true;
+        if (options_.announceCode)
+            options_.announceCode(
+                {{"privateCode", session_.privateCode()}, {"codeSeconds", session_.codeSeconds()}});
+    }
     if (thinkLeft_ < 0.0f || !board_ || session_.state() != net::OnlineSession::State::Playing)
         return;
     thinkLeft_ -= dt;
@@ -172,7 +197,7 @@ void OnlineBot::update(float dt) {
     const referee::ShotNumbers n = chooseShot(*board_, seat_, options_.candidates, rng_);
     sentShotNo_ = turnShotNo_;
     sentAt_ = std::chrono::steady_clock::now();
-    session_.shoot(turnShotNo_, n.place, n.heading, n.thrust);
+    if (!session_.shoot(turnShotNo_, n.place, n.heading, n.thrust)) return;
     ++shotsSent_;
     if (options_.dropAfterShots > 0 && shotsSent_ == options_.dropAfterShots && !dropped_) {
         dropped_ = true;
@@ -190,6 +215,8 @@ nlohmann::json OnlineBot::result() const {
     if (!ownBits_.empty()) r["ownPosBits"] = ownBits_;
     r["reconnects"] = session_.reconnects();
     r["refused"] = refused_;
+    if (session_.isPrivate()) r["private"] = true;
+    if (!session_.privateCode().empty()) r["code"] = session_.privateCode();
     r["rttMs"] = {
         {"p50", percentile(rttMs_, 0.5)}, {"p99", percentile(rttMs_, 0.99)}, {"n", rttMs_.size()}};
     if (board_) {
@@ -205,7 +232,23 @@ nlohmann::json OnlineBot::result() const {
             r["lost"] = "Match Lost! Due to Inactivity";
     } else if (session_.state() == net::OnlineSession::State::Failed) {
         r["error"] = session_.failure();
-        if (session_.lostToInactivity()) r["lost"] = "Match Lost! Due to Inactivity";
+        if (session_.failureCode() != 0) r["status"] = session_.failureCode();
+        switch (session_.loss()) {
+            case net::OnlineSession::Loss::Inactivity:
+                r["lost"] = "Match Lost! Due to Inactivity";
+                break;
+            case net::OnlineSession::Loss::MovedAway:
+                r["movedAway"] = true;
+                break;
+            case net::OnlineSession::Loss::CodeExpired:
+                r["codeExpired"] = true;
+                break;
+            case net::OnlineSession::Loss::ServerStopped:
+                r["serverStopped"] = true;
+                break;
+            case net::OnlineSession::Loss::None:
+                break;
+        }
     }
     return r;
 }

@@ -5,9 +5,12 @@
 // pieces end against the referee's board and then holds the referee's board exactly.
 //
 // For tests and load: `quorvel --server URL --mode online --autoplay --headless` runs one to the
-// end of its match and prints one JSON line (see result()).
+// end of its match and prints one JSON line (see result()). With `--private create` it makes a
+// private room and says its code first (one JSON line, {"privateCode", "codeSeconds"}); with
+// `--private join --code C` it takes the seat in a friend's.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -32,6 +35,11 @@ class OnlineBot {
         float thinkSeconds = 0.3f;  // the pause before a shot
         // Tests: after sending this many shots, cut the connection once (0: never).
         int dropAfterShots = 0;
+        enum class Private { No, Create, Join };
+        Private privateRoom = Private::No;
+        std::string code;  // the friend's, with Private::Join
+        // Our private room's code, once we are seated in it: {"privateCode", "codeSeconds"}.
+        std::function<void(const nlohmann::json&)> announceCode;
     };
 
     OnlineBot(net::Endpoint server, Options options, engine::NetService& net);
@@ -44,7 +52,8 @@ class OnlineBot {
     // {"seat","matchId","winner","reason","tallies","posBits" (the board held at the end: the
     //  referee's), "ownPosBits" (where our own run of the last shot we saw left the pieces),
     //  "shots","checked","disagreements","reconnects","rttMs":{"p50","p99","n"},"refused",
-    //  "lost"?, "error"?}
+    //  "private"?, "code"? (our private room's), "lost"?, "error"? with "status"? (the server's
+    //  code of a refusal) or "movedAway"/"codeExpired"/"serverStopped": true}
     nlohmann::json result() const;
     net::OnlineSession& session() { return session_; }
 
@@ -74,6 +83,7 @@ class OnlineBot {
     std::string ownBits_;  // the places our own run of the last checked shot gave
     int refused_ = 0;
     bool dropped_ = false;
+    bool announced_ = false;
     std::optional<nlohmann::json> end_;
     std::chrono::steady_clock::time_point sentAt_{};
     std::vector<double> rttMs_;

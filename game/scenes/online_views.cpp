@@ -7,17 +7,19 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/menus/data_manager.h"
 #include "game/online/disconnected_checker.h"
 #include "game/online/finding_opponent.h"
+#include "game/online/friend_popup.h"
 #include "game/online/multiplayer_ui_controller.h"
 #include "game/online/net_match.h"
 #include "game/online/online_hub.h"
 #include "game/online/rooms.h"
-#include "game/ui/menu_kit.h"
 #include "game/services/ad_space.h"
+#include "game/ui/menu_kit.h"
 
 namespace quorvel {
 namespace {
@@ -35,7 +37,8 @@ const Color kCardFace = Color::rgb(0x14524F);
 const Color kRoomColor[] = {Color::rgb(0x2ECC71), Color::rgb(0x3498DB), Color::rgb(0xE67E22),
                             Color::rgb(0x9B59B6)};
 
-void buildRoomList(Scene& s, Object& menus, DataManager& dm, MultiplayerScript*& out) {
+void buildRoomList(Scene& s, Object& menus, DataManager& dm, MultiplayerScript*& out,
+                   FriendPopup& friends) {
     Object& p = element(s, &menus, "MultiplayerPanel", {0.5f, 0.5f}, {0, 0}, {1000, 1420});
     rounded(p, palette::panel, 48);
     p.setActive(false);
@@ -47,10 +50,15 @@ void buildRoomList(Scene& s, Object& menus, DataManager& dm, MultiplayerScript*&
          netLink::configured() ? "A friendly match against a real player"
                                : "Win the pot against a player from anywhere",
          {0, 110}, {900, 50}, 32, kMuted, engine::FontStyle::Regular);
+    // With a server the rooms close up a little to make room for "Play a friend" under them.
+    const bool withFriends = netLink::configured();
+    const float top = withFriends ? 175.0f : 190.0f;
+    const float step = withFriends ? 285.0f : 300.0f;
+    const float high = withFriends ? 265.0f : 270.0f;
     for (int i = 0; i < static_cast<int>(kRooms.size()); ++i) {
         const std::string n = std::to_string(i + 1);
         Object& card = element(s, &p, "RoomCard" + n, {0.5f, 0.0f},
-                               {0, 190 + static_cast<float>(i) * 300.0f}, {920, 270}, {0.5f, 0.0f});
+                               {0, top + static_cast<float>(i) * step}, {920, high}, {0.5f, 0.0f});
         rounded(card, kRoomFace, 36).raycastTarget = false;
         MultiplayerCard c;
         c.root = &card;
@@ -77,8 +85,9 @@ void buildRoomList(Scene& s, Object& menus, DataManager& dm, MultiplayerScript*&
         c.txtRewardAmount =
             left("Winning", 150, 50, 36, palette::goldEdge, engine::FontStyle::Bold);
         c.txtPlayerActive = left("PlayersOnline", 205, 44, 30, kMuted, engine::FontStyle::Regular);
-        auto& play = action(s, card, "PlayRoomButton" + n, "Play", {320, 75}, {220, 120},
-                            "art/ui/button_green.svg", [&dm, i] { dm.showFindingOpponent(i); });
+        auto& play =
+            action(s, card, "PlayRoomButton" + n, "Play", {320, high / 2.0f - 60.0f}, {220, 120},
+                   "art/ui/button_green.svg", [&dm, i] { dm.showFindingOpponent(i); });
         play.object().addComponent<ButtonNeedsInternet>();
         Object& lock = fill(s, &card, "Locked");
         rounded(lock, Color::rgb(0x1B1B1B).withAlpha(0.45f), 36).raycastTarget = false;
@@ -86,6 +95,12 @@ void buildRoomList(Scene& s, Object& menus, DataManager& dm, MultiplayerScript*&
         c.locked = &lock;
         lock.setActive(false);
         rooms.multiplayerCardList.push_back(c);
+    }
+    if (withFriends) {
+        auto& b =
+            action(s, p, "FriendButton", "Play a friend", {0, top + 3.0f * step + high + 10.0f},
+                   {920, 100}, "art/ui/button_blue.svg", [&friends] { friends.show(); });
+        b.object().addComponent<ButtonNeedsInternet>();
     }
 }
 
@@ -172,6 +187,34 @@ void buildMatchmaking(Scene& s, DataManager& dm, FindingOpponent& fo) {
     label(s, pileButton, "Text", "Prize pot", 34, palette::textLight);
     fo.buttonCoinPile = &pileButton;
 
+    // Why there is no seat, in the server's words (two lines at most), under the status.
+    Object& reason =
+        element(s, &screen, "ReasonText", {0.5f, 0.0f}, {0, 410}, {940, 110}, {0.5f, 0.0f});
+    fo.reasonText = &text(reason, "", 36, palette::textLight, engine::FontStyle::Regular);
+    fo.reasonText->shrinkToFit = true;
+    reason.setActive(false);
+
+    // A private room of our own: the code to pass on, where the prize pot stands in the rooms.
+    Object& code = element(s, &screen, "CodeCard", {0.5f, 0.5f}, {0, 490}, {860, 460});
+    rounded(code, Color::rgb(0x000000).withAlpha(0.35f), 50).raycastTarget = false;
+    fo.codeTitle = &line(s, code, "CodeTitle", "", {0, 25}, {780, 60}, 40, palette::textLight,
+                         engine::FontStyle::Regular);
+    fo.codeText = &line(s, code, "CodeText", "", {0, 90}, {780, 130}, 112, palette::gold);
+    fo.codeLife = &line(s, code, "CodeLife", "", {0, 225}, {800, 50}, 30, Color::rgb(0xCFE3E1),
+                        engine::FontStyle::Regular);
+    fo.shareButton = &action(s, code, "ShareCodeButton", "Share code", {0, 285}, {420, 110},
+                             "art/ui/button_blue.svg", [&fo] { fo.shareCode(); })
+                          .object();
+    fo.newCodeButton = &action(s, code, "NewCodeButton", "New code", {0, 285}, {420, 110},
+                               "art/ui/button_green.svg", [&fo] { fo.newCode(); })
+                            .object();
+    // What the share said ("Copied"), for a moment, under its button.
+    fo.shareResult = &line(s, code, "ShareResult", "", {0, 402}, {800, 48}, 30, palette::gold,
+                           engine::FontStyle::Regular);
+    fo.shareResult->object().setActive(false);
+    fo.codeCard = &code;
+    code.setActive(false);
+
     // Low on the screen: the connection toast has the band between the prize pot and this.
     action(s, screen, "FindingHomeButton", "Home", {0, 1730}, {440, 140}, "art/ui/button_red.svg",
            [&fo] { fo.homeButtonAction(); });
@@ -232,6 +275,38 @@ void buildChat(Scene& s, DataManager& dm, OnlineHub& hub) {
     dm.keepWithHub(root);
 }
 
+// "Play a friend": make a code, or type a friend's and join. Its own root over the menus and the
+// matchmaking screen, under the connection views and the popups.
+void buildFriendPopup(Scene& s, DataManager& dm, FriendPopup& fp) {
+    Object& card = popupShell(s, nullptr, "FriendPopup", {940, 1180});
+    Object& root = *card.parent();
+    root.getComponent<engine::RectTransform>()->sortingOrder = 25;
+    root.addComponent<BannerClearance>().designHeight = 1600.0f;
+    fp.view = &root;
+    line(s, card, "FriendTitle", "Play a friend", {0, 40}, {820, 90}, 64, palette::textDark);
+    Object& make = element(s, &card, "MakeText", {0.5f, 0.0f}, {0, 150}, {820, 100}, {0.5f, 0.0f});
+    text(make, "Make a code and share it: your friend types it to join you.", 36, kMuted,
+         engine::FontStyle::Regular);
+    action(s, card, "MakeCodeButton", "Get a code", {0, 265}, {560, 130}, "art/ui/button_green.svg",
+           [&fp] { fp.makeCode(); });
+    Object& rule = element(s, &card, "Rule", {0.5f, 0.0f}, {0, 440}, {820, 4}, {0.5f, 0.0f});
+    rounded(rule, Color::rgb(0xE2D8C4), 2).raycastTarget = false;
+    line(s, card, "JoinText", "Got a code from a friend?", {0, 480}, {820, 60}, 40,
+         palette::textDark, engine::FontStyle::Regular);
+    fp.codeInput = &nameField(s, card, "CodeInput", {0, 570}, {600, 120}, "Friend's code");
+    fp.codeInput->characterLimit = 12;
+    Object& hint = element(s, &card, "CodeHint", {0.5f, 0.0f}, {0, 705}, {860, 100}, {0.5f, 0.0f});
+    fp.hint = &text(hint, "", 32, palette::danger, engine::FontStyle::Regular);
+    fp.hint->shrinkToFit = true;
+    action(s, card, "JoinCodeButton", "Join", {0, 820}, {560, 130}, "art/ui/button_blue.svg",
+           [&fp] { fp.joinCode(); });
+    action(s, card, "CloseFriendButton", "Close", {0, 1000}, {380, 130}, "art/ui/button_red.svg",
+           [&fp] { fp.hide(); });
+    // Through the rooms' own way in: the matchmaking screen, its Home and back key.
+    fp.openMatchmaking = [&dm] { dm.showFindingOpponent(0); };
+    dm.keepWithHub(root);
+}
+
 void buildConnectionViews(Scene& s, DataManager& dm, DisconnectedChecker& dc, Object& rooms) {
     // Over the board and the matchmaking screen, under the popups.
     Object& root = fill(s, nullptr, "ConnectionViews");
@@ -289,8 +364,11 @@ void buildOnlineViews(Scene& s, Object& menus, DataManager& dm) {
     auto& hub = hubObject.addComponent<OnlineHub>();
     auto& fo = hubObject.addComponent<FindingOpponent>();
     hub.findingOpponent = &fo;
-    buildRoomList(s, menus, dm, hub.rooms);
+    auto& friends = hubObject.addComponent<FriendPopup>();
+    friends.findingOpponent = &fo;
+    buildRoomList(s, menus, dm, hub.rooms, friends);
     buildMatchmaking(s, dm, fo);
+    if (netLink::configured()) buildFriendPopup(s, dm, friends);
     buildChat(s, dm, hub);
     auto& watch = hubObject.addComponent<DisconnectedChecker>();
     hub.connectionWatch = &watch;

@@ -37,6 +37,10 @@ inline constexpr int kServerShutdown = 4001;
 inline constexpr int kWithError = 4002;
 inline constexpr int kFailedToReconnect = 4003;
 inline constexpr int kMayTryReconnect = 4010;
+// Our server's own: more frames in a second than it takes (a drop: the seat is held), and the
+// seat taken by another connection with this player's token (the match goes on there).
+inline constexpr int kFlooded = 4100;
+inline constexpr int kTakenOver = 4101;
 }  // namespace close_code
 
 // The largest frame we accept from a server: the board of a match is a few kilobytes.

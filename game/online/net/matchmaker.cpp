@@ -1,5 +1,6 @@
 #include "game/online/net/matchmaker.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace quorvel::net {
@@ -89,12 +90,28 @@ std::optional<Endpoint> parseEndpoint(const std::string& url, std::string* why) 
     return e;
 }
 
+std::optional<std::string> readCode(std::string_view typed) {
+    if (typed.size() > 32) return std::nullopt;
+    std::string code;
+    for (const char c : typed) {
+        if (c == ' ' || c == '-' || c == '\t') continue;
+        const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (kCodeAlphabet.find(up) == std::string_view::npos) return std::nullopt;
+        code.push_back(up);
+    }
+    if (code.size() != kCodeLength) return std::nullopt;
+    return code;
+}
+
 engine::HttpRequest seatRequest(const Endpoint& server, const std::string& method,
                                 const std::string& roomName, const nlohmann::json& options) {
     engine::HttpRequest r;
     r.method = "POST";
-    r.url = server.httpBase() + "/matchmake/" + method + "/" + escape(roomName);
-    r.body = options.dump();
+    r.url = method.rfind("private/", 0) == 0
+                ? server.httpBase() + "/" + method
+                : server.httpBase() + "/matchmake/" + method + "/" + escape(roomName);
+    // A name cut or stored badly may hold broken UTF-8: it goes as U+FFFD, never as an error.
+    r.body = options.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     r.timeoutMs = 10000;
     r.maxResponseBytes = kMaxSeatAnswerBytes;
     return r;
@@ -133,6 +150,19 @@ MatchmakeResult readSeatAnswer(const engine::HttpResponse& answer, const std::st
         return result;
     }
     if (method == "reconnect") seat.reconnectionToken = field(options, "reconnectionToken");
+    if (method == "private/create") {
+        // The code is shown to the player and passed on to a friend: only one of ours will do.
+        const auto code = readCode(field(j, "code"));
+        if (!code || *code != field(j, "code")) {
+            result.error = "the server's private room came without a code";
+            return result;
+        }
+        seat.privateCode = *code;
+        const auto life = j.find("codeSeconds");
+        if (life != j.end() && life->is_number_integer() && life->get<long long>() > 0 &&
+            life->get<long long>() <= 86400)
+            seat.codeSeconds = life->get<int>();
+    }
     result.seat = std::move(seat);
     return result;
 }

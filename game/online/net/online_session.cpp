@@ -2,14 +2,12 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/pref_store.h"
+#include "game/online/net/colyseus_wire.h"
 
 namespace quorvel::net {
 
 namespace {
 
-// The server's matchmaking codes for a seat that is gone: no such room, or the hold ran out.
-constexpr int kNoSuchRoom = 522;
-constexpr int kSeatExpired = 524;
 // Seconds between two tries to take a dropped seat back.
 constexpr float kRetrySeconds = 1.0f;
 
@@ -68,11 +66,39 @@ void OnlineSession::setState(State s) {
     if (onState_) onState_(s);
 }
 
-void OnlineSession::find(const std::string& roomType, const nlohmann::json& joinOptions) {
-    roomType_ = roomType;
+void OnlineSession::fail(std::string why, int code, Loss loss) {
+    failure_ = std::move(why);
+    failureCode_ = code;
+    loss_ = loss;
+    setState(State::Failed);
+}
+
+void OnlineSession::start(Kind kind, const nlohmann::json& joinOptions) {
+    kind_ = kind;
     joinOptions_ = joinOptions;
+    seatTries_ = 0;
+    askAgain_ = false;
+    privateCode_.clear();
+    codeSeconds_ = 0;
+    codeExpired_ = false;
     setState(State::Searching);
     connect(false);
+}
+
+void OnlineSession::find(const std::string& roomType, const nlohmann::json& joinOptions) {
+    roomType_ = roomType;
+    start(Kind::Room, joinOptions);
+}
+
+void OnlineSession::createPrivate(const nlohmann::json& joinOptions) {
+    roomType_ = "private";
+    start(Kind::MakeCode, joinOptions);
+}
+
+void OnlineSession::joinPrivate(const std::string& code, const nlohmann::json& joinOptions) {
+    roomType_ = "private";
+    typedCode_ = code;
+    start(Kind::FriendsCode, joinOptions);
 }
 
 bool OnlineSession::hasStoredSeat(const std::string& serverUrl) {
@@ -100,6 +126,7 @@ bool OnlineSession::resumeStored() {
     if (text(j, "server") != serverUrl_) return false;
     token_ = text(j, "token");
     roomType_ = text(j, "room");
+    kind_ = roomType_ == "private" ? Kind::FriendsCode : Kind::Room;
     matchId_ = text(j, "matchId");
     seat_ = j.contains("seat") && j["seat"].is_number_integer() ? j["seat"].get<int>() : 0;
     engine::log::info("online: taking back the seat of match ", matchId_);
@@ -117,8 +144,20 @@ void OnlineSession::connect(bool reconnecting) {
     if (reconnecting) {
         tryRunning_ = true;
         conn_->reconnect(token_);
-    } else {
-        conn_->joinOrCreate(roomType_, joinOptions_);
+        return;
+    }
+    ++seatTries_;
+    askAgain_ = false;
+    switch (kind_) {
+        case Kind::Room:
+            conn_->joinOrCreate(roomType_, joinOptions_);
+            break;
+        case Kind::MakeCode:
+            conn_->createPrivate(joinOptions_);
+            break;
+        case Kind::FriendsCode:
+            conn_->joinPrivate(typedCode_, joinOptions_);
+            break;
     }
 }
 
@@ -130,6 +169,42 @@ void OnlineSession::storeSeat() {
                                                                      {"matchId", matchId_},
                                                                      {"seat", seat_}}
                                                           .dump());
+}
+
+void OnlineSession::read(const std::string& type, const nlohmann::json& p) {
+    if (type == "start" && p.is_object()) {
+        const auto seat = p.find("seat");
+        const auto id = p.find("matchId");
+        seat_ = seat != p.end() && seat->is_number_integer() ? seat->get<int>() : 0;
+        matchId_ = id != p.end() && id->is_string() ? id->get<std::string>() : "";
+        storeSeat();
+        setState(State::Playing);
+    } else if (type == "turn" && p.is_object()) {
+        const auto n = p.find("shotNo");
+        if (n != p.end() && n->is_number_integer()) turnShotNo_ = n->get<int>();
+        if (shotsClosed_ && turnShotNo_ != closedShotNo_) {
+            shotsClosed_ = false;
+            engine::log::info("online: a new turn; shots are taken again");
+        }
+    } else if (type == "end") {
+        forgetStoredSeat();
+        setState(State::Over);
+    } else if (type == "expired") {
+        // Then the room closes (4000): that close is the end of the search.
+        codeExpired_ = true;
+    } else if (type == "refused") {
+        // The server's words as they came: text that is not UTF-8 is logged replaced.
+        engine::log::warn("online: the server refused our ",
+                          p.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        const auto what = p.is_object() ? p.find("what") : p.end();
+        const auto why = p.is_object() ? p.find("reason") : p.end();
+        if (what != p.end() && *what == "shoot" && why != p.end() && why->is_string() &&
+            why->get<std::string>().rfind(kShotCapReason, 0) == 0) {
+            shotsClosed_ = true;
+            closedShotNo_ = turnShotNo_;
+            engine::log::warn("online: no more shots this turn; waiting for the next");
+        }
+    }
 }
 
 void OnlineSession::handle(const RoomEvent& e) {
@@ -144,23 +219,16 @@ void OnlineSession::handle(const RoomEvent& e) {
                 // The server sends the board again; until then we wait as at the start.
                 setState(matchId_.empty() ? State::Waiting : State::Playing);
             } else {
+                if (kind_ == Kind::MakeCode) {
+                    privateCode_ = conn_->privateCode();
+                    codeSeconds_ = conn_->codeSeconds();
+                    engine::log::info("online: private room made; its code is ", privateCode_);
+                }
                 setState(State::Waiting);
             }
             break;
         case RoomEvent::Kind::Message:
-            if (e.type == "start" && e.payload.is_object()) {
-                const auto seat = e.payload.find("seat");
-                const auto id = e.payload.find("matchId");
-                seat_ = seat != e.payload.end() && seat->is_number_integer() ? seat->get<int>() : 0;
-                matchId_ = id != e.payload.end() && id->is_string() ? id->get<std::string>() : "";
-                storeSeat();
-                setState(State::Playing);
-            } else if (e.type == "end") {
-                forgetStoredSeat();
-                setState(State::Over);
-            } else if (e.type == "refused") {
-                engine::log::warn("online: the server refused our ", e.payload.dump());
-            }
+            read(e.type, e.payload);
             if (onMessage_) onMessage_(e.type, e.payload);
             break;
         case RoomEvent::Kind::Failed:
@@ -168,17 +236,24 @@ void OnlineSession::handle(const RoomEvent& e) {
                 tryRunning_ = false;
                 if (e.code == kNoSuchRoom || e.code == kSeatExpired) {
                     forgetStoredSeat();
-                    lostToInactivity_ = true;
-                    failure_ = e.text;
-                    setState(State::Failed);
+                    fail(e.text, e.code, Loss::Inactivity);
                 } else {
-                    retryIn_ = kRetrySeconds;  // the network may still be down: try again
+                    // No answer, or a 5xx that says nothing about the seat: try again while the
+                    // server may still hold it.
+                    retryIn_ = kRetrySeconds;
                 }
                 break;
             }
             if (state_ == State::Over || state_ == State::Failed) break;
-            failure_ = e.text.empty() ? "the server gave no seat" : e.text;
-            setState(State::Failed);
+            if (state_ == State::Searching &&
+                (e.code == kTooManySeats || e.code == kSeatUnhandled) && seatTries_ < kSeatTries) {
+                askAgain_ = true;
+                retryIn_ = kRetrySeconds * static_cast<float>(seatTries_);
+                engine::log::warn("online: the server is busy (", e.code, "); asking again in ",
+                                  retryIn_, " s");
+                break;
+            }
+            fail(e.text.empty() ? "the server gave no seat" : e.text, e.code);
             break;
         case RoomEvent::Kind::Dropped:
             if (state_ == State::Over || state_ == State::Failed) break;
@@ -196,20 +271,32 @@ void OnlineSession::handle(const RoomEvent& e) {
         case RoomEvent::Kind::Left:
             if (state_ == State::Over || state_ == State::Failed) break;
             forgetStoredSeat();
-            failure_ = "the server closed the seat (" + std::to_string(e.code) + ")";
-            setState(State::Failed);
+            if (e.code == close_code::kTakenOver) {
+                engine::log::warn("online: the seat was taken by another connection of ours");
+                fail(kMovedAwayText, e.code, Loss::MovedAway);
+            } else if (e.code == close_code::kServerShutdown) {
+                fail("the server is stopping", e.code, Loss::ServerStopped);
+            } else if (codeExpired_) {
+                fail("the code " + privateCode_ + " ran out before a friend joined", e.code,
+                     Loss::CodeExpired);
+            } else {
+                fail("the server closed the seat (" + std::to_string(e.code) + ")", e.code);
+            }
             break;
     }
 }
 
 void OnlineSession::update(float dt) {
+    if (state_ == State::Searching && askAgain_) {
+        retryIn_ -= dt;
+        if (retryIn_ <= 0.0f) connect(false);
+        return;
+    }
     if (state_ != State::Reconnecting) return;
     awayFor_ += dt;
     if (awayFor_ > kSeatHoldSeconds + 10.0f) {
         forgetStoredSeat();
-        lostToInactivity_ = true;
-        failure_ = "the seat could not be taken back in time";
-        setState(State::Failed);
+        fail("the seat could not be taken back in time", 0, Loss::Inactivity);
         return;
     }
     if (tryRunning_) return;
@@ -217,10 +304,15 @@ void OnlineSession::update(float dt) {
     if (retryIn_ <= 0.0f) connect(true);
 }
 
-void OnlineSession::shoot(int shotNo, double place, double heading, double thrust) {
-    if (!conn_) return;
+bool OnlineSession::shoot(int shotNo, double place, double heading, double thrust) {
+    if (!conn_) return false;
+    if (shotsClosed_) {
+        engine::log::info("online: shot ", shotNo, " not sent: this turn takes no more");
+        return false;
+    }
     conn_->send("shoot",
                 {{"shotNo", shotNo}, {"place", place}, {"heading", heading}, {"thrust", thrust}});
+    return true;
 }
 
 void OnlineSession::chat(int smiley) {
@@ -233,6 +325,7 @@ void OnlineSession::resync() {
 
 void OnlineSession::leave() {
     forgetStoredSeat();
+    askAgain_ = false;
     if (conn_) conn_->leave();
 }
 

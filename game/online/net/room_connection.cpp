@@ -13,7 +13,8 @@ bool lostConnection(int code) {
     return code == engine::kCloseAbnormal || code == engine::kCloseGoingAway ||
            code == 1005 /* a close frame without a code */ ||
            code == engine::kCloseTooBig /* we cut a frame over our limit */ ||
-           code == close_code::kMayTryReconnect;
+           code == close_code::kMayTryReconnect ||
+           code == close_code::kFlooded /* the server held the seat: we sent too much */;
 }
 
 }  // namespace
@@ -37,6 +38,16 @@ void RoomConnection::reconnect(const std::string& token) {
                                                         ? std::string()
                                                         : token.substr(colon + 1)}};
     start("reconnect", colon == std::string::npos ? token : token.substr(0, colon), options);
+}
+
+void RoomConnection::createPrivate(const nlohmann::json& options) {
+    start("private/create", "", options);
+}
+
+void RoomConnection::joinPrivate(const std::string& code, const nlohmann::json& options) {
+    nlohmann::json body = options;
+    body["code"] = code;
+    start("private/join", "", std::move(body));
 }
 
 void RoomConnection::start(std::string method, std::string roomName, nlohmann::json options) {
@@ -64,6 +75,8 @@ void RoomConnection::seatAnswered(const engine::HttpResponse& answer) {
     }
     roomId_ = mm.seat->roomId;
     sessionId_ = mm.seat->sessionId;
+    privateCode_ = mm.seat->privateCode;
+    codeSeconds_ = mm.seat->codeSeconds;
     engine::WebSocketEvents events;
     events.onMessage = [this](std::span<const std::uint8_t> bytes) { received(bytes); };
     events.onClose = [this](int code, const std::string& reason) { closed(code, reason); };

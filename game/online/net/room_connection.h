@@ -51,6 +51,10 @@ class RoomConnection {
     void joinOrCreate(const std::string& roomName, const nlohmann::json& options);
     // token: roomId:reconnectionToken, as reconnectionToken() gives it.
     void reconnect(const std::string& token);
+    // A private room of our own, whose code privateCode() gives once the seat's answer came; or
+    // the seat in a friend's, by the code as typed.
+    void createPrivate(const nlohmann::json& options);
+    void joinPrivate(const std::string& code, const nlohmann::json& options);
 
     void send(const std::string& type, const nlohmann::json& payload);
     // The raw bytes of one WebSocket message (for tests of what a server refuses).
@@ -64,6 +68,8 @@ class RoomConnection {
     std::string reconnectionToken() const;
     const std::string& roomId() const { return roomId_; }
     const std::string& sessionId() const { return sessionId_; }
+    const std::string& privateCode() const { return privateCode_; }
+    int codeSeconds() const { return codeSeconds_; }
     bool joined() const { return joined_; }
     bool finished() const { return finished_; }
 
@@ -94,6 +100,8 @@ class RoomConnection {
     int errorCode_ = 0;         // the server's ERROR frame, if one came
     std::string connectError_;  // why the seat was refused before it was ours
     std::string roomId_, sessionId_, token_;
+    std::string privateCode_;
+    int codeSeconds_ = 0;
 };
 
 }  // namespace quorvel::net
