@@ -352,11 +352,12 @@ void FindingOpponent::homeButtonAction() {
 
 void FindingOpponent::cancelInvokesAndExit() {
     cancelInvoke();
-    // Leaving before the match starts gives the seat up; after the match there is none.
-    if (realSearch_ && !realFound_) netLink::leave();
+    const bool overBoard = isGameOver;
+    // Leaving before the board opens gives the seat up, in the 3 s after the opponent was named
+    // too (the match would start on the server without us); after the match there is none.
+    if (realSearch_ && !overBoard) netLink::leave();
     realSearch_ = false;
     if (matchingSource) matchingSource->stop();
-    const bool overBoard = isGameOver;
     isGameOver = false;
     if (!flow) return;
     flow->backButtonAction();

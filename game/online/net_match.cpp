@@ -83,8 +83,14 @@ void configure(const net::Endpoint& server, const std::string& url) {
 
 void forgetServer() {
     close();
-    link().server.reset();
-    link().url.clear();
+    // Nothing of a match on that server is left for the next one to find.
+    Link& l = link();
+    l.server.reset();
+    l.url.clear();
+    l.started = nullptr;
+    l.ending.reset();
+    l.shots = nlohmann::json::array();
+    l.paced = false;
 }
 
 bool configured() {
@@ -350,6 +356,7 @@ bool NetMatch::judge() {
     Judgement j = std::move(judged_.front());
     judged_.pop_front();
     GameManager& gm = *gameManager;
+    if (j.refusedShot) banner("Shot refused: shoot again");
     board_ = j.board;
     layBoard(j.board);
     if (j.outcome.is_object()) {
@@ -484,7 +491,6 @@ void NetMatch::handle(const std::string& type, const nlohmann::json& p) {
                 // The referee would not take it: that shot never happened, and the turn (on the
                 // clock it had) is ours again on the board as it was.
                 judged_.push_back({*board_, nullptr, seat_, true});
-                banner("Shot refused: shoot again");
                 if (waitingForJudgement_ && gm.turnPhase() == TurnPhase::Scoring)
                     gm.changePlayerTurn(false);
             }

@@ -34,6 +34,8 @@ namespace netLink {
 
 // The server the Online screen plays on; without one the rooms are simulated.
 void configure(const net::Endpoint& server, const std::string& url);
+// No server any more, and nothing of its matches kept (the session, its messages, its last
+// `start` and ending).
 void forgetServer();
 bool configured();
 const std::string& serverUrl();

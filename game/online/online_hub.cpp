@@ -30,14 +30,17 @@ void ask(CHAT_TYPE why) {
 void OnlineHub::awake() {
     if (!crossScene().claimHub(*this)) return;
     // What online play adds to every match: a real match's remote side, and the chat.
-    matchHooks() = MatchHooks{
-        [](GameManager& match) -> RemoteMatch* {
-            if (!netLink::playing() && !netLink::started().is_object()) return nullptr;
-            auto& net = match.object().addComponent<NetMatch>();
-            net.gameManager = &match;
-            return net.setUp() ? &net : nullptr;
-        },
-        [](bool on) { onlineChat::show(on); }, [](CHAT_TYPE why) { onlineChat::ask(why); }};
+    matchHooks() = MatchHooks{[](GameManager& match) -> RemoteMatch* {
+                                  // A real match needs its seat: the `start` of a session closed
+                                  // since is no match.
+                                  if (!netLink::session() || !netLink::started().is_object())
+                                      return nullptr;
+                                  auto& net = match.object().addComponent<NetMatch>();
+                                  net.gameManager = &match;
+                                  return net.setUp() ? &net : nullptr;
+                              },
+                              [](bool on) { onlineChat::show(on); },
+                              [](CHAT_TYPE why) { onlineChat::ask(why); }};
 }
 
 void OnlineHub::update() {
