@@ -11,16 +11,25 @@
 #      real match against a headless client: friendly room cards, the matchmaking screen, its
 #      drags on the striker, the board bit for bit on a referee of our own after every shot and
 #      the turn to the seat it names, the result screens, a killed window back in its match and
-#      one back too late told it lost, the second seat played from its own side (window_match.py;
-#      QUORVEL_SHOTS=dir keeps its pictures).
+#      one back too late told it lost, the second seat played from its own side; then friends by
+#      code: a wrong code and the right one typed into Play a friend, the match moved to another
+#      device, a code of its own shared, run out, made anew and joined (window_match.py;
+#      QUORVEL_SHOTS=dir keeps its pictures);
+#   6. friends by code: a private room made by one headless client and played to its end with a
+#      friend who typed its code (small letters, a space), refused for a third player, a wrong
+#      code, a code that ran out (the maker told so) and one whose maker left, and malformed
+#      private options refused before anything starts;
+#   7. the same stored seat started in a second headless client takes the match over: the first
+#      ends saying the match goes on on the other device, the second plays it to its end.
 # Nothing is skipped: a missing node or server packages fail with the reason.
 #
-#   online_match_test.sh <quorvel binary> <online_room_live binary> [sections (default: 1 2 3 4 5)]
-# (ctest runs 1 to 4 as online_match and 5, which takes minutes of real time, as online_window_match)
+#   online_match_test.sh <quorvel binary> <online_room_live binary> [sections (default: 1 to 7)]
+# (ctest runs all but 5 as online_match, and 5, which takes minutes of real time, as
+# online_window_match)
 set -uo pipefail
 bin=$(realpath "$1")
 live=$(realpath "$2")
-sections=" ${3:-1 2 3 4 5} "
+sections=" ${3:-1 2 3 4 5 6 7} "
 want() { [[ $sections == *" $1 "* ]]; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-online-XXXXXX")
@@ -53,12 +62,12 @@ fi
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
-# start_server NAME HOLD_SECONDS: sets $url
+# start_server NAME HOLD_SECONDS [VAR=VALUE...]: sets $url
 start_server() {
   local name=$1 hold=$2 port
   port=$(free_port)
-  (cd "$root/server" && PORT=$port HOST=127.0.0.1 MATCH_SEED=7 SEAT_HOLD_SECONDS=$hold \
-    QUORVEL_BIN=$bin exec node src/index.js >"$work/$name.log" 2>&1) &
+  (cd "$root/server" && exec env PORT=$port HOST=127.0.0.1 MATCH_SEED=7 SEAT_HOLD_SECONDS=$hold \
+    QUORVEL_BIN=$bin "${@:3}" node src/index.js >"$work/$name.log" 2>&1) &
   pids+=($!)
   for _ in $(seq 1 150); do
     grep -q '"event":"listening"' "$work/$name.log" 2>/dev/null && { url=ws://127.0.0.1:$port; return; }
@@ -67,12 +76,13 @@ start_server() {
   fail "the server $name did not start listening within 15 s"
 }
 
-# client NAME SEED: a headless client in the background, its pid in $cpid; its data in NAME.data
+# client NAME SEED [OPTIONS...]: a headless client in the background, its pid in $cpid; its data
+# in NAME.data
 client() {
   local name=$1 seed=$2
   mkdir -p "$work/$name.data"
   "$bin" --server "$url" --mode online --room 1 --autoplay --headless --seed "$seed" \
-    --data-dir "$work/$name.data" >>"$work/$name.out" 2>>"$work/$name.err" &
+    --data-dir "$work/$name.data" "${@:3}" >>"$work/$name.out" 2>>"$work/$name.err" &
   cpid=$!
   pids+=($cpid)
 }
@@ -97,6 +107,8 @@ pair() {
 check() { python3 - "$@" <<'PY' || exit 1
 import json, sys
 mode, log, outs = sys.argv[1], sys.argv[2], sys.argv[3:]
+if mode == "refused":
+    outs = outs[:1]
 def last_line(path):
     lines = [l for l in open(path).read().splitlines() if l.strip()]
     if not lines:
@@ -129,6 +141,40 @@ if mode in ("full", "rejoin"):
         need(max(a["reconnects"], b["reconnects"]) >= 1, "the restarted client took its seat back")
     print(f"online_match: {mode}: match {end['match']}, {end['shots']} shots, winner {end['winner']}, "
           f"tallies {end['tallies']}, shot round trip p50 {a['rttMs']['p50']:.1f} ms p99 {a['rttMs']['p99']:.1f} ms")
+elif mode == "private":
+    maker, friend = res
+    need(len(ends) == 1 and ends[0]["reason"] == "score", "the server played one private match out")
+    end = ends[0]
+    need(maker["matchId"] == friend["matchId"] == end["match"], "both played the code's match")
+    need(maker.get("private") and friend.get("private"), "both say the match was private")
+    need({maker["seat"], friend["seat"]} == {1, 2}, "maker and friend held both seats")
+    need(maker["winner"] == friend["winner"] == end["winner"], "the same winner as the referee's")
+    need(maker["posBits"] == friend["posBits"] and maker["tallies"] == end["tallies"],
+         "both hold the referee's end of the match")
+    need(maker["disagreements"] == friend["disagreements"] == 0, "every shot agreed with the referee")
+    print(f"online_match: private: code {maker.get('code')}, match {end['match']}, {end['shots']} shots, "
+          f"winner {end['winner']}")
+elif mode == "refused":
+    # refused WANT OUT: the client's line says the server's words and it exited 1
+    r = res[0]
+    want = sys.argv[-1]
+    need(r.get("error") == want, f"the refusal is the server's words: {want!r}")
+    need("winner" not in r and r["shots"] == 0, "no match was played")
+    print(f"online_match: refused as the server says: {want}")
+elif mode == "takeover":
+    old, new, other = res
+    need(len(ends) == 1 and ends[0]["reason"] == "score", "the match went on to its end")
+    end = ends[0]
+    need(old.get("movedAway") is True and old.get("error") == "This match goes on on your other device",
+         "the first client says the match goes on on the other device")
+    need(old["matchId"] == new["matchId"] == other["matchId"] == end["match"], "one match throughout")
+    need(new["seat"] == old["seat"] and new["reconnects"] >= 1, "the second client took the same seat")
+    need(new["winner"] == other["winner"] == end["winner"] and new["posBits"] == other["posBits"],
+         "the second client and the other player end the same, as the referee")
+    moved = [json.loads(l) for l in open(log) if '"taken_over"' in l]
+    need(len(moved) == 1, "the server logged one takeover")
+    print(f"online_match: takeover: match {end['match']} moved from one client to the other, "
+          f"{end['shots']} shots, winner {end['winner']}")
 elif mode == "away":
     stayer, returner = res
     need(len(ends) == 1 and ends[0]["reason"] == "inactivity", "the server ended the match by inactivity")
@@ -199,9 +245,102 @@ fi
 
 # ---- 5. a real match in the game's window
 if want 5; then
-start_server window 5
+start_server window 5 PRIVATE_CODE_SECONDS=8
 python3 "$root/tests/online/window_match.py" "$bin" "$url" "$work/window.log" 5 "$work" \
-  "${QUORVEL_SHOTS:-}" ||
+  "${QUORVEL_SHOTS:-}" 8 ||
   fail "the match in the game's window failed (see above)"
+fi
+# ---- 6. friends by code
+# code_of NAME: the code the client printed first, once it did
+code_of() {
+  for _ in $(seq 1 200); do
+    local c
+    c=$(python3 -c 'import json,sys
+for l in open(sys.argv[1]):
+    if "privateCode" in l: print(json.loads(l)["privateCode"]); break' "$work/$1.out" 2>/dev/null)
+    [[ -n $c ]] && { echo "$c"; return; }
+    sleep 0.05
+  done
+  fail "$1 printed no code within 10 s"
+}
+# refused NAME WANT: the client exited 1 with the server's words WANT
+refused() {
+  wait "$cpid"
+  local rc=$?
+  ((rc == 1)) || fail "$1 exited with $rc, not 1"
+  check refused "$work/$srv.log" "$work/$1.out" "$2"
+}
+if want 6; then
+start_server private 60 PRIVATE_CODE_SECONDS=4
+srv=private
+# Malformed private options are refused before anything starts.
+for args in "--private join --code 12" "--private join" "--code K7PX3M" "--private create --code K7PX3M" \
+            "--private maybe"; do
+  # shellcheck disable=SC2086
+  "$bin" --server "$url" --mode online --autoplay --headless $args --data-dir "$work/bad.data" \
+    >"$work/bad.out" 2>"$work/bad.err"
+  rc=$?
+  ((rc != 0)) || fail "'$args' was not refused"
+  grep -q -- '--private\|--code' "$work/bad.err" || fail "'$args' was refused without saying why: $(cat "$work/bad.err")"
+  [[ ! -s $work/bad.out ]] || fail "'$args' started a match"
+done
+"$bin" --server "$url" --mode online --private join --code 12 --autoplay --headless \
+  --data-dir "$work/bad.data" 2>"$work/bad.err"
+grep -qx "quorvel: --code must be a friend's code of 6 letters and digits (no 0, O, 1 or I), not '12'" \
+  "$work/bad.err" || fail "a malformed code: $(cat "$work/bad.err")"
+echo "online_match: malformed private options refused before anything started"
+# Made, typed by a friend in small letters with a space, played to its end; a third is refused.
+client m6 41 --private create; maker=$cpid
+code=$(code_of m6)
+typed="$(tr 'A-Z' 'a-z' <<<"${code:0:3}") ${code:3}"
+client f6 42 --private join --code "$typed"; friend=$cpid
+wait_playing f6
+client t6 43 --private join --code "$code"
+refused t6 "this room already has two players"
+client w6 44 --private join --code "$([[ $code == 222222 ]] && echo 333333 || echo 222222)"
+refused w6 "no room has this code: check it with your friend"
+wait "$maker" || fail "the maker exited with $?"
+wait "$friend" || fail "the friend exited with $?"
+check private "$work/private.log" "$work/m6.out" "$work/f6.out"
+# Made and never answered: the maker is told when it runs out, and the code is refused after.
+client x6 45 --private create; maker=$cpid
+code=$(code_of x6)
+wait "$maker"
+rc=$?
+((rc == 1)) || fail "the maker whose code ran out exited with $rc"
+python3 - "$work/x6.out" "$code" <<'PY' || fail "the maker was not told its code ran out"
+import json, sys
+r = json.loads(open(sys.argv[1]).read().splitlines()[-1])
+sys.exit(0 if r.get("codeExpired") and r.get("error") == f"the code {sys.argv[2]} ran out before a friend joined" else 1)
+PY
+client e6 46 --private join --code "$code"
+refused e6 "this code has expired: ask your friend for a new one"
+# Made, and its maker went away before the friend came.
+client y6 47 --private create; maker=$cpid
+code=$(code_of y6)
+wait_for y6 waiting
+kill -9 "$maker"
+wait "$maker" 2>/dev/null
+for _ in $(seq 1 100); do grep -q '"event":"room_disposed"' "$work/private.log" && \
+  [[ $(grep -c '"event":"room_disposed"' "$work/private.log") -ge 3 ]] && break; sleep 0.05; done
+client l6 48 --private join --code "$code"
+refused l6 "the friend who made this code left before you came"
+fi
+
+# ---- 7. the same seat started on another device takes the match over
+if want 7; then
+start_server takeover 60
+pair a7 51 b7 52
+wait_playing a7
+sleep 1
+# The second device: the first one's data, with its stored seat.
+cp -r "$work/a7.data" "$work/c7.data"
+client c7 51; p3=$cpid
+wait "$p1"
+rc=$?
+((rc == 1)) || fail "the client whose seat was taken over exited with $rc, not 1"
+wait "$p3" || fail "the client that took the seat over exited with $?"
+wait "$p2" || fail "client b7 exited with $?"
+check takeover "$work/takeover.log" "$work/a7.out" "$work/c7.out" "$work/b7.out"
 fi
 echo "online_match: sections${sections% } passed"

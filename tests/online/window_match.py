@@ -12,13 +12,19 @@ a drag on the striker for every shot of its own. Checked as it plays:
     ("YOU WON!" or "YOU LOST.."), the bot ending the same way;
   - a window killed mid-match and started again within the hold is back in the same match and
     plays on; one started again after the hold is told "Match Lost! Due to Inactivity".
-
   - Home on the matchmaking screen before anyone came gives the seat up;
+  - friends by code: "Play a friend" takes a typed code, says a wrong one is wrong in the server's
+    words and closes on the back key; the right code (typed in small letters) seats the window in
+    the headless client's private room, and the same seat started in another headless client
+    moves the match there ("This match goes on on your other device"); a code of the window's own
+    is shown, shared, runs out (the window says so), is made anew and brings the headless friend.
 
-  window_match.py <quorvel> <server url> <server log> <hold seconds> <work dir> <shots dir or "">
+  window_match.py <quorvel> <server url> <server log> <hold seconds> <work dir> <shots dir or ""> \
+    [code seconds of the server]
 """
 import json
 import os
+import shutil
 import signal
 import struct
 import subprocess
@@ -27,6 +33,7 @@ import time
 
 BIN, URL, SERVER_LOG = sys.argv[1], sys.argv[2], sys.argv[3]
 HOLD, WORK, SHOTS = float(sys.argv[4]), sys.argv[5], sys.argv[6]
+CODE_SECONDS = float(sys.argv[7]) if len(sys.argv) > 7 else 600.0
 procs = []
 
 
@@ -68,6 +75,12 @@ class Game:
     def texts(self):
         return [t["text"] for t in self.cmd(cmd="texts").get("texts", [])]
 
+    def text_of(self, name):
+        for t in self.cmd(cmd="texts").get("texts", []):
+            if t["object"] == name:
+                return t["text"]
+        return None
+
     def shown(self, name):
         r = self.cmd(cmd="find", object=name)
         return r.get("ok") and r.get("active") and r.get("visible", True)
@@ -107,11 +120,11 @@ class Game:
         self.p.wait(timeout=30)
 
 
-def bot(name, seed):
+def bot(name, seed, *extra):
     data = os.path.join(WORK, name + ".data")
     os.makedirs(data, exist_ok=True)
     p = subprocess.Popen([BIN, "--server", URL, "--mode", "online", "--room", "1", "--autoplay",
-                          "--headless", "--seed", str(seed), "--data-dir", data],
+                          "--headless", "--seed", str(seed), "--data-dir", data, *extra],
                          stdout=open(os.path.join(WORK, name + ".out"), "a"),
                          stderr=open(os.path.join(WORK, name + ".err"), "a"))
     procs.append(p)
@@ -398,5 +411,106 @@ res = json.loads(open(os.path.join(WORK, "bot2.out")).read().splitlines()[-1])
 if res.get("reason") != "inactivity" or res.get("winner") != res.get("seat"):
     fail(f"the bot that stayed did not win by inactivity: {res}")
 print("window_match: the window that came back too late was told \"Match Lost! Due to Inactivity\"")
+
+
+# ---------------------------------------------------------------- 3. a friend's code, then moved
+def code_of(name):
+    """The code a headless client printed, once it did."""
+    path = os.path.join(WORK, name + ".out")
+    end = time.time() + 15
+    while time.time() < end:
+        for line in open(path).read().splitlines() if os.path.exists(path) else []:
+            if "privateCode" in line:
+                return json.loads(line)["privateCode"]
+        time.sleep(0.05)
+    fail(f"{name} printed no code")
+
+
+def result_of(name):
+    return json.loads(open(os.path.join(WORK, name + ".out")).read().splitlines()[-1])
+
+
+g = Game("window3")
+g.cmd(cmd="prefs_set", key="tutorialShown", type="string", value="1")
+open_rooms(g)
+g.tap("FriendButton")
+g.until("the Play a friend popup", 5, lambda: g.shown("FriendPopup"))
+g.tap("CodeInput")
+g.cmd(cmd="type", text="zzzz22")
+g.tap("JoinCodeButton")
+g.until("a wrong code refused in the server's words", 10,
+        lambda: "no room has this code: check it with your friend" in g.texts())
+g.shot("friend_refused.png")
+g.cmd(cmd="back")
+g.wait(0.5)
+if g.shown("FriendPopup") or not g.shown("PlayRoomButton1"):
+    fail("the back key did not close the Play a friend popup alone")
+print("window_match: a wrong code was refused in the server's words; the back key closed the popup")
+maker = bot("friend3", 61, "--private", "create")
+code = code_of("friend3")
+g.tap("FriendButton")
+g.until("the Play a friend popup", 5, lambda: g.shown("FriendPopup"))
+g.tap("CodeInput")
+g.cmd(cmd="type", text=code[:3].lower() + " " + code[3:].lower(), backspaces=12)
+g.tap("JoinCodeButton")
+g.until("the friend named", 15, lambda: "OPPONENT FOUND" in g.texts() and "Bot61" in g.texts())
+st = g.until("the board of the friend's match", 15,
+             lambda: (lambda s: s and "online" in s and s)(g.state()))
+print(f"window_match: the code {code}, typed in small letters, seated the window in its friend's "
+      f"match {st['online']['matchId']}")
+# The same seat started on another device takes the match over.
+g.wait(1.0)
+shutil.copytree(os.path.join(WORK, "window3.data"), os.path.join(WORK, "device3.data"))
+other = bot("device3", 62)
+g.until("the match moved to the other device", 20,
+        lambda: "This match goes on on your other device" in g.texts())
+if "MATCH MOVED" not in g.texts() or "YOU LOST.." in g.texts() or "YOU WON!" in g.texts():
+    fail(f"the moved match's result screen: {g.texts()}")
+g.wait(1.0)
+g.shot("result_moved.png")
+maker.wait(timeout=120)
+other.wait(timeout=120)
+a, b = result_of("friend3"), result_of("device3")
+if a.get("matchId") != b.get("matchId") or a.get("winner") != b.get("winner") or \
+        b.get("seat") != st["online"]["seat"] or a.get("reason") != "score":
+    fail(f"the match did not go on to its end on the other device: {a} {b}")
+g.quit()
+print("window_match: the seat started on another device moved the match there, which played it "
+      "to its end; the window said so")
+
+# ---------------------------------------------------------------- 4. a code of its own
+g = Game("window4")
+g.cmd(cmd="prefs_set", key="tutorialShown", type="string", value="1")
+open_rooms(g)
+g.tap("FriendButton")
+g.until("the Play a friend popup", 5, lambda: g.shown("FriendPopup"))
+g.tap("MakeCodeButton")
+first = g.until("a code on the matchmaking screen", 10, lambda: g.text_of("CodeText"))
+g.tap("ShareCodeButton")
+if "Sharing is not available" not in g.texts():
+    fail(f"the share said nothing: {g.texts()}")
+g.shot("code.png")
+g.until("the code running out", CODE_SECONDS + 10, lambda: "CODE EXPIRED" in g.texts())
+if not any(first in t and "ran out" in t for t in g.texts()):
+    fail(f"the window does not say its code ran out: {g.texts()}")
+g.shot("code_expired.png")
+g.tap("NewCodeButton")
+second = g.until("a new code", 10, lambda: (lambda c: c if c and c != first else None)(
+    g.text_of("CodeText")))
+friend = bot("friend4", 63, "--private", "join", "--code", second)
+g.until("the friend named", 15, lambda: "OPPONENT FOUND" in g.texts() and "Bot63" in g.texts())
+g.until("the board of the window's own private match", 15,
+        lambda: (lambda s: s and "online" in s and s)(g.state()))
+g.wait(1.0)
+g.tap("PauseButton")
+g.tap("PauseHomeButton")
+friend.wait(timeout=60)
+r = result_of("friend4")
+if r.get("reason") != "forfeit" or r.get("winner") != r.get("seat") or not r.get("private"):
+    fail(f"the friend did not win the private match the window left: {r}")
+g.quit()
+print(f"window_match: the window's code {first} was shared and ran out, the new code {second} "
+      f"brought the friend, and leaving gave them the match")
 ref.p.stdin.write('{"cmd":"quit"}\n')
 ref.p.stdin.flush()
+
