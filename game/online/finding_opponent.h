@@ -61,7 +61,7 @@ class FindingOpponent : public engine::Component {
     engine::Object* crown1 = nullptr;
     engine::Object* crown2 = nullptr;
     engine::Object* coinLayer = nullptr;  // where the flying coins are made
-    SceneFlow* flow = nullptr;  // the menus: home, the board, back
+    SceneFlow* flow = nullptr;            // the menus: home, the board, back
     // Under the status line: why there is no seat, as the server put it.
     engine::Text* reasonText = nullptr;
     // A private room of our own: its code, how long it stays good, the share and new-code buttons
