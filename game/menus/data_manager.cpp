@@ -164,10 +164,6 @@ void DataManager::keepWithHub(engine::Object& root) {
         persistentRoots.push_back(&root);
 }
 
-void DataManager::SavePlayerData() {
-    crossScene().prefs().setString(Constants::KEY_PLAYER_DATA, playerData.toJson());
-}
-
 std::string DataManager::getAvatarImageForIndex(int index) const {
     return avatarPicture(index);
 }
@@ -363,11 +359,6 @@ void DataManager::showGameOverScreen() {
     if (uiManager) uiManager->showGameOverScreen();
 }
 
-void DataManager::hideFindingOpponent() {
-    show(global_Topbar.root, true);
-    show(findingOpponent, false);
-}
-
 void DataManager::enterRoomOnNextHome(int index) {
     nextHomeScreen_ = SCREEN_TYPE::FINDINGOPPONENT;
     nextRoom_ = index;
@@ -429,12 +420,6 @@ void DataManager::showAllLevelsComplete() {
     if (popupManager)
         popupManager->showMessagePopup("All Levels Complete", "You have completed every level",
                                        "New challenges are on their way", "OK");
-}
-
-void DataManager::initiateFbLogin() {
-    if (popupManager)
-        popupManager->showMessagePopup("Login Failed", "Unable to login to facebook",
-                                       "Please try again after few moments", "Sure");
 }
 
 void DataManager::showOnNextHome(SCREEN_TYPE screen, std::string title, std::string header,

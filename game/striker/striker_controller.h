@@ -137,7 +137,6 @@ class StrikerController : public engine::Component {
     void putAway();
     // Shown again at its spawn point, ready for the settle onto its baseline.
     void bringBack();
-    bool isPutAway() const { return putAway_; }
     // The share of the full shot the current thrust stands for: what the gauge shows.
     float powerShare() const { return pull.powerOf(thrust); }
 
