@@ -104,7 +104,7 @@ void DataManager::mendPlayerRecord() {
     auto blank = [](const std::string& name) {
         return name.find_first_not_of(" \t") == std::string::npos;
     };
-    auto picture = [this](const std::string& a) {
+    auto picture = [](const std::string& a) {
         return !a.empty() && a.size() <= 3 &&
                std::all_of(a.begin(), a.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
                std::stoi(a) < kAvatarCount;
