@@ -198,11 +198,12 @@ int autoplayHeadless(engine::App& app, const std::string& screenshot) {
 // The frames of a window (or headless steps) until it closes or `frames` have run.
 int runFrames(engine::App& app, int frames, const std::string& screenshot) {
 #ifdef __EMSCRIPTEN__
-    // The page's script drives the game through this driver; run() hands the frames to the
-    // browser and never comes back, so both stay alive with the page.
-    engine::AutomationDriver pageDriver(app);
-    connectDriver(pageDriver);
-    engine::attachWebPage(app, pageDriver);
+    // The page's script drives the game through this driver for as long as the page lives. run()
+    // hands the frames to the browser and never comes back, and the frames of the calls below
+    // main are given up when it leaves them, so the driver is on the heap and never freed.
+    auto* pageDriver = new engine::AutomationDriver(app);
+    connectDriver(*pageDriver);
+    engine::attachWebPage(app, *pageDriver);
 #endif
     int done = 0;
     app.run([&] { return frames >= 0 && ++done > frames; });

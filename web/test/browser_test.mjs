@@ -325,6 +325,7 @@ try {
     refusal = await page.eval('quorvel.refusal()');
     if (refusal === null) await new Promise((ok) => setTimeout(ok, 100));
   }
+  await screenshot('refused_390x844.png');
   const message = "quorvel: --log-level must be debug, info, warning or error, not 'loud'";
   const shown = await page.eval(`({ text: document.getElementById('loading-text').textContent,
     loading: getComputedStyle(document.getElementById('loading')).display,
