@@ -65,8 +65,9 @@ TEST(BuildJobs, AFigureThatIsNotAPositiveWholeNumberIsRefused) {
         SCOPED_TRACE(bad);
         const Answer a = jobs("", bad);
         EXPECT_EQ(a.exit, 2);
-        EXPECT_EQ(a.out, std::string("jobs: megabytes a job must be a positive whole number, not '") +
-                             bad + "'\n");
+        EXPECT_EQ(a.out,
+                  std::string("jobs: megabytes a job must be a positive whole number, not '") +
+                      bad + "'\n");
     }
 }
 
