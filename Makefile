@@ -1,5 +1,9 @@
 # The two commands of the README are `make run` and `make test`.
-JOBS ?= $(shell nproc)
+# Jobs side by side: the cores, and no more than the memory free as each build starts holds at
+# the megabytes one job of that build takes at its peak with room to spare (scripts/jobs.sh): the
+# sanitizer build 1500, the others 1000. JOBS=N sets one number for every step.
+JOBS ?=
+jobs = $(or $(JOBS),$(shell bash scripts/jobs.sh $(1)))
 ARGS ?=
 # Seconds each fuzz target runs in `make test` (`make fuzz` runs longer).
 FUZZ_SECONDS ?= 20
@@ -19,27 +23,28 @@ setup:
 
 build: setup
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(call jobs,1000)
 
 run: build
 	./build/quorvel $(ARGS)
 
 sanitize-build: setup
 	cmake --preset sanitize >/dev/null
-	cmake --build --preset sanitize -j $(JOBS)
+	cmake --build --preset sanitize -j $(call jobs,1500)
 
 # clang beside GCC: the game, the tools, every test and the fuzz targets; no benchmarks.
 clang-build: setup
 	cmake --preset clang >/dev/null
-	cmake --build --preset clang -j $(JOBS)
+	cmake --build --preset clang -j $(call jobs,1000)
 
 # The cheap check first, so a formatting slip fails in seconds rather than after the builds.
-# ctest runs the online end-to-end test too (tests/online/): it needs the server's packages.
+# ctest runs the online end-to-end tests too (tests/online/): they need the server's packages.
+# The long one in the game's window runs in the release build only (CMakePresets.json).
 test: format build server-deps sanitize-build clang-build
-	ctest --preset release -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS)
-	ctest --preset clang -j $(JOBS)
-	JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+	ctest --preset release -j $(call jobs,1000)
+	ctest --preset sanitize -j $(call jobs,1500)
+	ctest --preset clang -j $(call jobs,1000)
+	JOBS=$(call jobs,1500) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 	$(MAKE) server-test
 	$(MAKE) test-web
 
@@ -50,7 +55,7 @@ format-fix:
 	bash scripts/check_format.sh --fix
 
 fuzz: clang-build
-	JOBS=$(JOBS) bash scripts/fuzz.sh 60
+	JOBS=$(call jobs,1500) bash scripts/fuzz.sh 60
 
 determinism-hash: build
 	bash scripts/determinism_hash.sh
@@ -66,7 +71,7 @@ bench: build
 .PHONY: web serve-web test-web
 WEB_PORT ?= 8080
 web:
-	JOBS=$(JOBS) bash scripts/web/build.sh build-web
+	JOBS=$(call jobs,1000) bash scripts/web/build.sh build-web
 
 serve-web: web
 	node web/serve.mjs build-web $(WEB_PORT)

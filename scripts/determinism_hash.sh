@@ -17,7 +17,7 @@ build="${1:-$root/build}"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   (cd "$root" && cmake --preset release >/dev/null)
 fi
-cmake --build "$build" --target test_determinism -j "${JOBS:-$(nproc)}" >/dev/null
+cmake --build "$build" --target test_determinism -j "${JOBS:-$(bash "$root/scripts/jobs.sh")}" >/dev/null
 
 run=("$build/tests/test_determinism" --gtest_filter='DeterminismHash.*' --gtest_brief=1)
 if ((update)); then

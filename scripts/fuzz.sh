@@ -12,7 +12,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 build="${FUZZ_BUILD_DIR:-$root/build-clang}"
-jobs="${JOBS:-$(nproc)}"
+jobs="${JOBS:-$(bash "$root/scripts/jobs.sh" 1500)}"
 
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds < 1)); then
   echo "fuzz: seconds must be a positive whole number, not '$seconds'" >&2

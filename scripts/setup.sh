@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libtweeny-dev libcli11-dev
+  libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   libcurl4-openssl-dev libwebsockets-dev libmsgpack-cxx-dev
   xvfb xauth xdotool

@@ -38,7 +38,7 @@ set_target_properties(SQLite::SQLite3 PROPERTIES
 # Header-only libraries: Debian's headers, seen through a folder of their own (never all of
 # /usr/include, whose C library is not the browser's).
 set(_web_headers "${CMAKE_BINARY_DIR}/headers")
-foreach(_h nlohmann glm tweeny CLI msgpack msgpack.hpp)
+foreach(_h nlohmann glm CLI msgpack msgpack.hpp)
   if(NOT EXISTS "/usr/include/${_h}")
     message(FATAL_ERROR "/usr/include/${_h} is missing: run scripts/setup.sh")
   endif()

@@ -3,7 +3,8 @@
 // the automation driver for the page's script.
 
 // Options from the address: ?mode=practice&seed=7 start straight into a match as --mode and
-// --seed do on the desktop. The picture is the size of the page's stage in CSS pixels.
+// --seed do on the desktop, ?log=debug is --log-level debug (the log is the console). The
+// picture is the size of the page's stage in CSS pixels.
 Module['arguments'] = (function () {
   var args = [];
   var stage = document.getElementById('stage');
@@ -11,12 +12,28 @@ Module['arguments'] = (function () {
   var h = Math.max(160, Math.round(stage ? stage.clientHeight : window.innerHeight));
   args.push('--size', w + 'x' + h);
   var query = new URLSearchParams(window.location.search);
-  ['mode', 'seed', 'level', 'difficulty', 'room'].forEach(function (name) {
+  var options = { mode: '--mode', seed: '--seed', level: '--level', difficulty: '--difficulty',
+                  room: '--room', log: '--log-level' };
+  Object.keys(options).forEach(function (name) {
     var v = query.get(name);
-    if (v !== null && /^[a-z0-9]{1,16}$/.test(v)) args.push('--' + name, v);
+    if (v !== null && /^[a-z0-9]{1,16}$/.test(v)) args.push(options[name], v);
   });
   return args;
 })();
+
+// Standard error goes to the console. Before the first frame, a line of it that is not the
+// log's ("[info] ...") is the game refusing an option of the address: the loading screen shows
+// that line and stops, where it would otherwise say "Loading" for ever.
+var quorvelRefusal = null;
+Module['printErr'] = function (text) {
+  console.warn(text);
+  if (quorvelRefusal !== null || quorvelFrames.first !== null || /^\[/.test(text)) return;
+  quorvelRefusal = text;
+  var label = document.getElementById('loading-text');
+  if (label) label.textContent = text;
+  var track = document.getElementById('loading-track');
+  if (track) track.style.display = 'none';
+};
 
 // Saved data: /data is the browser's IndexedDB, read in before main runs and written back after
 // every preference commit. One copy runs at a time; commits during it cause one more copy.
@@ -80,6 +97,7 @@ function quorvelNextFrame() {
 }
 
 Module['setStatus'] = function (text) {
+  if (quorvelRefusal !== null) return;
   var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
   var bar = document.getElementById('loading-bar');
   var label = document.getElementById('loading-text');
@@ -134,6 +152,8 @@ window.quorvel = {
   nextFrame: quorvelNextFrame,
   // Page clock (ms) of the first frame; null before it.
   firstFrame: function () { return quorvelFrames.first; },
+  // The line the game refused its options with; null when it started.
+  refusal: function () { return quorvelRefusal; },
   // Frame work times: start keeping them, or take (and stop keeping) those kept so far.
   keepFrameTimes: function () { quorvelFrames.keep = true; quorvelFrames.times = []; },
   takeFrameTimes: function () { quorvelFrames.keep = false; return quorvelFrames.times.splice(0); },

@@ -22,6 +22,10 @@ LogState& state() {
     return s;
 }
 
+constexpr std::size_t kRecentLines = 200;
+
+}  // namespace
+
 const char* levelName(LogLevel l) {
     switch (l) {
         case LogLevel::Debug: return "debug";
@@ -32,9 +36,11 @@ const char* levelName(LogLevel l) {
     return "?";
 }
 
-constexpr std::size_t kRecentLines = 200;
-
-}  // namespace
+std::optional<LogLevel> parseLevel(std::string_view name) {
+    for (LogLevel l : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+        if (name == levelName(l)) return l;
+    return std::nullopt;
+}
 
 void setLevel(LogLevel l) {
     std::lock_guard lock(state().mutex);

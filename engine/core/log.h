@@ -7,6 +7,7 @@
 // Arguments are streamed with operator<< (the toolchain has no std::format).
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ namespace log {
 
 void setLevel(LogLevel level);
 LogLevel level();
+// "debug", "info", "warning" or "error" (as the lines are marked) to the level; anything else
+// is none.
+std::optional<LogLevel> parseLevel(std::string_view name);
+const char* levelName(LogLevel level);
 // Also appends every line to `file` (created if missing). An empty path stops the file copy.
 void setFile(const std::filesystem::path& file);
 // Keeps stderr quiet below `level`; the file and the recent-lines buffer still get every line.

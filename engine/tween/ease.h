@@ -5,7 +5,8 @@
 // exactly 1 at t = 1 for every curve, so a finished tween always lands on its end value. In
 // between, the back and elastic curves overshoot; the bounce curves are kept inside [0, 1].
 //
-// Most curves are the classic easing equations as tweeny implements them. OutFlash is ours:
+// Most curves are the classic easing equations (Robert Penner's), evaluated in float exactly as the
+// game always has (EveryCurveGivesTheSameBitsItAlwaysHas keeps every bit). OutFlash is ours:
 //   - first half (t in [0, 0.5]): an out-quad sweep that reaches the end at t = 0.5;
 //   - second half: two flickers back toward the start, the first dipping to 0.8125 at t = 0.625,
 //     the second to 0.9375 at t = 0.875, touching the end at t = 0.75 and settling on it at 1.

@@ -193,13 +193,4 @@ void ColorManager::setRandomBoard() {
     setSprite(boardImg, picture(boardPictures_, boardImages, pick(boardImages.size(), true)));
 }
 
-void ColorManager::changeBackgroundColor() {
-    if (boardBgColor.empty()) return;
-    const int k = pick(boardBgColor.size(), false);
-    if (k == lastBgColor) return;
-    lastBgColor = currentBgColor;
-    currentBgColor = k;
-    if (auto c = engine::Color::parse("#" + boardBgColor[static_cast<std::size_t>(k)])) applyBackdrop(*c, false);
-}
-
 }  // namespace quorvel

@@ -69,7 +69,6 @@ public:
     void setRandomQueen();
     void setRandomStriker();
     void setRandomBoard();
-    void changeBackgroundColor();
 
     void onEnable() override;
 

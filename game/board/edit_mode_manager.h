@@ -67,10 +67,6 @@ class EditModeManager : public engine::Component {
     void coinEditSelected();
     void groundEditSelected();
     void boundaryEditSelected();
-    bool isStrikerSelected() const { return selected_ == Group::Striker; }
-    bool isCoinSelected() const { return selected_ == Group::Coin; }
-    bool isGroundSelected() const { return selected_ == Group::Ground; }
-    bool isBoundarySelected() const { return selected_ == Group::Boundary; }
 
     // Bound to the three sliders.
     void sliderBounceValuechange();

@@ -27,7 +27,7 @@ enum class SCREEN_TYPE {
 };
 enum class SCENE_ON { SPLASH = 0, HOME = 1, GAME = 2, GAMEOVER = 3 };
 enum class CONNECTION_STATE { DISCONNECTED = 0, CONNECTED = 1, CONNECTING = 2, UNKNOWN = 3 };
-enum class AD_STATUS { NONE = 0, CLOSED = 1, FALIED = 2, COMPLETED = 3 };
+enum class AD_STATUS { NONE = 0, CLOSED = 1, FAILED = 2, COMPLETED = 3 };
 enum class COIN_FLYER_TYPE { FINDING_OPPONENT = 0, COLLECTING_REWARD = 1 };
 
 const char* toString(GAME_MODE m);

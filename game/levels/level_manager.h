@@ -107,7 +107,6 @@ class LevelManager : public engine::Component {
     void setLevelsUICall();
     void launchLevelBtnAction(int slot);
     void showViewTargetView();
-    void hideWhichTargetView();
     void playSelectedLevel();
     void closeSelectedLevel();
 

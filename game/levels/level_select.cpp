@@ -153,10 +153,6 @@ void LevelManager::showViewTargetView() {
         crossScene().popups().opened(*whichTargetView.view, [this] { closeSelectedLevel(); });
 }
 
-void LevelManager::hideWhichTargetView() {
-    if (popupManager) popupManager->animatePopupAwayFromScreen(whichTargetView.view);
-}
-
 void LevelManager::playSelectedLevel() {
     if (host) whichTargetReadyAction(*host);
 }

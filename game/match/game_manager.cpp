@@ -396,8 +396,6 @@ void GameManager::toggleStriker(int player, bool v, bool sameShooter) {
     startStrikerSettle(player);
 }
 
-void GameManager::startStriker1Settle() { startStrikerSettle(1); }
-void GameManager::startStriker2Settle() { startStrikerSettle(2); }
 
 void GameManager::startStrikerSettle(int player) {
     engine::Object* control = player == 1 ? strikerController1 : strikerController2;

@@ -130,8 +130,6 @@ public:
     void changePlayerTurnPhase2();
     void toggleStriker1Value(bool v);
     void toggleStriker2Value(bool v);
-    void startStriker1Settle();
-    void startStriker2Settle();
     void showGameOverChallenges();
     // A real online match ended as the server says: `winner` won it (the result screen follows).
     void endRealMatch(TURN winner);

@@ -41,7 +41,6 @@ public:
 
     void UI_Update(bool isLaunch);
     void pauseClock() { isTimerPaused = true; }
-    void unpauseClock() { isTimerPaused = false; }
     void resetClock();
 
     void awake() override;

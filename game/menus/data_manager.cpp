@@ -104,7 +104,7 @@ void DataManager::mendPlayerRecord() {
     auto blank = [](const std::string& name) {
         return name.find_first_not_of(" \t") == std::string::npos;
     };
-    auto picture = [this](const std::string& a) {
+    auto picture = [](const std::string& a) {
         return !a.empty() && a.size() <= 3 &&
                std::all_of(a.begin(), a.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
                std::stoi(a) < kAvatarCount;
@@ -162,10 +162,6 @@ void DataManager::keepWithHub(engine::Object& root) {
         engine::Runtime::instance().dontDestroyOnLoad(root);
     else
         persistentRoots.push_back(&root);
-}
-
-void DataManager::SavePlayerData() {
-    crossScene().prefs().setString(Constants::KEY_PLAYER_DATA, playerData.toJson());
 }
 
 std::string DataManager::getAvatarImageForIndex(int index) const {
@@ -363,11 +359,6 @@ void DataManager::showGameOverScreen() {
     if (uiManager) uiManager->showGameOverScreen();
 }
 
-void DataManager::hideFindingOpponent() {
-    show(global_Topbar.root, true);
-    show(findingOpponent, false);
-}
-
 void DataManager::enterRoomOnNextHome(int index) {
     nextHomeScreen_ = SCREEN_TYPE::FINDINGOPPONENT;
     nextRoom_ = index;
@@ -429,12 +420,6 @@ void DataManager::showAllLevelsComplete() {
     if (popupManager)
         popupManager->showMessagePopup("All Levels Complete", "You have completed every level",
                                        "New challenges are on their way", "OK");
-}
-
-void DataManager::initiateFbLogin() {
-    if (popupManager)
-        popupManager->showMessagePopup("Login Failed", "Unable to login to facebook",
-                                       "Please try again after few moments", "Sure");
 }
 
 void DataManager::showOnNextHome(SCREEN_TYPE screen, std::string title, std::string header,

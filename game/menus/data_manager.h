@@ -113,7 +113,6 @@ class DataManager : public engine::Component, public LevelLaunchHost, public Sce
     // A root object that lives as long as the hub (moved out of its scene with the hub).
     void keepWithHub(engine::Object& root);
     void LoadPlayerData();
-    void SavePlayerData();
     std::string getAvatarImageForIndex(int index) const;
 
     // ---- screen switching ----
@@ -138,7 +137,6 @@ class DataManager : public engine::Component, public LevelLaunchHost, public Sce
     // ---- online rooms (the room list and the matchmaking screen live in game/online/) ----
     void showFindingOpponent(int index);
     void showMultiplayerGameOver() override;
-    void hideFindingOpponent();
     // The matchmaking screen is on the popup stack while shown: the back key leaves it.
     void backLeavesMatchmaking();
     // The next home scene opens room `index`'s matchmaking (the command line's --room).
@@ -146,7 +144,6 @@ class DataManager : public engine::Component, public LevelLaunchHost, public Sce
     void QuickLevelLaunch();
     // The message that every level with a layout has been beaten.
     void showAllLevelsComplete();
-    void initiateFbLogin();
     // Which screen the next home scene opens on, and a message popup to show over it (empty: none).
     void showOnNextHome(SCREEN_TYPE screen, std::string title = {}, std::string header = {},
                         std::string footer = {}) override;

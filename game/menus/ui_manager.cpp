@@ -51,15 +51,6 @@ void UI_Manager::fillNameInputs() {
         input_p2->setText(dm->playerData.guestName == "CPU" ? "" : dm->playerData.guestName);
 }
 
-void UI_Manager::startQuickMatch() {
-    auto& ls = crossScene().localStorage();
-    ls.resetLocalStorage();
-    if (DataManager* dm = hub()) dm->backButtonAction();
-    ls.game_Mode = GAME_MODE::LOCAL;
-    ls.selectedLevel = -1;
-    showGameScreen();
-}
-
 void UI_Manager::startPracticeMatch() {
     auto& ls = crossScene().localStorage();
     ls.resetLocalStorage();

@@ -29,7 +29,6 @@ class UI_Manager : public engine::Component {
     engine::Object* cpuFreeStyleMark = nullptr;
     engine::Object* cpuBlackWhiteMark = nullptr;
 
-    void startQuickMatch();
     void startPracticeMatch();
     void startAiMatch();
     void startLocalMultiplayer();

@@ -123,11 +123,6 @@ void ButtonBase::onPointerUp(const engine::PointerEvent&) {
         .setUnscaled(true);
 }
 
-void MiddleViewHandler::DisableAnimators() {
-    for (engine::Component* c : {levels, local, computer, online})
-        if (c) c->setEnabled(false);
-}
-
 void Txt_VersionSync::awake() {
     if (auto* t = object().getComponent<engine::Text>())
         t->text = std::string("Version: ") + kAppVersion;

@@ -93,7 +93,6 @@ class MiddleViewHandler : public engine::Component {
     engine::Component* local = nullptr;
     engine::Component* computer = nullptr;
     engine::Component* online = nullptr;
-    void DisableAnimators();
 };
 
 // "Version: " and the app's version.

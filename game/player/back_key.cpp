@@ -35,10 +35,6 @@ bool PopupStack::isOpen(const engine::Object& view) const {
                        [&](const Entry& e) { return e.view == ref; });
 }
 
-bool PopupStack::isTop(const engine::Object& view) const {
-    return top() == &view;
-}
-
 engine::Object* PopupStack::top() const {
     prune();
     return entries_.empty() ? nullptr : entries_.back().view.get();

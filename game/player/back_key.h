@@ -42,7 +42,6 @@ class PopupStack {
     void opened(engine::Object& view, Answer onBack);
     void closed(const engine::Object& view);
     bool isOpen(const engine::Object& view) const;
-    bool isTop(const engine::Object& view) const;
     // The newest popup still on screen, or null.
     engine::Object* top() const;
     // The names of the open popups, oldest first (for the driver and for logs).

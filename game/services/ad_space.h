@@ -32,8 +32,6 @@ class BannerClearance : public engine::Component {
     // presses are taken).
     void onEnable() override { apply(); }
     void lateUpdate() override { apply(); }
-    // The scale the root is drawn at now.
-    float drawnScale() const { return scale_; }
 
   private:
     void apply();

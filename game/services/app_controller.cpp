@@ -112,14 +112,6 @@ void AppController::analytics_logStringEvent(const std::string& eventName,
         p->analytics().logEvent(eventName, {{parameterName, value}});
 }
 
-void AppController::analytics_LogCustomEvent(const std::string& eventName, const std::string& p1,
-                                             const std::string& p2, const std::string& p3,
-                                             const std::string& v1, const std::string& v2,
-                                             const std::string& v3) {
-    if (engine::Platform* p = platform())
-        p->analytics().logEvent(eventName, {{p1, v1}, {p2, v2}, {p3, v3}});
-}
-
 void AppController::logLevelStart(int level) {
     analytics_logStringEvent(engine::analytics_names::kLevelStart, engine::analytics_names::kLevel,
                              std::to_string(level));

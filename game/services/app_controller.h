@@ -52,10 +52,6 @@ class AppController : public engine::Component {
     void analytics_logEvent(const std::string& eventName);
     void analytics_logStringEvent(const std::string& eventName, const std::string& parameterName,
                                   const std::string& value);
-    void analytics_LogCustomEvent(const std::string& eventName, const std::string& p1,
-                                  const std::string& p2, const std::string& p3,
-                                  const std::string& v1, const std::string& v2,
-                                  const std::string& v3);
     // The service's standard level events, with the level number as its standard parameter.
     void logLevelStart(int level);
     void logLevelEnd(int level);

@@ -51,10 +51,6 @@ void FullAd::showReady() {
     if (ads.show(engine::AdKind::Interstitial)) crossScene().localStorage().showAdInGameCounter = 0;
 }
 
-void FullAd::CheckShowAd() {
-    invoke(&FullAd::ShowAd, 0.5f);
-}
-
 bool FullAd::CheckLoaded() const {
     if (!adSdkPresent()) return true;
     return adService()->isLoaded(engine::AdKind::Interstitial);

@@ -19,8 +19,6 @@ class FullAd : public engine::Component {
     void RequestAd();
     void LoadAd();
     void ShowAd();
-    // ShowAd half a second from now.
-    void CheckShowAd();
     // An interstitial is ready (always true without an SDK: nothing is there to wait for).
     bool CheckLoaded() const;
 

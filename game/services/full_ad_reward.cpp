@@ -37,7 +37,7 @@ void FullAd_Reward::ShowAd(AdCallback callback, const engine::Object* owner) {
     }
     action.begin(std::move(callback), owner);
     if (!ads.show(AdKind::RewardedInterstitial)) {
-        action.report(AD_STATUS::FALIED);
+        action.report(AD_STATUS::FAILED);
         RequestAd();
     }
 }
@@ -54,7 +54,7 @@ void FullAd_Reward::onAdEvent(AdEvent e) {
             RequestAd();
             break;
         case AdEvent::FailedToShow:
-            action.report(AD_STATUS::FALIED);
+            action.report(AD_STATUS::FAILED);
             break;
         case AdEvent::FailedToLoad:
         case AdEvent::Loaded:

@@ -49,7 +49,7 @@ void RewardedAds::ShowAd(AdCallback callback, const engine::Object* owner) {
     }
     action.begin(std::move(callback), owner);
     if (!ads.show(AdKind::Rewarded)) {
-        action.report(AD_STATUS::FALIED);
+        action.report(AD_STATUS::FAILED);
         LoadAd();
     }
 }
@@ -66,10 +66,10 @@ void RewardedAds::onAdEvent(AdEvent e) {
             LoadAd();
             break;
         case AdEvent::FailedToShow:
-            if (action.report(AD_STATUS::FALIED)) LoadAd();
+            if (action.report(AD_STATUS::FAILED)) LoadAd();
             break;
         case AdEvent::FailedToLoad:
-            action.report(AD_STATUS::FALIED);
+            action.report(AD_STATUS::FAILED);
             break;
         case AdEvent::Loaded:
         case AdEvent::Opened:

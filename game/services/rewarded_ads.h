@@ -6,7 +6,7 @@
 //   SDK, no ad ready               → nothing; a load starts 2 s later
 //   watched to the end             → COMPLETED (the close that follows adds nothing)
 //   closed before the end          → CLOSED
-//   failed to show, or failed load → FALIED while the showing still waits for its result
+//   failed to show, or failed load → FAILED while the showing still waits for its result
 // A new ad is loaded after every report.
 #include <string>
 

@@ -64,21 +64,17 @@ struct StrikerItem : ShopItem {
     engine::Text* txt_Striker = nullptr;
     engine::Text* txt_StrikerType = nullptr;
     QualitySlots powerSlot, aimSlot, timeSlot;
-    void equipStriker() { equip(); }
 };
 
 struct BoardItem : ShopItem {
     BoardItem() : ShopItem(ShopKind::BOARD) {}
     engine::Image* boardImage = nullptr;
-    void equipBoard() { equip(); }
 };
 
 struct PuckItem : ShopItem {
     PuckItem() : ShopItem(ShopKind::PUCK) {}
     engine::Text* txt_Puck = nullptr;
     PuckSlot puckSlot;
-    // The puck set's equip operation carries the striker's name.
-    void equipStriker() { equip(); }
 };
 
 // One tier: a locked overlay, six items and a header.

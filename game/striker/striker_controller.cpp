@@ -32,14 +32,6 @@ glm::vec3 unitFlat(glm::vec3 v) {
 }
 }  // namespace
 
-engine::Rigidbody* StrikerController::strikerBody() const {
-    return visualObject ? visualObject->getComponent<engine::Rigidbody>() : nullptr;
-}
-
-engine::Collider* StrikerController::strikerCollider() const {
-    return visualObject ? visualObject->getComponent<engine::Collider>() : nullptr;
-}
-
 void StrikerController::awake() {
     if (visualObject) {
         strikerBasePos = visualObject->transform().position();
@@ -48,52 +40,16 @@ void StrikerController::awake() {
     }
     strikerControllerPos = transform().position();
     strikerControllerRot = transform().rotation();
-    strikerBaseMover = object().getComponent<StrikerBaseMover>();
-    isStrikerRested = true;
-    coinList.clear();
-    for (engine::Object* c : engine::Runtime::instance().findAllWithTag(tags::kCoin))
-        coinList.push_back(c->ref());
-    audioSource_ = &object().addComponent<engine::AudioSource>();
-}
-
-void StrikerController::playOneShotAudio(engine::AudioClip* clip, float volume) {
-    quorvel::playOneShotAudio(audioSource_, clip, volume);
+    wakeShared();
 }
 
 bool StrikerController::inputRefused() const {
-    return (match && !match->mayShoot(ShotFrom::Touch)) || !hasTurn || isStrikerBlocked ||
-           !isStrikerRested || isControllerAI;
+    return (match && !match->mayShoot(ShotFrom::Touch)) || !hasTurn || PulledStriker::inputRefused();
 }
 
-PullView StrikerController::pullView() const {
-    return PullView{mainCameraRef,    &object(),  visualObject, powerCircleObject,
-                    glowCircleObject, powerGauge, aimGuide};
-}
-
-void StrikerController::onPointerDown(const engine::PointerEvent&) {
-    if (inputRefused()) return;
-    if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
-    pull.press(pullView());
-    thrust = pull.thrust();
-}
-
-void StrikerController::onPointerUp(const engine::PointerEvent&) {
-    if (inputRefused()) return;
-    thrust = pull.release();
-    if (thrust < THRUST_THRESHOLD) {
-        thrust = 0.0f;
-        if (strikerBaseMover) strikerBaseMover->showSliderBaseMover();
-        return;
-    }
-    if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
-    launchStriker(pullView(), thrust);
-    isStrikerRested = false;
-    cancelInvoke(&StrikerController::setThrustedTrue);
-    invoke(&StrikerController::setThrustedTrue, 1.0f);
-    playStrikerShotSound();
+void StrikerController::fired() {
     const ShotPlan plan = shotLeaving();
     if (match) match->shotStarted(plan, ShotFrom::Touch);
-    ++shotsFired_;
     if (onReleased && visualObject) onReleased(plan);
 }
 
@@ -237,18 +193,6 @@ void StrikerController::update() {
     }
 }
 
-void StrikerController::setThrustedTrue() {
-    if (strikerThrusted) return;
-    if (anyCoinMoving(coinList)) {
-        cancelInvoke(&StrikerController::setThrustedTrue);
-        invoke(&StrikerController::setThrustedTrue, 1.0f);
-        thrust = 0.0f;
-        return;
-    }
-    strikerThrusted = true;
-    thrust = 0.0f;
-}
-
 bool StrikerController::isRested() const {
     for (auto& ref : coinList) {
         engine::Object* o = ref.get();
@@ -262,26 +206,6 @@ bool StrikerController::isRested() const {
 void StrikerController::changePlayerTurn() {
     cancelInvoke(&StrikerController::changePlayerTurn);
     if (match) match->shotAtRest();
-}
-
-void StrikerController::playStrikerShotSound() {
-    const int n = engine::Runtime::instance().random().range(1, 5);
-    if (auto* clip = loadClip("Sounds/sfx_striker_shoot_" + std::to_string(n))) playOneShotAudio(clip, 1.0f);
-}
-
-void StrikerController::resetCoins() {
-    if (coinList.empty()) return;
-    for (auto& ref : coinList)
-        if (engine::Object* o = ref.get())
-            if (auto* coin = o->getComponent<CoinController>()) coin->resetCoinToPos();
-    isStrikerBlocked = true;
-    if (strikerBaseMover) strikerBaseMover->hideSliderBaseMover();
-    invoke(&StrikerController::resetCoinsSettled, 2.0f);
-}
-
-void StrikerController::resetCoinsSettled() {
-    isStrikerBlocked = false;
-    if (strikerBaseMover) strikerBaseMover->showSliderBaseMover();
 }
 
 }  // namespace quorvel

@@ -22,7 +22,7 @@
 #include "game/common/enums.h"
 #include "game/striker/ai_shot.h"
 #include "game/striker/futile_shots.h"
-#include "game/striker/striker_pull.h"
+#include "game/striker/pulled_striker.h"
 
 namespace engine {
 class AudioClip;
@@ -53,46 +53,21 @@ class StrikerBaseMover;
 class StrikerMatch;
 struct ShotPlan;
 
-class StrikerController : public engine::Component {
+class StrikerController : public PulledStriker {
   public:
-    static constexpr float THRUST_THRESHOLD = StrikerPull::THRUST_THRESHOLD;
-
-    // The player's pull, with its tuning (the computer's power follows the same band).
-    StrikerPull pull;
-
-    // ---- set in the scene ----
-    engine::Object* visualObject = nullptr;
-    engine::Object* powerCircleObject = nullptr;
-    engine::Object* glowCircleObject = nullptr;
-    engine::Object* strikerBlockedGlowObject = nullptr;
-    engine::Camera* mainCameraRef = nullptr;
+    // ---- set in the scene (the pull's pictures are PulledStriker's) ----
     StrikerMatch* match = nullptr;  // null on a board without a match
     TURN thisPlayer = TURN::PLAYER_1;
     engine::Object* spawnOuterRef = nullptr;
-    // The power gauge and the aim guide show the thrust as a share of the full shot (the ring's
-    // growth stops at a third of the pull); both show and hide with the ring. May be null.
-    PowerGauge* powerGauge = nullptr;
-    AimGuide* aimGuide = nullptr;
 
     // ---- state ----
-    // A press on the striker is in progress.
-    bool isMouseDown() const { return pull.held(); }
-    // Force of the next shot: the pull's while a press is held, the computer's chosen one.
-    float thrust = 0.0f;
-    bool strikerThrusted = false;
-    bool isControllerAI = false;
-    bool isStrikerRested = true;
-    bool isStrikerBlocked = false;
     // The match gave this striker the turn and has not taken it back. Without it the striker
     // takes no press, shows no glow and the computer does not fire.
     bool hasTurn = false;
-    glm::vec3 strikerBasePos{0.0f};
     glm::quat strikerBaseRot{1, 0, 0, 0};
     glm::vec3 strikerBaseScale{1.0f};
     glm::vec3 strikerControllerPos{0.0f};
     glm::quat strikerControllerRot{1, 0, 0, 0};
-    StrikerBaseMover* strikerBaseMover = nullptr;
-    std::vector<engine::ObjectRef> coinList;
     // A search that takes the computer's turn instead of its own, handed over by the online layer
     // (the online opponent's probes). May be null.
     StandInSearch* standInSearch = nullptr;
@@ -121,13 +96,8 @@ class StrikerController : public engine::Component {
     bool isAiFinalPhase() const { return searchPhase_ == SearchPhase::Aiming; }
     void enterSearchPhase(SearchPhase next);
 
-    void setThrustedTrue();
     bool isRested() const;
     void changePlayerTurn();
-    void playStrikerShotSound();
-    void playOneShotAudio(engine::AudioClip* clip, float volume);
-    void resetCoins();
-    void resetCoinsSettled();
 
     // The match takes the turn back (the shot is over, the clock ran out, the match ended): a
     // press held now is cancelled, and a computer's search still under way is dropped.
@@ -137,7 +107,6 @@ class StrikerController : public engine::Component {
     void putAway();
     // Shown again at its spawn point, ready for the settle onto its baseline.
     void bringBack();
-    bool isPutAway() const { return putAway_; }
     // The share of the full shot the current thrust stands for: what the gauge shows.
     float powerShare() const { return pull.powerOf(thrust); }
 
@@ -154,22 +123,19 @@ class StrikerController : public engine::Component {
     // The search casts through the physics library's generic sweeps instead of the exact ones
     // (the benchmark compares the two; the game never sets it).
     static inline bool useGenericCasts = false;
-    // Shots fired by this striker since the scene started (automation and tests).
-    int shotsFired() const { return shotsFired_; }
     bool hasShotSinceScored() const { return shotsFired_ > shotsScored_; }
     void markShotScored() { shotsScored_ = shotsFired_; }
 
-    engine::Rigidbody* strikerBody() const;
-    engine::Collider* strikerCollider() const;
-
     void awake() override;
     void update() override;
-    void onPointerDown(const engine::PointerEvent& e) override;
-    void onPointerUp(const engine::PointerEvent& e) override;
+
+  protected:
+    // Also refused without the turn, and while the match takes no shot from a finger.
+    bool inputRefused() const override;
+    // The match is told the shot has started, with its plan.
+    void fired() override;
 
   private:
-    bool inputRefused() const;
-    PullView pullView() const;
     void indicators();
     void restCheck();
     void findCandidates(float scanPos);
@@ -181,9 +147,7 @@ class StrikerController : public engine::Component {
     void showAimIndicators(bool on);
     engine::Object* hitObject(std::uint64_t owner) const;
 
-    engine::AudioSource* audioSource_ = nullptr;
     float scanPos_ = 0.0f;
-    int shotsFired_ = 0;
     int shotsScored_ = 0;
     bool putAway_ = false;
     SearchPhase searchPhase_ = SearchPhase::Idle;

@@ -100,14 +100,6 @@ void PopupManager::showRateUs() {
 void PopupManager::hideRateUs() {
     animatePopupAwayFromScreen(rateUsPop);
 }
-void PopupManager::showFreeGiftPopup() {
-    animatePopupTowardsScreen(freeGiftPopup);
-    if (freeGiftPopup) crossScene().popups().opened(*freeGiftPopup, [this] { hideFreeGiftPopup(); });
-}
-void PopupManager::hideFreeGiftPopup() {
-    animatePopupAwayFromScreen(freeGiftPopup);
-}
-
 void PopupManager::showMessagePopup(const std::string& title, const std::string& header,
                                     const std::string& footer, const std::string& btnText) {
     if (messagePopup.title) messagePopup.title->text = title;

@@ -31,7 +31,6 @@ class PopupManager : public engine::Component {
   public:
     engine::Object* loadingPop = nullptr;
     engine::Object* rateUsPop = nullptr;
-    engine::Object* freeGiftPopup = nullptr;
     MessagePopup messagePopup;
 
     void animatePopupTowardsScreen(engine::Object* popupView);
@@ -44,8 +43,6 @@ class PopupManager : public engine::Component {
     void hideLoading();
     void showRateUs();
     void hideRateUs();
-    void showFreeGiftPopup();
-    void hideFreeGiftPopup();
     void showMessagePopup(const std::string& title, const std::string& header,
                           const std::string& footer, const std::string& btnText);
     void hideMessagePopup();

@@ -4,7 +4,7 @@
 # already uses (so scripts/web/deps.sh can fetch Debian's sources of the libraries).
 set -euo pipefail
 packages=(emscripten node-acorn chromium dpkg-dev tcl nodejs npm fonts-dejavu-core
-          nlohmann-json3-dev libglm-dev libtweeny-dev libcli11-dev libmsgpack-cxx-dev cmake)
+          nlohmann-json3-dev libglm-dev libcli11-dev libmsgpack-cxx-dev cmake)
 sources_file=/etc/apt/sources.list.d/quorvel-web-src.sources
 
 as_root() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The browser test of the web build (web/test/browser_test.mjs) with its one package installed
-# from its lock file. Extra arguments go to the test (--shots DIR, --measure).
+# The browser test of the web build (web/test/browser_test.mjs) with its packages installed
+# from their lock file. Extra arguments go to the test (--shots DIR, --measure).
 #   usage: scripts/web/test.sh [build-web] [test options]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -8,7 +8,7 @@ root=$(cd "$here/../.." && pwd)
 out=$(realpath -m "${1:-$root/build-web}")
 shift || true
 tests=$root/web/test
-if [[ ! -d $tests/node_modules/ws ]] || [[ $tests/package-lock.json -nt $tests/node_modules/.package-lock.json ]]; then
+if [[ ! -f $tests/node_modules/.package-lock.json ]] || [[ $tests/package-lock.json -nt $tests/node_modules/.package-lock.json ]]; then
   (cd "$tests" && npm ci --no-audit --no-fund --loglevel=error) || {
     echo "web test: npm ci in web/test failed (the npm registry must be reachable once)" >&2
     exit 1

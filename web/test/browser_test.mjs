@@ -11,8 +11,8 @@ import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import pngjs from 'pngjs';
 import { launchChromium, Page } from './cdp.mjs';
-import { decodePng } from './png.mjs';
 import { serve } from '../serve.mjs';
 
 const argv = process.argv.slice(2);
@@ -93,7 +93,14 @@ async function screenshot(name) {
   const png = Buffer.from(data, 'base64');
   writeFileSync(join(folderOut, name), png);
   if (shots) console.log(`        wrote ${join(folderOut, name)}`);
-  return decodePng(png);
+  const picture = pngjs.PNG.sync.read(png);
+  return {
+    width: picture.width, height: picture.height,
+    at(x, y) {
+      const o = (Math.floor(y) * picture.width + Math.floor(x)) * 4;  // always RGBA
+      return [picture.data[o], picture.data[o + 1], picture.data[o + 2]];
+    },
+  };
 }
 
 // What a player sees at a point of the board (world x, z) and of the backdrop: the board's wood
@@ -211,6 +218,10 @@ try {
     c.position[2] - before[i][2]) > 0.05).length;
   check(moved >= 5, 'the break scattered the pucks', `${moved} of ${s.coins.length} moved`);
   metrics.browserBreak = summary(times);
+  // The shot wrote its debug lines, but the log's level is info unless the address asks.
+  check(!page.console.some((l) => l.startsWith('[debug]')) &&
+    page.console.some((l) => l.startsWith('[info]')), 'the console has the log at its usual level',
+    page.console.filter((l) => l.startsWith('[debug]')).slice(0, 3).join(' | '));
   const breakPicture = await screenshot('break_390x844.png');
   check(breakPicture.width === 1170 && breakPicture.height === 2532, 'the screenshot has the phone\'s pixels',
     `${breakPicture.width}x${breakPicture.height}`);
@@ -281,8 +292,8 @@ try {
   await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x: mx, y: my, button: 'left', clickCount: 1 });
 
   // --- A hidden tab: no frames, and the game hears it as a phone app hears going away ---
-  console.log('web test: an online match in a tab that is hidden for over a minute');
-  await load('?mode=online&room=1&seed=7');
+  console.log('web test: an online match in a tab that is hidden for over a minute, log=debug');
+  await load('?mode=online&room=1&seed=7&log=debug');
   for (let i = 0; i < 60; i++) {
     s = (await command({ cmd: 'state' })).state;
     if (s && s.isOnlineMatch && s.turnPhase !== 'Starting') break;
@@ -301,6 +312,27 @@ try {
   const texts = (await command({ cmd: 'texts' })).texts.map((t) => t.text);
   check(texts.some((t) => /Match Lost! Due to Inactivity/.test(t)),
     'away for over a minute loses the online match', JSON.stringify(texts));
+  check(page.console.some((l) => l.startsWith('[debug] travelTime: ')),
+    'log=debug in the address writes the debug lines', page.console.slice(-5).join(' | '));
+
+  // --- A value the game refuses: the loading screen says so instead of loading for ever ---
+  console.log('web test: an address with a log level the game does not know');
+  const refusedLoad = page.next('Page.loadEventFired');
+  await page.send('Page.navigate', { url: `${base}?mode=practice&log=loud` });
+  await refusedLoad;
+  let refusal = null;
+  for (let i = 0; i < 300 && refusal === null; i++) {
+    refusal = await page.eval('quorvel.refusal()');
+    if (refusal === null) await new Promise((ok) => setTimeout(ok, 100));
+  }
+  await screenshot('refused_390x844.png');
+  const message = "quorvel: --log-level must be debug, info, warning or error, not 'loud'";
+  const shown = await page.eval(`({ text: document.getElementById('loading-text').textContent,
+    loading: getComputedStyle(document.getElementById('loading')).display,
+    first: quorvel.firstFrame() })`);
+  check(refusal === message && shown.text === message && shown.loading !== 'none' &&
+    shown.first === null, 'a bad log level is refused on the loading screen',
+    JSON.stringify({ refusal, ...shown }));
 
   check(page.errors.length === 0, 'the page threw no errors', page.errors.join('\n'));
 } catch (e) {

@@ -1,10 +1,10 @@
-// Headless Chromium (Debian's, never a downloaded one) and a small client of its DevTools
-// protocol: commands by id, events by name, one page session.
+// Headless Chromium (Debian's, never a downloaded one), spoken to through its DevTools protocol
+// by chrome-remote-interface, and one page of it as a flat session of that connection.
 import { spawn } from 'node:child_process';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import WebSocket from 'ws';
+import CDP from 'chrome-remote-interface';
 
 // $CHROMIUM, else chromium (or chromium-browser) on PATH.
 export function findChromium() {
@@ -46,10 +46,12 @@ export async function launchChromium({ width, height }) {
       if (m) { clearTimeout(timer); ok(m[1]); }
     });
   });
-  const browser = await Connection.open(endpoint);
+  // The protocol's description comes with the package (local): nothing is asked of the browser
+  // but the socket.
+  const browser = await CDP({ target: endpoint, local: true });
   const close = async () => {
     try { await browser.send('Browser.close'); } catch { /* already gone */ }
-    browser.close();
+    await browser.close();
     await new Promise((ok) => {
       if (child.exitCode !== null) return ok();
       const t = setTimeout(() => { child.kill('SIGKILL'); ok(); }, 5000);
@@ -58,51 +60,6 @@ export async function launchChromium({ width, height }) {
     rmSync(profile, { recursive: true, force: true });
   };
   return { browser, close, stderr: () => stderr };
-}
-
-export class Connection {
-  static open(url) {
-    return new Promise((ok, fail) => {
-      const ws = new WebSocket(url, { perMessageDeflate: false, maxPayload: 256 * 1024 * 1024 });
-      ws.once('open', () => ok(new Connection(ws)));
-      ws.once('error', fail);
-    });
-  }
-
-  constructor(ws) {
-    this.ws = ws;
-    this.nextId = 1;
-    this.pending = new Map();
-    this.listeners = [];
-    ws.on('message', (data) => {
-      const msg = JSON.parse(data.toString());
-      if (msg.id && this.pending.has(msg.id)) {
-        const { ok, fail, method } = this.pending.get(msg.id);
-        this.pending.delete(msg.id);
-        if (msg.error) fail(new Error(`${method}: ${msg.error.message}`));
-        else ok(msg.result);
-        return;
-      }
-      for (const l of this.listeners) l(msg);
-    });
-    ws.on('close', () => {
-      for (const { fail, method } of this.pending.values()) fail(new Error(`${method}: connection closed`));
-      this.pending.clear();
-    });
-  }
-
-  send(method, params = {}, sessionId) {
-    const id = this.nextId++;
-    const msg = { id, method, params };
-    if (sessionId) msg.sessionId = sessionId;
-    return new Promise((ok, fail) => {
-      this.pending.set(id, { ok, fail, method });
-      this.ws.send(JSON.stringify(msg));
-    });
-  }
-
-  on(fn) { this.listeners.push(fn); }
-  close() { this.ws.close(); }
 }
 
 // One page of the browser, attached as a flat session.
@@ -120,7 +77,7 @@ export class Page {
     this.console = [];
     this.errors = [];
     this.waiters = [];
-    browser.on((msg) => {
+    browser.on('event', (msg) => {
       if (msg.sessionId !== sessionId) return;
       if (msg.method === 'Runtime.consoleAPICalled') {
         this.console.push(msg.params.args.map((a) => a.value ?? a.description ?? '').join(' '));

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 using engine::Ease;
@@ -119,5 +122,51 @@ TEST(Ease, MonotonicCurvesNeverStepBack) {
             ASSERT_GE(v, prev) << "at " << i;
             prev = v;
         }
+    }
+}
+
+// Every motion of the game, and so the board's scene record and replays, rests on these values:
+// a curve may be rewritten, but not one bit of what it gives may move. The hashes were taken
+// from the easing library the curves were first evaluated with, over a grid of the unit range,
+// the powers of two down to the smallest float (where a product can end on -0 instead of +0) and
+// the last steps before the end.
+TEST(Ease, EveryCurveGivesTheSameBitsItAlwaysHas) {
+    std::vector<float> points;
+    for (int i = 0; i <= 4096; ++i) points.push_back(static_cast<float>(i) / 4096.0f);
+    for (int k = 1; k <= 149; ++k) points.push_back(std::ldexp(1.0f, -k));
+    for (int k = 1; k <= 24; ++k) points.push_back(1.0f - std::ldexp(1.0f, -k));
+    struct Record {
+        Ease ease;
+        std::uint64_t hash;  // FNV-1a over the bytes of each value's bits, low byte first
+    };
+    const Record records[] = {
+        {Ease::Linear, 0xfceefe354284167eull},       {Ease::InQuad, 0x675f7c73a8db0248ull},
+        {Ease::OutQuad, 0x7788cac238c23495ull},      {Ease::InOutQuad, 0x9d0a6048d54371f6ull},
+        {Ease::InCubic, 0xc4f7ebf0f1798a37ull},      {Ease::OutCubic, 0xbde3c7dcdcae0ef9ull},
+        {Ease::InOutCubic, 0x869c32db2629cf55ull},   {Ease::InQuart, 0x947b1ec4a38741c8ull},
+        {Ease::OutQuart, 0xb8573ea34e6c5005ull},     {Ease::InOutQuart, 0xc5713661fbc0079eull},
+        {Ease::InSine, 0x65505bf1c229e5c2ull},       {Ease::OutSine, 0x9317d0fb9745fa71ull},
+        {Ease::InOutSine, 0xdb616647c964ad2dull},    {Ease::InExpo, 0x4e4e2b4c00e9724full},
+        {Ease::OutExpo, 0xc5f7d3ce0c882577ull},      {Ease::InOutExpo, 0x0db18434c760eb0eull},
+        {Ease::InBack, 0x945bb15abfd71309ull},       {Ease::OutBack, 0x94be5a5f3f880bc0ull},
+        {Ease::InOutBack, 0xd438408f8e54e272ull},    {Ease::InBounce, 0x9ba22149287088f0ull},
+        {Ease::OutBounce, 0x988b0a1d01b37bb1ull},    {Ease::InOutBounce, 0xca6cd93d70883d05ull},
+        {Ease::InElastic, 0xedcfb2c126de396aull},    {Ease::OutElastic, 0x3422bda45212145dull},
+        {Ease::InOutElastic, 0x800dff0b4e7f72c1ull}, {Ease::OutFlash, 0x28609335f6de7448ull},
+    };
+    ASSERT_EQ(std::size(records), allEases().size());
+    for (const Record& r : records) {
+        SCOPED_TRACE(std::string(engine::easeName(r.ease)));
+        std::uint64_t h = 1469598103934665603ull;
+        for (float t : points) {
+            const float v = evaluate(r.ease, t);
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            for (int i = 0; i < 4; ++i) {
+                h ^= (bits >> (8 * i)) & 0xffu;
+                h *= 1099511628211ull;
+            }
+        }
+        EXPECT_EQ(h, r.hash);
     }
 }

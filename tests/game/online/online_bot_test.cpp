@@ -14,7 +14,7 @@
 #include "game/online/online_bot.h"
 #include "game/online/referee/referee_service.h"
 #include "support/scratch.h"
-#include "tests/game/online_net/scripted_server.h"
+#include "tests/game/online/net/scripted_server.h"
 
 namespace {
 

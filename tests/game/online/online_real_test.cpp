@@ -25,7 +25,7 @@
 #include "game/player/constants.h"
 #include "game/striker/striker_controller.h"
 #include "tests/game/online/online_test_support.h"
-#include "tests/game/online_net/scripted_server.h"
+#include "tests/game/online/net/scripted_server.h"
 
 namespace {
 

@@ -118,8 +118,8 @@ TEST_F(AdsControllerTest, ARewardedShowingReportsOnceToItsRequester) {
     const Case cases[] = {
         {"watched to the end, then closed", End::WatchedToTheEnd, {AD_STATUS::COMPLETED}},
         {"closed before the end", End::ClosedEarly, {AD_STATUS::CLOSED}},
-        {"failed to show", End::FailedToShow, {AD_STATUS::FALIED}},
-        {"a failed load while the showing waits", End::LoadFailedWhileWaiting, {AD_STATUS::FALIED}},
+        {"failed to show", End::FailedToShow, {AD_STATUS::FAILED}},
+        {"a failed load while the showing waits", End::LoadFailedWhileWaiting, {AD_STATUS::FAILED}},
     };
     // The rewarded ad and the rewarded interstitial answer by the same rule.
     for (AdKind kind : {AdKind::Rewarded, AdKind::RewardedInterstitial}) {

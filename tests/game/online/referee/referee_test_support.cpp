@@ -1,4 +1,4 @@
-#include "tests/game/referee/referee_test_support.h"
+#include "tests/game/online/referee/referee_test_support.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -16,7 +16,7 @@
 #include "game/online/net/matchmaker.h"
 #include "game/online/net/online_session.h"
 #include "support/scratch.h"
-#include "tests/game/online_net/scripted_server.h"
+#include "tests/game/online/net/scripted_server.h"
 
 namespace {
 

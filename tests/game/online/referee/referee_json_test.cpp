@@ -10,7 +10,7 @@
 #include "game/board/coin_controller.h"
 #include "game/rules/match_rules.h"
 #include "game/online/referee/referee_service.h"
-#include "tests/game/referee/referee_test_support.h"
+#include "tests/game/online/referee/referee_test_support.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/storage/pref_store.h"
 #include "game/online/net/online_session.h"
 #include "support/scratch.h"
-#include "tests/game/online_net/scripted_server.h"
+#include "tests/game/online/net/scripted_server.h"
 
 namespace {
 
