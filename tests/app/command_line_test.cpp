@@ -153,9 +153,9 @@ TEST_F(CommandLine, BadValuesGetOneLineAndANonZeroExit) {
 }
 
 TEST_F(CommandLine, ValuesItsOwnParserCannotReadEndTheRunBeforeAnythingStarts) {
-    const char* cases[] = {"--mode bogus",       "--difficulty brutal", "--room 5",
-                           "--network wifi",     "--no-such-option",    "--log-level",
-                           "--private sometimes", "--private"};
+    const char* cases[] = {
+        "--mode bogus", "--difficulty brutal", "--room 5", "--network wifi", "--no-such-option",
+        "--log-level",  "--private sometimes", "--private"};
     for (const char* args : cases) {
         SCOPED_TRACE(args);
         const fs::path data = dir_.path() / "data";

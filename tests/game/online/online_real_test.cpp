@@ -24,8 +24,8 @@
 #include "game/online/referee/referee_service.h"
 #include "game/player/constants.h"
 #include "game/striker/striker_controller.h"
-#include "tests/game/online/online_test_support.h"
 #include "tests/game/online/net/scripted_server.h"
+#include "tests/game/online/online_test_support.h"
 
 namespace {
 
