@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Checks that the C++ lines changed since the format base (.ci/format-base) follow .clang-format.
-# Older lines are left as they are, so a change is never asked to reformat code it did not touch.
-#   scripts/check_format.sh          report the files whose changed lines need formatting (exit 1)
-#   scripts/check_format.sh --fix    reformat those lines in place
-# The changes checked are those of the working tree (committed or not) against the point where
-# this branch left the base, so the check works in a fresh clone without any remote branch. New
-# files take part once git knows them (committed, or git add -N).
+# Checks that every C++ file of our own follows .clang-format (the whole tree was formatted once;
+# since then every file is held to it).
+#   scripts/check_format.sh          name the files that need formatting (exit 1)
+#   scripts/check_format.sh --fix    reformat them in place
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -17,39 +14,34 @@ case "${1:-}" in
   *) echo "usage: scripts/check_format.sh [--fix]" >&2; exit 2 ;;
 esac
 
-formatter="$(command -v clang-format-diff || command -v clang-format-diff-14 || true)"
-if [[ -z "$formatter" ]] || ! command -v clang-format >/dev/null; then
-  echo "check_format: clang-format and clang-format-diff are needed (Debian package clang-format)" >&2
+if ! command -v clang-format >/dev/null; then
+  echo "check_format: clang-format is needed (Debian package clang-format)" >&2
   exit 2
 fi
 
-base="$(tr -d '[:space:]' <.ci/format-base)"
-if ! git rev-parse --quiet --verify "$base^{commit}" >/dev/null; then
-  echo "check_format: the format base $base (.ci/format-base) is not in this clone;" \
-    "fetch the full history (git fetch --unshallow) and run again" >&2
-  exit 2
-fi
-since="$(git merge-base "$base" HEAD)"
-
-# Only our own sources; file names with spaces do not occur in this tree.
-paths=(app bench engine fuzz game tests tools)
-changes="$(git diff -U0 --no-color --no-ext-diff --diff-filter=ACMR "$since" -- "${paths[@]}")"
-regex='.*\.(cpp|cc|h|hpp)'
+# Our own sources, as git knows them (new files once added); file names have no spaces here.
+mapfile -t files < <(git ls-files --cached --others --exclude-standard -- \
+  'app/*.cpp' 'app/*.h' 'bench/*.cpp' 'bench/*.h' 'engine/*.cpp' 'engine/*.h' \
+  'fuzz/*.cpp' 'fuzz/*.h' 'game/*.cpp' 'game/*.h' 'tests/*.cpp' 'tests/*.h' \
+  'tools/*.cpp' 'tools/*.h' | sort -u)
 
 if ((fix)); then
-  printf '%s\n' "$changes" | "$formatter" -p1 -i -regex "$regex" -style=file
-  echo "check_format: changed lines reformatted; review with git diff"
+  printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 20 clang-format -i -style=file
+  echo "check_format: ${#files[@]} files formatted; review with git diff"
   exit 0
 fi
 
-report="$(printf '%s\n' "$changes" | "$formatter" -p1 -regex "$regex" -style=file)"
-if [[ -z "$report" ]]; then
-  echo "check_format: changed lines since $base follow .clang-format"
+bad=()
+while IFS= read -r f; do
+  [[ -n "$f" ]] && bad+=("$f")
+done < <(printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 20 sh -c '
+  for f in "$@"; do clang-format --dry-run -Werror -style=file "$f" >/dev/null 2>&1 || echo "$f"; done
+' sh | sort)
+if ((${#bad[@]} == 0)); then
+  echo "check_format: all ${#files[@]} C++ files follow .clang-format"
   exit 0
 fi
-echo "check_format: lines changed since $base do not follow .clang-format in:" >&2
-printf '%s\n' "$report" | sed -n 's/^--- \([^\t]*\).*/  \1/p' | sort -u >&2
-echo "The needed changes:" >&2
-printf '%s\n' "$report" >&2
+echo "check_format: ${#bad[@]} files do not follow .clang-format:" >&2
+printf '  %s\n' "${bad[@]}" >&2
 echo "Fix them with: scripts/check_format.sh --fix   (then review and commit)" >&2
 exit 1

@@ -131,8 +131,8 @@ void FindingOpponent::findOpponent() {
     {
         if (p1Name) p1Name->text = crossScene().playerData().playerName;
         if (p1Image)
-            p1Image->sprite = avatarPicture(
-                std::atoi(crossScene().playerData().playerAvatar.c_str()));
+            p1Image->sprite =
+                avatarPicture(std::atoi(crossScene().playerData().playerAvatar.c_str()));
     }
     howMany = engine::Runtime::instance().random().range(minRange, maxRange);
     const auto& ls = crossScene().localStorage();
@@ -372,8 +372,8 @@ void FindingOpponent::showRealCards() {
     {
         if (p1Name) p1Name->text = crossScene().playerData().playerName;
         if (p1Image)
-            p1Image->sprite = avatarPicture(
-                std::atoi(crossScene().playerData().playerAvatar.c_str()));
+            p1Image->sprite =
+                avatarPicture(std::atoi(crossScene().playerData().playerAvatar.c_str()));
     }
     for (engine::Object* o : {coinPile, feeP1, feeP2}) shrink(o);
     if (p2Name) p2Name->text = ".";

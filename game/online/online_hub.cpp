@@ -4,9 +4,9 @@
 #include "engine/core/runtime.h"
 #include "game/match/game_manager.h"
 #include "game/match/remote_match.h"
-#include "game/player/cross_scene.h"
 #include "game/online/multiplayer_ui_controller.h"
 #include "game/online/net_match.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {

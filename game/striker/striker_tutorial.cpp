@@ -1,6 +1,5 @@
 #include "game/striker/striker_tutorial.h"
 
-
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 
