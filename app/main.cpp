@@ -301,9 +301,15 @@ int main(int argc, char** argv) {
         // As fast as it can: no drawing until the end.
         app.setDrawEveryFrame(false);
         constexpr double kLimit = 60.0 * 60.0;
+        // Found by name once per board, not every frame.
+        engine::ObjectRef gmObject;
+        quorvel::GameManager* gm = nullptr;
         for (;;) {
             app.step(1);
-            auto* gm = match(app);
+            if (!gmObject) {
+                gm = match(app);
+                gmObject = gm ? gm->object().ref() : engine::ObjectRef{};
+            }
             if (gm && gm->isMatchOver()) {
                 std::cout << quorvel::matchResult().dump() << std::endl;
                 if (!screenshot.empty() && !app.screenshot(screenshot)) {

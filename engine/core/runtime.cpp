@@ -204,11 +204,11 @@ void Runtime::destroyNow(Object* o) {
     o->parent_ = nullptr;
     o->refreshHierarchy();
     Scene* scene = o->scene_;
+    std::vector<std::unique_ptr<Object>> owned = scene->takeMany(subtree);
     // Children are freed before their parents.
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        (*it)->children_.clear();
-        auto owned = scene->take(*it);
-        owned.reset();
+    for (std::size_t i = subtree.size(); i-- > 0;) {
+        subtree[i]->children_.clear();
+        owned[i].reset();
     }
 }
 

@@ -108,6 +108,15 @@ struct SleepAwareWorld : btDiscreteDynamicsWorld {
     }
 };
 
+// The library's parts that cost the most to make (its collision configuration fills pools of
+// several megabytes) and hold nothing of a layout once its bodies are gone: a world keeps them
+// across reset(), so a world laid out anew for every shot does not pay for them every time.
+struct LibraryParts {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btSequentialImpulseConstraintSolver solver;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -142,12 +151,14 @@ struct PhysicsWorld::Impl {
         const btPersistentManifold* manifold = nullptr;  // only while building the current set
     };
 
+    std::unique_ptr<LibraryParts> lib;
+    btCollisionDispatcher& dispatcher = lib->dispatcher;
+    btSequentialImpulseConstraintSolver& solver = lib->solver;
     PhysicsSettings settings;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    // Made anew with every layout: the pairs it finds and their order, and the library's world
+    // with its islands and its own caches.
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    SleepAwareWorld world{&dispatcher, &broadphase, &solver, &config};
+    SleepAwareWorld world{&dispatcher, &broadphase, &solver, &lib->config};
 
     std::vector<Body> bodies;
     std::vector<std::uint32_t> freeBodies;
@@ -173,7 +184,8 @@ struct PhysicsWorld::Impl {
     mutable bool castDirty = true;
     mutable bool castLayoutDirty = true;  // bodies made, destroyed, enabled or disabled
 
-    explicit Impl(PhysicsSettings s) : settings(s) {
+    Impl(PhysicsSettings s, std::unique_ptr<LibraryParts> parts)
+        : lib(parts ? std::move(parts) : std::make_unique<LibraryParts>()), settings(s) {
         gCalculateCombinedRestitutionCallback = &averageRestitution;
         gCalculateCombinedFrictionCallback = &averageFriction;
         // Gravity only feeds board friction; pieces are held at their height anyway.
@@ -762,8 +774,27 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Impl>(settings)) {}
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
+    : impl_(std::make_unique<Impl>(settings, nullptr)) {}
 PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::reset(PhysicsSettings settings) {
+    std::unique_ptr<LibraryParts> parts = std::move(impl_->lib);
+    std::function<void()> hook = std::move(impl_->beforeRead);
+    // The old layout's bodies leave the library's world first, which ends their pairs and gives
+    // every contact manifold back to the dispatcher.
+    impl_.reset();
+    if (parts->dispatcher.getNumManifolds() != 0) {
+        // Something of the old layout is still held: start from parts of its own instead.
+        log::warn("physics: a world reset kept ", parts->dispatcher.getNumManifolds(),
+                  " contact manifolds; making the library's parts anew");
+        parts.reset();
+    } else {
+        parts->solver.reset();
+    }
+    impl_ = std::make_unique<Impl>(settings, std::move(parts));
+    impl_->beforeRead = std::move(hook);
+}
 
 float PhysicsWorld::fixedStep() const {
     return impl_->settings.fixedStep;
