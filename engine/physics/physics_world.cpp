@@ -11,6 +11,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <LinearMath/btQuickprof.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -39,6 +40,9 @@ struct Skipping : Base {
         return Base::needsCollision(proxy);
     }
 };
+void noProfileZone(const char*) {}
+void noProfileZoneEnd() {}
+
 // Bullet rounds box edges by their margin; kept small so boxes have nearly sharp edges.
 constexpr float kBoxMargin = 0.0001f;
 
@@ -87,7 +91,10 @@ struct SleepAwareWorld : btDiscreteDynamicsWorld {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
-            body->applyDamping(timeStep);
+            // Our bodies keep the library's own damping at zero (drag is ours, in
+            // prepareVelocities): scaling by 1 would change nothing, so the powers are skipped.
+            if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0)
+                body->applyDamping(timeStep);
             if (!integrate)
                 body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
         }
@@ -172,6 +179,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pairs;  // touching now, sorted by key
     std::vector<Pair> scratch;
     std::vector<std::uint8_t> liveFlags;  // per cast collider, during the trigger pass
+    std::vector<std::uint32_t> liveList, triggerList;  // cast colliders moving, and triggers
     std::vector<ContactEvent> contacts;
     std::vector<TriggerEvent> triggers;
     std::vector<ContactEvent> pendingContacts;  // exits caused by code between steps
@@ -186,6 +194,10 @@ struct PhysicsWorld::Impl {
 
     Impl(PhysicsSettings s, std::unique_ptr<LibraryParts> parts)
         : lib(parts ? std::move(parts) : std::make_unique<LibraryParts>()), settings(s) {
+        // The library times its own stages for a profiler we never read: a clock read at every
+        // stage of every step.
+        btSetCustomEnterProfileZoneFunc(&noProfileZone);
+        btSetCustomLeaveProfileZoneFunc(&noProfileZoneEnd);
         gCalculateCombinedRestitutionCallback = &averageRestitution;
         gCalculateCombinedFrictionCallback = &averageFriction;
         // Gravity only feeds board friction; pieces are held at their height anyway.
@@ -431,16 +443,27 @@ struct PhysicsWorld::Impl {
                 scratch.push_back(Pair{p.key, true, nullptr});
         }
         // Every pair has a trigger on one side: each trigger against everything else, a pair of
-        // two triggers once.
+        // two triggers once. A trigger that did not move is only tried against what did.
         liveFlags.assign(castColliders.size(), 0);
-        for (std::size_t i = 0; i < castColliders.size(); ++i)
-            liveFlags[i] = live(bodies[castColliders[i].body]) ? 1 : 0;
+        liveList.clear();
+        triggerList.clear();
         for (std::size_t i = 0; i < castColliders.size(); ++i) {
+            const Body& b = bodies[castColliders[i].body];
+            if (live(b)) {
+                liveFlags[i] = 1;
+                liveList.push_back(static_cast<std::uint32_t>(i));
+            }
+            if (b.trigger) triggerList.push_back(static_cast<std::uint32_t>(i));
+        }
+        const std::size_t colliderCount = castColliders.size();
+        for (std::uint32_t i : triggerList) {
             const shape_cast::Collider& ci = castColliders[i];
             const Body& bi = bodies[ci.body];
-            if (!bi.trigger) continue;
-            for (std::size_t j = 0; j < castColliders.size(); ++j) {
-                if (j == i || (!liveFlags[i] && !liveFlags[j])) continue;
+            const bool liveI = liveFlags[i] != 0;
+            const std::size_t n = liveI ? colliderCount : liveList.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t j = liveI ? k : liveList[k];
+                if (j == i) continue;
                 const shape_cast::Collider& cj = castColliders[j];
                 const Body& bj = bodies[cj.body];
                 if ((bj.trigger && j < i) || !(dynamic(bi) || dynamic(bj))) continue;
