@@ -272,10 +272,12 @@ void BM_HardDecisionSlice(benchmark::State& state) {
     state.SetLabel(late ? "late board" : "break board");
 }
 BENCHMARK(BM_HardDecisionSlice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-// args: 0 the break board, 1 the late board; 0 the fast casts, 1 the library's generic casts
+// args: 0 the break board, 1 the late board; 0 the fast casts, 1 the library's generic casts;
+// 1 only the headings a puck lies on (the sweep as it runs), 0 every heading cast (before)
 void BM_OnlineSweep(benchmark::State& state) {
     const bool late = state.range(0) != 0;
     const bool generic = state.range(1) != 0;
+    const bool filtered = state.range(2) != 0;
     Match m(quorvel::GAME_MODE::CPU, 7, false);
     m.settleOpening();
     if (late) lateBoard(m.gm());
@@ -285,6 +287,7 @@ void BM_OnlineSweep(benchmark::State& state) {
     search.AI_Striker_Holder->setActive(true);
     m.app().step(1);
     quorvel::OnlineSearch::useGenericCasts = generic;
+    quorvel::OnlineSearch::castEveryHeading = !filtered;
     std::size_t casts = 0, pocketShots = 0;
     for (auto _ : state) {
         s->pocketList.clear();
@@ -293,13 +296,15 @@ void BM_OnlineSweep(benchmark::State& state) {
         pocketShots += s->pocketList.size();
     }
     quorvel::OnlineSearch::useGenericCasts = false;
+    quorvel::OnlineSearch::castEveryHeading = false;
     const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.counters["casts"] = static_cast<double>(casts) / n;
     state.counters["pocket_shots"] = static_cast<double>(pocketShots) / n;
     state.SetLabel(std::string(late ? "late board" : "break board") +
-                   (generic ? ", generic casts" : ", fast casts"));
+                   (generic ? ", generic casts" : ", fast casts") +
+                   (filtered ? "" : ", every heading"));
 }
-BENCHMARK(BM_OnlineSweep)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OnlineSweep)->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 // A whole match, the computer on both sides, as fast as the frame loop goes without drawing.
 void BM_AutoplayMatch(benchmark::State& state) {
