@@ -127,10 +127,7 @@ void Runtime::dontDestroyOnLoad(Object& object) {
     std::vector<Object*> subtree{&object};
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (Object* c : subtree[i]->children()) subtree.push_back(c);
-    for (Object* o : subtree) {
-        auto owned = from->take(o);
-        if (owned) persistent_->adopt(std::move(owned));
-    }
+    persistent_->adoptMany(from->takeMany(subtree));
     if (!from->isLive()) {
         noteActivation();
         for (Object* o : subtree) activateLifecycle(*o);

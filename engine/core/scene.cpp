@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -114,6 +115,23 @@ std::vector<std::unique_ptr<Object>> Scene::takeMany(const std::vector<Object*>&
     }
     objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(kept), objects_.end());
     return out;
+}
+
+void Scene::adoptMany(std::vector<std::unique_ptr<Object>> list) {
+    std::erase_if(list, [](const std::unique_ptr<Object>& o) { return !o; });
+    std::sort(list.begin(), list.end(),
+              [](const auto& a, const auto& b) { return earlier(a.get(), b.get()); });
+    for (auto& o : list) {
+        o->scene_ = this;
+        index(o.get());
+    }
+    std::vector<std::unique_ptr<Object>> merged;
+    merged.reserve(objects_.size() + list.size());
+    std::merge(std::make_move_iterator(objects_.begin()), std::make_move_iterator(objects_.end()),
+               std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()),
+               std::back_inserter(merged),
+               [](const auto& a, const auto& b) { return earlier(a.get(), b.get()); });
+    objects_ = std::move(merged);
 }
 
 void Scene::adopt(std::unique_ptr<Object> o) {

@@ -43,6 +43,8 @@ private:
     // that is not in this scene).
     std::vector<std::unique_ptr<Object>> takeMany(const std::vector<Object*>& list);
     void adopt(std::unique_ptr<Object> o);
+    // Adopts every object of `list` (null entries skipped) in one merge by creation order.
+    void adoptMany(std::vector<std::unique_ptr<Object>> list);
     void index(Object* o);
     void unindex(Object* o);
     void renamed(Object* o, const std::string& before);
