@@ -10,7 +10,7 @@ constexpr std::size_t kSpareWorlds = 2;
 thread_local std::vector<std::unique_ptr<PhysicsWorld>> tSpares;
 
 std::unique_ptr<PhysicsWorld> worldFor(const PhysicsSettings& settings) {
-    if (tSpares.empty()) return std::make_unique<PhysicsWorld>(settings);
+    if (tSpares.empty() || !WorldCopy::reuseWorlds) return std::make_unique<PhysicsWorld>(settings);
     std::unique_ptr<PhysicsWorld> w = std::move(tSpares.back());
     tSpares.pop_back();
     w->reset(settings);
@@ -18,7 +18,8 @@ std::unique_ptr<PhysicsWorld> worldFor(const PhysicsSettings& settings) {
 }
 
 void giveBack(std::unique_ptr<PhysicsWorld> w) {
-    if (w && tSpares.size() < kSpareWorlds) tSpares.push_back(std::move(w));
+    if (w && WorldCopy::reuseWorlds && tSpares.size() < kSpareWorlds)
+        tSpares.push_back(std::move(w));
 }
 
 }  // namespace

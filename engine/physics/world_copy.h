@@ -20,6 +20,8 @@ class WorldCopy {
     // trials that copy the board for every shot do not make a world for each.
     explicit WorldCopy(const PhysicsWorld& original);
     ~WorldCopy();
+    // Off, every copy makes a world of its own (the old way, for benchmarks to compare).
+    static inline bool reuseWorlds = true;
     WorldCopy(WorldCopy&&) noexcept = default;
     WorldCopy& operator=(WorldCopy&& other) noexcept;
 

@@ -48,7 +48,8 @@ struct ShotWorld {
     }
 
     ShotWorld(const Board& b, const ShotPlan& plan)
-        : own(tBench.busy ? std::make_unique<engine::PhysicsWorld>(settings()) : nullptr),
+        : own(tBench.busy || makeWorldEveryShot ? std::make_unique<engine::PhysicsWorld>(settings())
+                                                : nullptr),
           world(own ? *own : tBench.world) {
         using namespace board;
         using namespace tuning;

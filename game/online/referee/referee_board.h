@@ -89,6 +89,9 @@ struct ShotFrame {
 };
 using FrameWatcher = std::function<void(const ShotFrame&)>;
 
+// Benchmarks set it to judge every shot in a world made anew, as the referee once did.
+inline bool makeWorldEveryShot = false;
+
 // The shot run to rest in a world laid out from `board` alone: the physics alone. `watch`, when
 // given, sees every frame.
 TrialOutcome runShot(const Board& board, const ShotPlan& plan, const FrameWatcher& watch = {});
