@@ -203,48 +203,48 @@ public:
     void start() override;
 
 private:
-  // Each striker's controller as last found on its object: asked for many times a frame.
-  struct StrikerOf {
-      engine::ObjectRef object;
-      StrikerController* controller = nullptr;
-  };
-  mutable StrikerOf strikers_[2];
-  engine::Routine MoveToSpotStriker(int player);
-  // `sameShooter`: the striker stays where it is (its shooter goes again), rather than coming in
-  // from its spawn place for a new turn.
-  void toggleStriker(int player, bool v, bool sameShooter);
-  int indexOf(const CoinController* puck) const;
-  void startStrikerSettle(int player);
-  void showInfoBanner(const std::string& text, float duration = 0.0f);
-  void showToast(const std::string& text, TOAST_TYPE type);
-  void showCheer(const std::string& text, CHEER_TYPE type);
-  int comboCount() const;
-  // Puts the board, tallies, queen and combo back as the snapshot holds them and gives its
-  // shooter the turn the way a hand-over does.
-  void restoreMove(const MatchState& m);
-  // The board's pieces as they lie now, for the state (a puck on its way somewhere counts where
-  // it is going: back from an undo, or home after a foul).
-  void readPieces(std::array<glm::vec2, kPucks>& pos, std::array<bool, kPucks>& inPlay) const;
-  // Brings the panels, the combo and the challenge bar up to date with the state.
-  void showState(bool counting);
-  CoinController* queenPiece() const;
-  // The challenge's steps after a scored shot: the star bar, its toasts and analytics.
-  void showChallengeShot(const MatchEffects& fx);
-  // A challenge shot counted in player 1's shot record (a challenge has no fouls).
-  void countChallengeShot();
+    engine::Routine MoveToSpotStriker(int player);
+    // `sameShooter`: the striker stays where it is (its shooter goes again), rather than coming in
+    // from its spawn place for a new turn.
+    void toggleStriker(int player, bool v, bool sameShooter);
+    int indexOf(const CoinController* puck) const;
+    void startStrikerSettle(int player);
+    void showInfoBanner(const std::string& text, float duration = 0.0f);
+    void showToast(const std::string& text, TOAST_TYPE type);
+    void showCheer(const std::string& text, CHEER_TYPE type);
+    int comboCount() const;
+    // Puts the board, tallies, queen and combo back as the snapshot holds them and gives its
+    // shooter the turn the way a hand-over does.
+    void restoreMove(const MatchState& m);
+    // The board's pieces as they lie now, for the state (a puck on its way somewhere counts where
+    // it is going: back from an undo, or home after a foul).
+    void readPieces(std::array<glm::vec2, kPucks>& pos, std::array<bool, kPucks>& inPlay) const;
+    // Brings the panels, the combo and the challenge bar up to date with the state.
+    void showState(bool counting);
+    CoinController* queenPiece() const;
+    // The challenge's steps after a scored shot: the star bar, its toasts and analytics.
+    void showChallengeShot(const MatchEffects& fx);
+    // A challenge shot counted in player 1's shot record (a challenge has no fouls).
+    void countChallengeShot();
 
-  MatchState state_;
-  RemoteMatch* remote_ = nullptr;
-  std::vector<MatchState> undo_;
-  std::vector<CoinController*> coinList_;
-  // The shot under way: the pucks potted so far, and whether the striker fell in.
-  std::vector<CoinController*> turnPotList_;
-  bool isStrikerPotted_ = false;
-  bool isGameStarting_ = true;
-  bool loading_ = true;  // the board's loading view is up: no shot yet
-  TurnPhase phase_ = TurnPhase::Starting;
-  ShotStats stats_[2];
-  engine::Tween camGlide_;  // the camera's glide to the shooter's side (face to face)
+    MatchState state_;
+    RemoteMatch* remote_ = nullptr;
+    std::vector<MatchState> undo_;
+    std::vector<CoinController*> coinList_;
+    // The shot under way: the pucks potted so far, and whether the striker fell in.
+    std::vector<CoinController*> turnPotList_;
+    bool isStrikerPotted_ = false;
+    bool isGameStarting_ = true;
+    bool loading_ = true;  // the board's loading view is up: no shot yet
+    TurnPhase phase_ = TurnPhase::Starting;
+    ShotStats stats_[2];
+    engine::Tween camGlide_;  // the camera's glide to the shooter's side (face to face)
+    // Each striker's controller as last found on its object: asked for many times a frame.
+    struct StrikerOf {
+        engine::ObjectRef object;
+        StrikerController* controller = nullptr;
+    };
+    mutable StrikerOf strikers_[2];
 };
 
 }  // namespace quorvel
