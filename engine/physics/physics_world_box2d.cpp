@@ -13,8 +13,11 @@
 //   touches. Continuous collision is Box2D's own, every dynamic body against the static ones
 //   (the rims): with the pieces as bullets against each other too, a step costs 1.6 times as
 //   much and no piece leaves the board either way (PhysicsWorld.TopSpeedShotsNeverLeaveTheRim).
-// - A puck set down overlapping a sleeping one on the board scene is left inside it
-//   (RestingBoard.APuckPutBackWhileAsleepIsAwakeAndCollides fails on this build).
+// - Two tests of the physics module fail on this build: a puck set down overlapping a sleeping
+//   one on the board scene is left inside it (RestingBoard.APuckPutBackWhileAsleepIsAwake-
+//   AndCollides), and a trigger made solid inside a piece reports its contact a step late
+//   (PhysicsWorld.SwitchingSolidAndTriggerMidOverlapEndsTheOldKindWithAnExit: Box2D finds the
+//   new contact only after the next step's solve).
 // - Trigger overlaps and casts are the engine's own exact ones (shape_cast), as in the Bullet
 //   world; the generic casts are the same casts (there is no second library path to compare).
 // - A copy of a world is made in slot order, so copies step alike but not bit for bit like the
