@@ -150,15 +150,18 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 0;
     cli.add_flag("--headless", config.headless, "Run without a window, 1/60 s per frame");
     cli.add_option("--frames", framesText, "Stop after this many frames");
-    cli.add_option("--data-dir", dataDir, "Folder for saved data (default: the per-user data folder)");
+    cli.add_option("--data-dir", dataDir,
+                   "Folder for saved data (default: the per-user data folder)");
     std::string resourceDir;
     cli.add_option(
         "--resource-dir", resourceDir,
         "Look for resources (such as layouts/D11AUG2019_CARROM.txt) in this folder first");
-    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator, for reproducible runs");
+    auto* seedOpt =
+        cli.add_option("--seed", seed, "Seed of the random generator, for reproducible runs");
     cli.add_option("--size", size, "Window or picture size, WxH (default 540x960)");
     cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this path");
-    cli.add_option("--script", script, "Automation commands, one JSON object a line (- for standard input)");
+    cli.add_option("--script", script,
+                   "Automation commands, one JSON object a line (- for standard input)");
     cli.add_option(
            "--mode", mode,
            "Start straight into a match (practice, local, cpu or challenge) or an online room's "
@@ -166,12 +169,14 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"practice", "local", "cpu", "challenge", "online"}));
     cli.add_option("--room", launch.room, "Online room to enter, 1 to 4 (with --mode online)")
         ->check(CLI::Range(1, 4));
-    cli.add_flag("--black-white", launch.blackWhite, "Black-and-white scoring instead of free style");
+    cli.add_flag("--black-white", launch.blackWhite,
+                 "Black-and-white scoring instead of free style");
     cli.add_option("--level", levelText, "Challenge level to play (with --mode challenge)");
     cli.add_flag(
         "--developer-shop", quorvel::ShopManager::developerEntry,
         "The home screen's shop entry opens the shop screen (otherwise \"Shop Unavailable\")");
-    cli.add_flag("--autoplay", launch.autoplay, "The computer plays player 1 too; headless prints the result");
+    cli.add_flag("--autoplay", launch.autoplay,
+                 "The computer plays player 1 too; headless prints the result");
     std::string difficulty = "normal", autoplayDifficulty = "normal";
     const auto levels = CLI::IsMember({"easy", "normal", "hard"});
     cli.add_option("--difficulty", difficulty,
@@ -180,7 +185,8 @@ int main(int argc, char** argv) {
     cli.add_option("--autoplay-difficulty", autoplayDifficulty,
                    "The strength of the computer playing player 1 under --autoplay")
         ->check(levels);
-    cli.add_option("--platform", platform, "desktop, or android to run the phone-only paths with simulated services")
+    cli.add_option("--platform", platform,
+                   "desktop, or android to run the phone-only paths with simulated services")
         ->check(CLI::IsMember({"desktop", "android"}));
     cli.add_option("--network", network, "Pretend the network is local, carrier or offline")
         ->check(CLI::IsMember({"local", "carrier", "offline"}));

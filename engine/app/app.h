@@ -35,10 +35,10 @@ struct AppConfig {
     int height = 960;
     std::filesystem::path dataDir;  // empty: the per-user preference folder
     std::optional<std::uint64_t> seed;
-    bool phone = false;         // --platform android
-    bool simulateAds = false;   // placeholder ads on desktop
-    std::string network;        // "", "local", "carrier" or "offline"
-    bool audio = true;          // false: the silent backend even with a window
+    bool phone = false;        // --platform android
+    bool simulateAds = false;  // placeholder ads on desktop
+    std::string network;       // "", "local", "carrier" or "offline"
+    bool audio = true;         // false: the silent backend even with a window
     float fixedStep = 1.0f / 240.0f;
     // Resting bodies sleep; off keeps every body awake (benchmarks compare the two).
     bool physicsSleep = true;
@@ -46,7 +46,7 @@ struct AppConfig {
 };
 
 class App {
-public:
+  public:
     explicit App(AppConfig config);
     ~App();
     App(const App&) = delete;
@@ -84,7 +84,7 @@ public:
     bool screenshot(const std::filesystem::path& png);
     bool quitRequested() const;
 
-private:
+  private:
     void drawNow();
 
     AppConfig config_;

@@ -13,7 +13,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -35,7 +35,7 @@ public:
     // While a scene is staged (built but not yet shown), its components get no lifecycle calls.
     bool isLive() const { return live_; }
 
-private:
+  private:
     friend class Runtime;
     friend class Object;
     std::unique_ptr<Object> take(Object* o);

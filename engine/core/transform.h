@@ -13,7 +13,7 @@ namespace engine {
 class Object;
 
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(owner) {}
 
     glm::vec3 localPosition() const { return localPosition_; }
@@ -70,7 +70,7 @@ public:
     // on the board does: one arctangent and one sine and cosine instead of three and three.
     static glm::quat turnedAboutY(glm::quat q, float degrees);
 
-private:
+  private:
     const Transform* parentTransform() const;
 
     Object& owner_;

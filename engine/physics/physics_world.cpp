@@ -35,7 +35,8 @@ struct Skipping : Base {
     const std::vector<std::uint32_t>* skip = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (skip && std::find(skip->begin(), skip->end(), std::uint32_t(obj->getUserIndex())) != skip->end())
+        if (skip && std::find(skip->begin(), skip->end(), std::uint32_t(obj->getUserIndex())) !=
+                        skip->end())
             return false;
         return Base::needsCollision(proxy);
     }
@@ -178,7 +179,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<Pair> pairs;  // touching now, sorted by key
     std::vector<Pair> scratch;
-    std::vector<std::uint8_t> liveFlags;  // per cast collider, during the trigger pass
+    std::vector<std::uint8_t> liveFlags;               // per cast collider, during the trigger pass
     std::vector<std::uint32_t> liveList, triggerList;  // cast colliders moving, and triggers
     std::vector<ContactEvent> contacts;
     std::vector<TriggerEvent> triggers;

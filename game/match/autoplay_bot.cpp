@@ -17,7 +17,8 @@ void AutoplayBot::update() {
     if (!gmObj || !match_ || !gmObj->activeInHierarchy()) return;
     GameManager* gm = match_;
     // The match gives both strikers back to people at its start; take player 1 over after that.
-    if (auto* s = gm->striker(1); s && !s->isControllerAI && !gm->isMatchOver()) s->isControllerAI = true;
+    if (auto* s = gm->striker(1); s && !s->isControllerAI && !gm->isMatchOver())
+        s->isControllerAI = true;
 }
 
 }  // namespace quorvel

@@ -9,7 +9,7 @@ namespace quorvel {
 class GameManager;
 
 class AutoplayBot : public engine::Component {
-public:
+  public:
     void update() override;
 
   private:
