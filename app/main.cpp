@@ -189,9 +189,15 @@ int autoplayHeadless(engine::App& app, const std::string& screenshot) {
     // No drawing until the end.
     app.setDrawEveryFrame(false);
     constexpr double kLimit = 60.0 * 60.0;
+    // Found by name once per board, not every frame.
+    engine::ObjectRef gmObject;
+    quorvel::GameManager* gm = nullptr;
     for (;;) {
         app.step(1);
-        auto* gm = match(app);
+        if (!gmObject) {
+            gm = match(app);
+            gmObject = gm ? gm->object().ref() : engine::ObjectRef{};
+        }
         if (gm && gm->isMatchOver()) {
             std::cout << quorvel::matchResult().dump() << std::endl;
             return writeScreenshot(app, screenshot);

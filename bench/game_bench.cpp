@@ -6,9 +6,11 @@
 //   BM_CpuSearchGeneric          the same through the physics library's generic casts
 //   BM_HardDecisionSlice         one frame's slice of the hard computer's trials of its candidate
 //                                shots on copies of the board; counter max_slice_us is the
-//                                largest slice met (the budget is 5 % of 1/60 s: 833 us)
+//                                largest slice met (the budget is 5 % of 1/60 s: 833 us); second
+//                                arg 0 makes a world for every trial (before)
 //   BM_OnlineSweep               the online opponent's sweep: every heading of every probe, on
-//                                the break board or a late board; second arg 1 on the generic casts
+//                                the break board or a late board; second arg 1 on the generic
+//                                casts; third arg 0 casts along every heading (before)
 //   BM_AutoplayMatch             a whole computer-against-computer match; counter x_realtime =
 //                                game seconds / wall seconds (x_realtime_cpu: / CPU seconds)
 //   BM_BreakToRest               the break from the release until every piece rests, no drawing
@@ -36,6 +38,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/world_copy.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tween.h"
 #include "game/board/coin_controller.h"
@@ -222,9 +225,12 @@ void BM_CpuSearchGeneric(benchmark::State& state) {
 BENCHMARK(BM_CpuSearch)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CpuSearchGeneric)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
-// arg: 0 the break board, 1 the late board
+// args: 0 the break board, 1 the late board; 1 the trials' copies laid out in worlds given back
+// (as now), 0 each copy in a world made anew (before)
 void BM_HardDecisionSlice(benchmark::State& state) {
     const bool late = state.range(0) != 0;
+    const bool reuse = state.range(1) != 0;
+    engine::WorldCopy::reuseWorlds = reuse;
     quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_2, quorvel::Difficulty::Hard);
     Match m(quorvel::GAME_MODE::CPU, 7);
     m.settleOpening();
@@ -263,19 +269,23 @@ void BM_HardDecisionSlice(benchmark::State& state) {
         }
     }
     quorvel::setComputerDifficulty(quorvel::TURN::PLAYER_2, quorvel::Difficulty::Normal);
+    engine::WorldCopy::reuseWorlds = true;
     state.counters["max_slice_us"] = worst;
     if (!slices.empty()) {
         std::sort(slices.begin(), slices.end());
         state.counters["p999_slice_us"] = slices[slices.size() * 999 / 1000];
     }
     state.counters["decisions"] = static_cast<double>(decisions);
-    state.SetLabel(late ? "late board" : "break board");
+    state.SetLabel(std::string(late ? "late board" : "break board") +
+                   (reuse ? "" : ", a world made for every trial"));
 }
-BENCHMARK(BM_HardDecisionSlice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-// args: 0 the break board, 1 the late board; 0 the fast casts, 1 the library's generic casts
+BENCHMARK(BM_HardDecisionSlice)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
+// args: 0 the break board, 1 the late board; 0 the fast casts, 1 the library's generic casts;
+// 1 only the headings a puck lies on (the sweep as it runs), 0 every heading cast (before)
 void BM_OnlineSweep(benchmark::State& state) {
     const bool late = state.range(0) != 0;
     const bool generic = state.range(1) != 0;
+    const bool filtered = state.range(2) != 0;
     Match m(quorvel::GAME_MODE::CPU, 7, false);
     m.settleOpening();
     if (late) lateBoard(m.gm());
@@ -285,6 +295,7 @@ void BM_OnlineSweep(benchmark::State& state) {
     search.AI_Striker_Holder->setActive(true);
     m.app().step(1);
     quorvel::OnlineSearch::useGenericCasts = generic;
+    quorvel::OnlineSearch::castEveryHeading = !filtered;
     std::size_t casts = 0, pocketShots = 0;
     for (auto _ : state) {
         s->pocketList.clear();
@@ -293,13 +304,15 @@ void BM_OnlineSweep(benchmark::State& state) {
         pocketShots += s->pocketList.size();
     }
     quorvel::OnlineSearch::useGenericCasts = false;
+    quorvel::OnlineSearch::castEveryHeading = false;
     const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.counters["casts"] = static_cast<double>(casts) / n;
     state.counters["pocket_shots"] = static_cast<double>(pocketShots) / n;
     state.SetLabel(std::string(late ? "late board" : "break board") +
-                   (generic ? ", generic casts" : ", fast casts"));
+                   (generic ? ", generic casts" : ", fast casts") +
+                   (filtered ? "" : ", every heading"));
 }
-BENCHMARK(BM_OnlineSweep)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OnlineSweep)->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 // A whole match, the computer on both sides, as fast as the frame loop goes without drawing.
 void BM_AutoplayMatch(benchmark::State& state) {

@@ -8,7 +8,8 @@
 //   BM_RefereeMatch       a whole seeded match judged shot by shot; counter matches_per_core_s
 //                         = matches judged per CPU second, shots = shots per match
 // Counter frames is the 1/60 s frames a shot runs; judged_x_realtime = those frames' time over
-// the CPU time the judging took.
+// the CPU time the judging took. Where a second argument is 0, every shot is judged in a world
+// made anew (the referee's old way) instead of the one world reset for every shot.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -34,7 +35,16 @@ void reportFrames(benchmark::State& state, long frames, double cpu) {
     if (cpu > 0.0) state.counters["judged_x_realtime"] = static_cast<double>(frames) / 60.0 / cpu;
 }
 
+// Sets how the referee gets its world for as long as it lives.
+struct WorldPerShot {
+    explicit WorldPerShot(const benchmark::State& state, int arg) {
+        makeWorldEveryShot = state.range(arg) == 0;
+    }
+    ~WorldPerShot() { makeWorldEveryShot = false; }
+};
+
 void BM_RefereeBreak(benchmark::State& state) {
+    const WorldPerShot how(state, 1);
     const Board opening = openingBoard(1, 1, true);
     const ShotNumbers shot{0.0f, 0.0f, static_cast<float>(state.range(0))};
     long frames = 0;
@@ -47,7 +57,7 @@ void BM_RefereeBreak(benchmark::State& state) {
     }
     reportFrames(state, frames, cpuSeconds() - start);
 }
-BENCHMARK(BM_RefereeBreak)->Arg(14400)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefereeBreak)->ArgsProduct({{14400, 8000}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 // A seeded match played until at most `left` pucks remain on the board.
 Board lateBoard(int left, ShotNumbers& next) {
@@ -93,6 +103,7 @@ void BM_RefereeRequest(benchmark::State& state) {
 BENCHMARK(BM_RefereeRequest)->Unit(benchmark::kMicrosecond);
 
 void BM_RefereeMatch(benchmark::State& state) {
+    const WorldPerShot how(state, 0);
     long shots = 0;
     long matches = 0;
     std::uint64_t seed = 100;
@@ -111,7 +122,7 @@ void BM_RefereeMatch(benchmark::State& state) {
     state.counters["shots"] = static_cast<double>(shots) / static_cast<double>(matches);
     if (cpu > 0.0) state.counters["matches_per_core_s"] = static_cast<double>(matches) / cpu;
 }
-BENCHMARK(BM_RefereeMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefereeMatch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

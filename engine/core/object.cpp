@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -20,6 +21,12 @@ Object::~Object() {
     registry::remove(id_);
     // Components die before the object's other members so their destructors can still look at it.
     components_.clear();
+}
+
+void Object::setName(std::string n) {
+    if (n == name_) return;
+    std::string before = std::exchange(name_, std::move(n));
+    if (scene_) scene_->renamed(this, before);
 }
 
 void Object::refreshHierarchy() {

@@ -26,7 +26,7 @@ class Object {
     Object& operator=(const Object&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n);
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) {
         tag_ = std::move(t);

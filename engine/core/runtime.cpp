@@ -129,10 +129,7 @@ void Runtime::dontDestroyOnLoad(Object& object) {
     std::vector<Object*> subtree{&object};
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (Object* c : subtree[i]->children()) subtree.push_back(c);
-    for (Object* o : subtree) {
-        auto owned = from->take(o);
-        if (owned) persistent_->adopt(std::move(owned));
-    }
+    persistent_->adoptMany(from->takeMany(subtree));
     if (!from->isLive()) {
         noteActivation();
         for (Object* o : subtree) activateLifecycle(*o);
@@ -206,11 +203,11 @@ void Runtime::destroyNow(Object* o) {
     o->parent_ = nullptr;
     o->refreshHierarchy();
     Scene* scene = o->scene_;
+    std::vector<std::unique_ptr<Object>> owned = scene->takeMany(subtree);
     // Children are freed before their parents.
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        (*it)->children_.clear();
-        auto owned = scene->take(*it);
-        owned.reset();
+    for (std::size_t i = subtree.size(); i-- > 0;) {
+        subtree[i]->children_.clear();
+        owned[i].reset();
     }
 }
 

@@ -38,6 +38,42 @@ glm::vec3 Transform::toEuler(glm::quat q) {
     return deg;
 }
 
+glm::quat Transform::turnedAboutY(glm::quat q, float degrees) {
+    if (q.x != 0.0f || q.z != 0.0f) {
+        glm::vec3 e = toEuler(q);
+        e.y += degrees;
+        return fromEuler(e);
+    }
+    // toEuler's arithmetic (glm's mat3_cast entries it reads), where the arcsine of ±0 and the
+    // arctangent of ±0 over 1 are that same ±0.
+    const float qxx = q.x * q.x, qyy = q.y * q.y, qzz = q.z * q.z;
+    const float qxz = q.x * q.z, qxy = q.x * q.y, qyz = q.y * q.z;
+    const float qwx = q.w * q.x, qwy = q.w * q.y, qwz = q.w * q.z;
+    const float m21 = 2.0f * (qyz - qwx);
+    const float m20 = 2.0f * (qxz + qwy);
+    const float m22 = 1.0f - 2.0f * (qxx + qyy);
+    const float m01 = 2.0f * (qxy + qwz);
+    const float m11 = 1.0f - 2.0f * (qxx + qzz);
+    float sx = glm::clamp(-m21, -1.0f, 1.0f);
+    if (sx != 0.0f || m11 != 1.0f || m01 != 0.0f) {
+        glm::vec3 e = toEuler(q);
+        e.y += degrees;
+        return fromEuler(e);
+    }
+    glm::vec3 deg = glm::degrees(glm::vec3(sx, std::atan2(m20, m22), m01));
+    for (int i = 0; i < 3; ++i) {
+        if (deg[i] < 0.0f) deg[i] += 360.0f;
+        if (deg[i] >= 359.9995f) deg[i] = 0.0f;
+    }
+    deg.y += degrees;
+    // fromEuler's: the turns about x and z are by ±0, whose sine is that ±0 and cosine 1.
+    const glm::vec3 r = glm::radians(deg);
+    const float hx = r.x * 0.5f, hz = r.z * 0.5f;
+    const glm::quat about_x(1.0f, glm::vec3(1, 0, 0) * hx);
+    const glm::quat about_z(1.0f, glm::vec3(0, 0, 1) * hz);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * about_x * about_z;
+}
+
 const Transform* Transform::parentTransform() const {
     Object* p = owner_.parent();
     return p ? &p->transform() : nullptr;

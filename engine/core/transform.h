@@ -65,6 +65,10 @@ class Transform {
 
     static glm::quat fromEuler(glm::vec3 degrees);
     static glm::vec3 toEuler(glm::quat q);
+    // fromEuler(toEuler(q) + (0, degrees, 0)), to the bit, without the arcsine, arctangent, sine
+    // and cosine of zero angles when `q` turns about +y alone (its x and z are zero), as a piece
+    // on the board does: one arctangent and one sine and cosine instead of three and three.
+    static glm::quat turnedAboutY(glm::quat q, float degrees);
 
   private:
     const Transform* parentTransform() const;

@@ -11,6 +11,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <LinearMath/btQuickprof.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -40,6 +41,9 @@ struct Skipping : Base {
         return Base::needsCollision(proxy);
     }
 };
+void noProfileZone(const char*) {}
+void noProfileZoneEnd() {}
+
 // Bullet rounds box edges by their margin; kept small so boxes have nearly sharp edges.
 constexpr float kBoxMargin = 0.0001f;
 
@@ -88,7 +92,10 @@ struct SleepAwareWorld : btDiscreteDynamicsWorld {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
-            body->applyDamping(timeStep);
+            // Our bodies keep the library's own damping at zero (drag is ours, in
+            // prepareVelocities): scaling by 1 would change nothing, so the powers are skipped.
+            if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0)
+                body->applyDamping(timeStep);
             if (!integrate)
                 body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
         }
@@ -107,6 +114,15 @@ struct SleepAwareWorld : btDiscreteDynamicsWorld {
     const btAlignedObjectArray<btRigidBody*>& movingBodies() const {
         return m_nonStaticRigidBodies;
     }
+};
+
+// The library's parts that cost the most to make (its collision configuration fills pools of
+// several megabytes) and hold nothing of a layout once its bodies are gone: a world keeps them
+// across reset(), so a world laid out anew for every shot does not pay for them every time.
+struct LibraryParts {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btSequentialImpulseConstraintSolver solver;
 };
 
 }  // namespace
@@ -143,12 +159,14 @@ struct PhysicsWorld::Impl {
         const btPersistentManifold* manifold = nullptr;  // only while building the current set
     };
 
+    std::unique_ptr<LibraryParts> lib;
+    btCollisionDispatcher& dispatcher = lib->dispatcher;
+    btSequentialImpulseConstraintSolver& solver = lib->solver;
     PhysicsSettings settings;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    // Made anew with every layout: the pairs it finds and their order, and the library's world
+    // with its islands and its own caches.
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    SleepAwareWorld world{&dispatcher, &broadphase, &solver, &config};
+    SleepAwareWorld world{&dispatcher, &broadphase, &solver, &lib->config};
 
     std::vector<Body> bodies;
     std::vector<std::uint32_t> freeBodies;
@@ -161,7 +179,8 @@ struct PhysicsWorld::Impl {
 
     std::vector<Pair> pairs;  // touching now, sorted by key
     std::vector<Pair> scratch;
-    std::vector<std::uint8_t> liveFlags;  // per cast collider, during the trigger pass
+    std::vector<std::uint8_t> liveFlags;               // per cast collider, during the trigger pass
+    std::vector<std::uint32_t> liveList, triggerList;  // cast colliders moving, and triggers
     std::vector<ContactEvent> contacts;
     std::vector<TriggerEvent> triggers;
     std::vector<ContactEvent> pendingContacts;  // exits caused by code between steps
@@ -174,7 +193,12 @@ struct PhysicsWorld::Impl {
     mutable bool castDirty = true;
     mutable bool castLayoutDirty = true;  // bodies made, destroyed, enabled or disabled
 
-    explicit Impl(PhysicsSettings s) : settings(s) {
+    Impl(PhysicsSettings s, std::unique_ptr<LibraryParts> parts)
+        : lib(parts ? std::move(parts) : std::make_unique<LibraryParts>()), settings(s) {
+        // The library times its own stages for a profiler we never read: a clock read at every
+        // stage of every step.
+        btSetCustomEnterProfileZoneFunc(&noProfileZone);
+        btSetCustomLeaveProfileZoneFunc(&noProfileZoneEnd);
         gCalculateCombinedRestitutionCallback = &averageRestitution;
         gCalculateCombinedFrictionCallback = &averageFriction;
         // Gravity only feeds board friction; pieces are held at their height anyway.
@@ -420,16 +444,27 @@ struct PhysicsWorld::Impl {
                 scratch.push_back(Pair{p.key, true, nullptr});
         }
         // Every pair has a trigger on one side: each trigger against everything else, a pair of
-        // two triggers once.
+        // two triggers once. A trigger that did not move is only tried against what did.
         liveFlags.assign(castColliders.size(), 0);
-        for (std::size_t i = 0; i < castColliders.size(); ++i)
-            liveFlags[i] = live(bodies[castColliders[i].body]) ? 1 : 0;
+        liveList.clear();
+        triggerList.clear();
         for (std::size_t i = 0; i < castColliders.size(); ++i) {
+            const Body& b = bodies[castColliders[i].body];
+            if (live(b)) {
+                liveFlags[i] = 1;
+                liveList.push_back(static_cast<std::uint32_t>(i));
+            }
+            if (b.trigger) triggerList.push_back(static_cast<std::uint32_t>(i));
+        }
+        const std::size_t colliderCount = castColliders.size();
+        for (std::uint32_t i : triggerList) {
             const shape_cast::Collider& ci = castColliders[i];
             const Body& bi = bodies[ci.body];
-            if (!bi.trigger) continue;
-            for (std::size_t j = 0; j < castColliders.size(); ++j) {
-                if (j == i || (!liveFlags[i] && !liveFlags[j])) continue;
+            const bool liveI = liveFlags[i] != 0;
+            const std::size_t n = liveI ? colliderCount : liveList.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t j = liveI ? k : liveList[k];
+                if (j == i) continue;
                 const shape_cast::Collider& cj = castColliders[j];
                 const Body& bj = bodies[cj.body];
                 if ((bj.trigger && j < i) || !(dynamic(bi) || dynamic(bj))) continue;
@@ -763,8 +798,27 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Impl>(settings)) {}
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
+    : impl_(std::make_unique<Impl>(settings, nullptr)) {}
 PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::reset(PhysicsSettings settings) {
+    std::unique_ptr<LibraryParts> parts = std::move(impl_->lib);
+    std::function<void()> hook = std::move(impl_->beforeRead);
+    // The old layout's bodies leave the library's world first, which ends their pairs and gives
+    // every contact manifold back to the dispatcher.
+    impl_.reset();
+    if (parts->dispatcher.getNumManifolds() != 0) {
+        // Something of the old layout is still held: start from parts of its own instead.
+        log::warn("physics: a world reset kept ", parts->dispatcher.getNumManifolds(),
+                  " contact manifolds; making the library's parts anew");
+        parts.reset();
+    } else {
+        parts->solver.reset();
+    }
+    impl_ = std::make_unique<Impl>(settings, std::move(parts));
+    impl_->beforeRead = std::move(hook);
+}
 
 float PhysicsWorld::fixedStep() const {
     return impl_->settings.fixedStep;

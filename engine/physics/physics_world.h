@@ -82,6 +82,13 @@ class PhysicsWorld {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    // Empties the world for a new layout: no bodies, no materials, no events, no contact
+    // history, the step counts at zero, and `settings` in force; the ids of the old layout must
+    // not be used again (the new layout's start as a new world's do). From then on the world
+    // steps exactly as a new PhysicsWorld(settings) would, bit for bit: what it keeps is only
+    // what the physics library costs to make.
+    void reset(PhysicsSettings settings);
+
     float fixedStep() const;
     void step();
     std::uint64_t stepCount() const;

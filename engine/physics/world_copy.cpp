@@ -3,9 +3,42 @@
 #include "engine/physics/physics_world_internals.h"
 
 namespace engine {
+namespace {
 
-WorldCopy::WorldCopy(const PhysicsWorld& original)
-    : world_(std::make_unique<PhysicsWorld>(original.settings())) {
+// Worlds given back by copies that went, for the next copies on the same thread.
+constexpr std::size_t kSpareWorlds = 2;
+thread_local std::vector<std::unique_ptr<PhysicsWorld>> tSpares;
+
+std::unique_ptr<PhysicsWorld> worldFor(const PhysicsSettings& settings) {
+    if (tSpares.empty() || !WorldCopy::reuseWorlds) return std::make_unique<PhysicsWorld>(settings);
+    std::unique_ptr<PhysicsWorld> w = std::move(tSpares.back());
+    tSpares.pop_back();
+    w->reset(settings);
+    return w;
+}
+
+void giveBack(std::unique_ptr<PhysicsWorld> w) {
+    if (w && WorldCopy::reuseWorlds && tSpares.size() < kSpareWorlds)
+        tSpares.push_back(std::move(w));
+}
+
+}  // namespace
+
+WorldCopy::~WorldCopy() {
+    giveBack(std::move(world_));
+}
+
+WorldCopy& WorldCopy::operator=(WorldCopy&& other) noexcept {
+    if (this != &other) {
+        giveBack(std::move(world_));
+        world_ = std::move(other.world_);
+        toCopy_ = std::move(other.toCopy_);
+        toOriginal_ = std::move(other.toOriginal_);
+    }
+    return *this;
+}
+
+WorldCopy::WorldCopy(const PhysicsWorld& original) : world_(worldFor(original.settings())) {
     PhysicsWorldInternals::beforeRead(original);
     PhysicsWorld& w = *world_;
     // Materials by their original slot, so bodies and the board find theirs.

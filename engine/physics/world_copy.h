@@ -15,9 +15,15 @@ namespace engine {
 
 class WorldCopy {
   public:
+    // The copy is laid out in a world given back by an earlier copy on this thread when there is
+    // one (reset first, so it steps as a new world would), and gives its own back when it goes:
+    // trials that copy the board for every shot do not make a world for each.
     explicit WorldCopy(const PhysicsWorld& original);
+    ~WorldCopy();
+    // Off, every copy makes a world of its own (the old way, for benchmarks to compare).
+    static inline bool reuseWorlds = true;
     WorldCopy(WorldCopy&&) noexcept = default;
-    WorldCopy& operator=(WorldCopy&&) noexcept = default;
+    WorldCopy& operator=(WorldCopy&& other) noexcept;
 
     PhysicsWorld& world() { return *world_; }
     const PhysicsWorld& world() const { return *world_; }

@@ -8,9 +8,14 @@
 namespace quorvel {
 
 void AutoplayBot::update() {
-    auto* gmObj = engine::Runtime::instance().find("GameManager");
-    auto* gm = gmObj ? gmObj->getComponent<GameManager>() : nullptr;
-    if (!gm) return;
+    engine::Object* gmObj = matchObject_.get();
+    if (!gmObj) {
+        gmObj = engine::Runtime::instance().find("GameManager");
+        match_ = gmObj ? gmObj->getComponent<GameManager>() : nullptr;
+        matchObject_ = gmObj && match_ ? gmObj->ref() : engine::ObjectRef{};
+    }
+    if (!gmObj || !match_ || !gmObj->activeInHierarchy()) return;
+    GameManager* gm = match_;
     // The match gives both strikers back to people at its start; take player 1 over after that.
     if (auto* s = gm->striker(1); s && !s->isControllerAI && !gm->isMatchOver())
         s->isControllerAI = true;

@@ -64,7 +64,11 @@ const char* toString(TurnPhase phase) {
 
 StrikerController* GameManager::striker(int player) const {
     engine::Object* o = player == 1 ? strikerController1 : strikerController2;
-    return o ? o->getComponent<StrikerController>() : nullptr;
+    if (!o) return nullptr;
+    StrikerOf& known = strikers_[player == 1 ? 0 : 1];
+    if (known.object.get() != o || !known.controller)
+        known = {o->ref(), o->getComponent<StrikerController>()};
+    return known.controller;
 }
 
 int GameManager::shotsPlayed() const {

@@ -241,6 +241,12 @@ class GameManager : public engine::Component, public StrikerMatch, public PuckMa
     TurnPhase phase_ = TurnPhase::Starting;
     ShotStats stats_[2];
     engine::Tween camGlide_;  // the camera's glide to the shooter's side (face to face)
+    // Each striker's controller as last found on its object: asked for many times a frame.
+    struct StrikerOf {
+        engine::ObjectRef object;
+        StrikerController* controller = nullptr;
+    };
+    mutable StrikerOf strikers_[2];
 };
 
 }  // namespace quorvel

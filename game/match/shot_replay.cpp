@@ -37,15 +37,29 @@ std::vector<engine::Object*> ShotReplay::pieces() const {
     return out;
 }
 
+engine::Object* ShotReplay::pictureFor(engine::Object& piece) const {
+    for (PictureOf& known : pictures_) {
+        if (known.piece.get() != &piece) continue;
+        if (engine::Object* pic = known.picture.get(); pic && pic->parent() == &piece) return pic;
+        engine::Object* pic = pictureOf(piece);
+        known.picture = pic ? pic->ref() : engine::ObjectRef{};
+        return pic;
+    }
+    engine::Object* pic = pictureOf(piece);
+    pictures_.push_back({piece.ref(), pic ? pic->ref() : engine::ObjectRef{}});
+    return pic;
+}
+
 ShotReplay::Frame ShotReplay::capture() const {
     Frame f;
+    f.reserve(21);
     for (engine::Object* o : pieces()) {
         Piece p;
         if (o) {
             p.position = o->transform().position();
             p.rotation = o->transform().rotation();
             p.scale = o->transform().localScale();
-            engine::Object* pic = pictureOf(*o);
+            engine::Object* pic = pictureFor(*o);
             p.visible = o->activeInHierarchy() && pic && pic->activeSelf();
         }
         f.push_back(p);

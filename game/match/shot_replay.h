@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Object;
@@ -53,6 +54,8 @@ class ShotReplay : public engine::Component {
   private:
     Frame capture() const;
     std::vector<engine::Object*> pieces() const;
+    // A piece's picture, found once per piece: the record is taken every frame of a shot.
+    engine::Object* pictureFor(engine::Object& piece) const;
     void begin(std::vector<float> passes);
     void show(float at);
     void caption(const std::string& text);
@@ -60,6 +63,10 @@ class ShotReplay : public engine::Component {
 
     std::vector<Frame> recording_;
     std::vector<Frame> last_;
+    struct PictureOf {
+        engine::ObjectRef piece, picture;
+    };
+    mutable std::vector<PictureOf> pictures_;
     int shotsSeen_ = 0;
     bool recordingShot_ = false;
     // The replay under way.

@@ -169,14 +169,29 @@ std::string DataManager::getAvatarImageForIndex(int index) const {
 }
 
 void DataManager::update() {
-    // The top bar follows the record every frame.
-    if (global_Topbar.txt_CoinValue)
-        global_Topbar.txt_CoinValue->text = coinText(static_cast<double>(playerData.playerCoin));
+    // The top bar follows the record every frame; its texts are made anew only when the record
+    // changed (a NaN balance never compares equal, so it is simply made every frame).
+    TopBarShown& shown = topBarShown_;
+    if (!shown.made || !(shown.coins == playerData.playerCoin)) {
+        shown.coins = playerData.playerCoin;
+        shown.coinText = coinText(static_cast<double>(playerData.playerCoin));
+    }
+    if (!shown.made || shown.level != playerData.playerLevel) {
+        shown.level = playerData.playerLevel;
+        shown.levelText = "#" + std::to_string(playerData.playerLevel);
+    }
+    if (!shown.made || shown.avatarIndex != playerData.playerAvatar) {
+        shown.avatarIndex = playerData.playerAvatar;
+        shown.avatar = getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
+    }
+    shown.made = true;
+    if (global_Topbar.txt_CoinValue && global_Topbar.txt_CoinValue->text != shown.coinText)
+        global_Topbar.txt_CoinValue->text = shown.coinText;
     fitCoinPill();
-    if (global_Topbar.txt_levelOn)
-        global_Topbar.txt_levelOn->text = "#" + std::to_string(playerData.playerLevel);
-    const std::string avatar = getAvatarImageForIndex(std::atoi(playerData.playerAvatar.c_str()));
-    if (global_Topbar.avatarProfile) global_Topbar.avatarProfile->sprite = avatar;
+    if (global_Topbar.txt_levelOn && global_Topbar.txt_levelOn->text != shown.levelText)
+        global_Topbar.txt_levelOn->text = shown.levelText;
+    if (global_Topbar.avatarProfile && global_Topbar.avatarProfile->sprite != shown.avatar)
+        global_Topbar.avatarProfile->sprite = shown.avatar;
 }
 
 // ------------------------------------------------------------------ screens

@@ -205,6 +205,15 @@ class DataManager : public engine::Component, public LevelLaunchHost, public Sce
     bool avatarPicked_ = false;  // an avatar was tapped in the popup during this run
     std::string fittedCoins_;    // the coin text and top bar form the pill was last fitted to
     bool fittedHome_ = false;
+    // The top bar's texts as last made from the record: made again only when the record changes,
+    // and written to the bar only when the bar shows something else.
+    struct TopBarShown {
+        bool made = false;
+        float coins = 0.0f;
+        int level = 0;
+        std::string avatarIndex;
+        std::string coinText, levelText, avatar;
+    } topBarShown_;
 };
 
 }  // namespace quorvel

@@ -10,6 +10,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/scene_physics.h"
 #include "engine/tween/tween.h"
 #include "game/board/coin_controller.h"
 #include "game/common/tags.h"
@@ -105,9 +106,27 @@ CoinController* OnlineSearch::legalTarget(engine::Object* hit) const {
 }
 
 int OnlineSearch::sweep() {
-    auto* physics = engine::Runtime::instance().physics;
+    auto* physics = engine::scenePhysics();
     if (!physics || !controller) return 0;
+    // Where a puck can be met: every body in the world tagged as one, as a disc on the board.
+    struct Disc {
+        float x, z, reach;
+    };
+    std::vector<Disc> discs;
+    if (!castEveryHeading) {
+        for (engine::BodyId id : physics->bodyIds()) {
+            if (!physics->isEnabled(id) || physics->tag(id) != tags::kCoin) continue;
+            const engine::Shape shape = physics->shape(id);
+            const glm::vec3 p = physics->position(id);
+            const float reach =
+                shape.kind == engine::ShapeKind::Box
+                    ? glm::length(glm::vec2(shape.halfExtents.x, shape.halfExtents.z))
+                    : shape.radius;
+            discs.push_back({p.x, p.z, reach});
+        }
+    }
     int casts = 0;
+    std::vector<glm::vec3> headings(360);
     for (engine::Object* probe : AI_Striker_List) {
         auto* ai = probe->getComponent<Ai_Controller>();
         if (!probe->activeInHierarchy() || (ai && ai->isBlocked)) continue;
@@ -115,11 +134,33 @@ int OnlineSearch::sweep() {
         auto& t = probe->transform();
         const glm::vec3 keep = t.eulerAngles();
         const glm::vec3 at = t.position();
+        // Taken along the board: the probe's place skewed back from its heading, which over the
+        // whole turn still covers every direction. The probe is turned to each heading to read
+        // it (its own turn changes no cast: a cast starting inside it passes it by).
         for (int h = 0; h < 360; ++h) {
             t.setEulerAngles({keep.x, static_cast<float>(h), keep.z});
-            // Taken along the board: the probe's place skewed back from its heading, which over
-            // the whole turn still covers every direction.
-            const glm::vec3 dir = flat(at - 10.0f * t.forward());
+            headings[static_cast<std::size_t>(h)] = flat(at - 10.0f * t.forward());
+        }
+        t.setEulerAngles(keep);
+        // Can the swept probe reach any puck along `dir`? Generous by a hair, so a heading the
+        // cast would strike a puck on is never left out.
+        auto mayStrike = [&](glm::vec3 dir) {
+            const float len = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+            if (!(len > 0.0f)) return true;
+            const float dx = dir.x / len, dz = dir.z / len;
+            for (const Disc& d : discs) {
+                const float rx = d.x - at.x, rz = d.z - at.z;
+                const float along = rx * dx + rz * dz;
+                const float reach = radius + d.reach + 1e-3f;
+                if (along < -reach) continue;
+                const float across = rx * dz - rz * dx;
+                if (std::fabs(across) < reach) return true;
+            }
+            return false;
+        };
+        for (int h = 0; h < 360; ++h) {
+            const glm::vec3 dir = headings[static_cast<std::size_t>(h)];
+            if (!castEveryHeading && !mayStrike(dir)) continue;
             auto first = useGenericCasts ? physics->sphereCastGeneric(at, radius, dir)
                                          : physics->sphereCast(at, radius, dir);
             ++casts;
@@ -138,7 +179,6 @@ int OnlineSearch::sweep() {
             const bool pocket = second && second->tag == tags::kPocketTrigger;
             controller->addToAI_ShotList(travel, distance, 0.0f, pocket, true, at);
         }
-        t.setEulerAngles(keep);
     }
     return casts;
 }

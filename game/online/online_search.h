@@ -48,6 +48,10 @@ class OnlineSearch : public engine::Component, public StandInSearch {
     bool isStrikerAnimating = false;
     // Benchmarks compare the sweep on the physics library's own casts.
     static inline bool useGenericCasts = false;
+    // The sweep casts only along the headings on which a puck lies within reach (the others
+    // cannot strike one, so they note nothing); on, every heading is cast as it once was, for
+    // the benchmark and the test that hold the two to the same shots.
+    static inline bool castEveryHeading = false;
 
     // The turn starts: the probes come out and the sweep follows 1 s later.
     void begin();

@@ -26,11 +26,12 @@ float squareBannerBottom() {
 }
 
 void BannerClearance::apply() {
-    auto* rt = object().getComponent<engine::RectTransform>();
-    if (!rt) return;
     const float banner = bottomBannerHeight();
     const engine::CanvasFrame frame = engine::Canvas::frame();
     if (banner == applied_ && frame.size.x == frameWidth_ && frame.size.y == frameHeight_) return;
+    // Looked for only when the layout changes: this runs every frame.
+    auto* rt = object().getComponent<engine::RectTransform>();
+    if (!rt) return;
     applied_ = banner;
     frameWidth_ = frame.size.x;
     frameHeight_ = frame.size.y;

@@ -183,9 +183,8 @@ void ShotTrial::endFrame() {
         if (!striker && (!p.inPlay || !w.isValid(p.body))) continue;
         const float s = w.sqrSpeed(p.body);
         if (s > kSpinFrom) {
-            glm::vec3 e = engine::Transform::toEuler(p.rotation);
-            e.y += s / 3.0f;
-            p.rotation = engine::Transform::fromEuler(e);
+            // The object's spin, as its Euler angles are turned (bit for bit).
+            p.rotation = engine::Transform::turnedAboutY(p.rotation, s / 3.0f);
             p.spun = true;
         }
         if (!striker && s > kPuckStill) still = false;

@@ -20,7 +20,9 @@
 //   match's own shot leaves them, bit for bit. It costs a process per shot and waits for the end;
 //   for tools and checks on the desktop, not for a frame's budget.
 // - A board laid out in a world of its own with no scene at all (`TrialPieces`: the referee of
-//   online matches builds a fresh world for every shot): the same frames run on it.
+//   online matches lays every shot out in a world emptied for it): the same frames run on it.
+// A copy is laid out in a world an earlier copy gave back, emptied first (PhysicsWorld::reset),
+// so it steps as a new world would; no trial makes a world of its own.
 #include <array>
 #include <optional>
 #include <vector>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "engine/physics/physics_world.h"
 #include "game/common/board_geometry.h"
@@ -24,15 +25,38 @@ glm::vec3 onBoard(glm::vec2 xz) {
     return {xz.x, board::kPieceY, xz.y};
 }
 
-// A fresh world with the board's fixed parts, the pucks from `b` and the shooter's striker at
-// `plan`'s place, as the board scene makes them (the same shapes, masses, materials and tags).
+// The world a thread judges its shots in: emptied and laid out again for every shot, never made
+// anew (a reset world steps as a new one does, so nothing of an earlier shot carries over).
+struct Workbench {
+    engine::PhysicsWorld world{engine::PhysicsSettings{}};
+    bool busy = false;
+};
+thread_local Workbench tBench;
+
+// The world emptied, with the board's fixed parts, the pucks from `b` and the shooter's striker
+// at `plan`'s place, as the board scene makes them (the same shapes, masses, materials and tags).
 struct ShotWorld {
-    engine::PhysicsWorld world;
+    // A shot judged while another runs on this thread (from a frame watcher) gets its own world.
+    std::unique_ptr<engine::PhysicsWorld> own;
+    engine::PhysicsWorld& world;
     TrialPieces pieces;
 
-    ShotWorld(const Board& b, const ShotPlan& plan) : world(settings()) {
+    ShotWorld(const ShotWorld&) = delete;
+    ShotWorld& operator=(const ShotWorld&) = delete;
+    ~ShotWorld() {
+        if (!own) tBench.busy = false;
+    }
+
+    ShotWorld(const Board& b, const ShotPlan& plan)
+        : own(tBench.busy || makeWorldEveryShot ? std::make_unique<engine::PhysicsWorld>(settings())
+                                                : nullptr),
+          world(own ? *own : tBench.world) {
         using namespace board;
         using namespace tuning;
+        if (!own) {
+            tBench.busy = true;
+            world.reset(settings());
+        }
         engine::PhysicsWorld& w = world;
         const engine::MaterialId striker = w.createMaterial(pieceMaterial());
         const engine::MaterialId puck = w.createMaterial(pieceMaterial());

@@ -5,8 +5,9 @@
 // The board is plain data: where each of the nineteen pucks stands and whether it is still in
 // play, both players' tallies, the queen, whose turn it is and how the match ended. A shot is
 // given as a seat's numbers (the striker's place along that seat's baseline, its heading and its
-// thrust, all from the shooter's point of view) and runs in a fresh physics world laid out from
-// the board alone, frame by frame the way the match's own frames go (ShotTrial), to rest. It is
+// thrust, all from the shooter's point of view) and runs in a physics world emptied and laid out
+// from the board alone (one world per thread, reset for every shot: it then steps as a new one
+// would), frame by frame the way the match's own frames go (ShotTrial), to rest. It is
 // then scored with the match's own rules (scoreShot, the match-end rules). The same board and the
 // same numbers give the same bits in any process of the same build, whatever ran before.
 #include <array>
@@ -88,7 +89,10 @@ struct ShotFrame {
 };
 using FrameWatcher = std::function<void(const ShotFrame&)>;
 
-// The shot run to rest in a world of its own built from `board`: the physics alone. `watch`, when
+// Benchmarks set it to judge every shot in a world made anew, as the referee once did.
+inline bool makeWorldEveryShot = false;
+
+// The shot run to rest in a world laid out from `board` alone: the physics alone. `watch`, when
 // given, sees every frame.
 TrialOutcome runShot(const Board& board, const ShotPlan& plan, const FrameWatcher& watch = {});
 // Judges a shot `refusal` has let through and moves the board on (pucks, tallies, queen, turn,

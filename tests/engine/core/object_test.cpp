@@ -142,6 +142,49 @@ TEST(Object, FindByNameTagAndPathInCreationOrder) {
     EXPECT_EQ(panel.findChild("Bg"), &bg) << "a parent finds inactive children too";
 }
 
+// find goes through an index of names: every way an object's name or place changes must reach
+// it, and among objects of one name the earliest made that is active still wins.
+TEST(Object, FindByNameFollowsRenamesDestroysAndMovesToThePersistentScene) {
+    CoreFixture f;
+    Object& first = f.scene().create("Hub");
+    Object& second = f.scene().create("Hub");
+    Object& third = f.scene().create("Spare");
+    EXPECT_EQ(f.runtime.find("Hub"), &first);
+    first.setActive(false);
+    EXPECT_EQ(f.runtime.find("Hub"), &second) << "the first active one of that name";
+    first.setActive(true);
+
+    third.setName("Hub");
+    EXPECT_EQ(f.runtime.find("Spare"), nullptr) << "the old name no longer finds it";
+    first.setName("Gone");
+    EXPECT_EQ(f.runtime.find("Gone"), &first);
+    EXPECT_EQ(f.runtime.find("Hub"), &second);
+    second.setName("Hub2");
+    EXPECT_EQ(f.runtime.find("Hub"), &third) << "a renamed object is found under its new name";
+    first.setName("Hub");
+    EXPECT_EQ(f.runtime.find("Hub"), &first) << "creation order, not the order of renames";
+
+    // Moved to the scene that survives loads, it keeps its place in creation order.
+    f.runtime.dontDestroyOnLoad(third);
+    first.setActive(false);
+    EXPECT_EQ(f.runtime.find("Hub"), &third);
+    first.setActive(true);
+    EXPECT_EQ(f.runtime.find("Hub"), &first);
+
+    // Destroyed at the end of the frame: not found from then on, and its child path neither.
+    Object& child = f.scene().create("Bg", &first);
+    EXPECT_EQ(f.runtime.find("Hub/Bg"), &child);
+    f.runtime.destroy(first);
+    f.step();
+    EXPECT_EQ(f.runtime.find("Hub"), &third);
+    EXPECT_EQ(f.runtime.find("Hub/Bg"), nullptr);
+    EXPECT_EQ(f.runtime.find("Bg"), nullptr);
+    f.runtime.destroy(third);
+    f.step();
+    EXPECT_EQ(f.runtime.find("Hub"), nullptr);
+    EXPECT_EQ(f.runtime.find("Hub2"), &second);
+}
+
 TEST(Object, StaleReferenceIsDetectedAfterDestroy) {
     CoreFixture f;
     Object& o = f.scene().create("Puck");

@@ -68,6 +68,74 @@ TEST_P(PhysicsCopyTest, ACopyOfAFreshBoardStepsExactlyAsTheOriginal) {
     EXPECT_EQ(copy.original(copy[board.striker]), board.striker);
 }
 
+// Copies reuse the worlds earlier copies gave back: one in which a whole break ran (pairs,
+// contact manifolds, islands, sleeping bodies) must step a new board exactly as a new world does.
+TEST_P(PhysicsCopyTest, ACopyLaidOutInAWorldThatRanABreakStepsExactlyAsTheOriginal) {
+    const PhysicsWorld* used = nullptr;
+    {
+        Board earlier;
+        engine::WorldCopy first(earlier.world);
+        first.world().addForce(first[earlier.striker], {400, 0, 21600});
+        for (int i = 0; i < 900; ++i) first.world().step();
+        used = &first.world();
+    }
+    Board board;
+    engine::WorldCopy copy(board.world);
+    ASSERT_EQ(&copy.world(), used) << "the copy was not laid out in the world given back";
+    EXPECT_EQ(copy.world().stepCount(), 0u);
+    EXPECT_EQ(copy.world().bodyCount(), board.world.bodyCount());
+    board.world.addForce(board.striker, GetParam().shot);
+    copy.world().addForce(copy[board.striker], GetParam().shot);
+    EXPECT_EQ(firstDifference(board.world, copy.world(), &copy, moving(board), 2400), -1);
+}
+
+// A world emptied with reset() and laid out again steps as a new world with the same layout.
+TEST_P(PhysicsCopyTest, AResetWorldLaidOutAgainStepsAsANewOne) {
+    // A striker fired into a tight row of pucks against a rim: contacts from the first steps on.
+    auto layOut = [](PhysicsWorld& w) {
+        const engine::MaterialId m = w.createMaterial({0.6f, 0.2f, 0.1f});
+        w.setBoardMaterial(w.createMaterial({0.4f, 0.3f, 0.2f}));
+        engine::BodyDesc rim;
+        rim.shape = engine::Shape::box({3.0f, 0.5f, 0.25f});
+        rim.position = {0.0f, 0.0f, 2.5f};
+        rim.material = m;
+        w.createBody(rim);
+        std::vector<BodyId> moving;
+        for (int i = 0; i < 7; ++i) {
+            engine::BodyDesc d;
+            d.shape = engine::Shape::capsule(0.15f, 0.4f);
+            d.position = {0.31f * float(i - 3), 0.0f, 0.4f + 0.05f * float(i % 2)};
+            d.mass = 1.8f;
+            d.linearDamping = 0.3f;
+            d.material = m;
+            moving.push_back(w.createBody(d));
+        }
+        engine::BodyDesc s;
+        s.shape = engine::Shape::capsule(0.18f, 0.4f);
+        s.position = {0.05f, 0.0f, -2.0f};
+        s.mass = 2.4f;
+        s.material = m;
+        moving.push_back(w.createBody(s));
+        return moving;
+    };
+    PhysicsWorld played;
+    const std::vector<BodyId> first = layOut(played);
+    played.addForce(first.back(), {-300, 0, 21600});
+    for (int i = 0; i < 900; ++i) played.step();
+    ASSERT_GT(played.simulatedStepCount(), 0u);
+    played.reset(played.settings());
+    EXPECT_EQ(played.bodyCount(), 0u);
+    EXPECT_EQ(played.stepCount(), 0u);
+    EXPECT_TRUE(played.contactEvents().empty());
+    const std::vector<BodyId> again = layOut(played);
+    PhysicsWorld fresh;
+    const std::vector<BodyId> ids = layOut(fresh);
+    ASSERT_EQ(ids, again);
+    played.addForce(again.back(), GetParam().shot);
+    fresh.addForce(ids.back(), GetParam().shot);
+    EXPECT_EQ(firstDifference(fresh, played, nullptr, ids, 1200), -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, PhysicsCopyTest,
                          ::testing::Values(Case{"straight", {0, 0, 21600}},
                                            Case{"angled", {3000, 0, 18000}},

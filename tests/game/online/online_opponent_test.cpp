@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -126,6 +128,67 @@ TEST_F(OnlineOpponent, EverySearchPutsItsProbesAwayUnblockedAndTheWanderNeverRea
     }
     EXPECT_EQ(searches, 10);
     EXPECT_GT(wanderSteps, 0);
+}
+
+// The sweep casts only along headings on which a puck lies within reach. On boards of every
+// kind (the break, pucks scattered at random, pucks right by the probes and the pockets) it must
+// find exactly the shots that casting every heading finds, in the same order, to the bit.
+TEST_F(OnlineOpponent, TheSweepFindsTheSameShotsAsCastingEveryHeading) {
+    startOnlineMatch(3);
+    quorvel::OnlineSearch& s = search();
+    quorvel::StrikerController& sc = striker(2);
+    s.AI_Striker_Holder->setActive(true);
+    stepFrames(1);
+    auto shotsOf = [&](bool every) {
+        quorvel::OnlineSearch::castEveryHeading = every;
+        sc.pocketList.clear();
+        sc.nonPocketList.clear();
+        const int casts = s.sweep();
+        quorvel::OnlineSearch::castEveryHeading = false;
+        return std::tuple{casts, sc.pocketList, sc.nonPocketList};
+    };
+    auto same = [](const std::vector<quorvel::AI_Shot>& a, const std::vector<quorvel::AI_Shot>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::memcmp(&a[i].direction, &b[i].direction, sizeof(glm::vec3)) != 0 ||
+                std::memcmp(&a[i].strikerPos, &b[i].strikerPos, sizeof(glm::vec3)) != 0 ||
+                std::memcmp(&a[i].distance, &b[i].distance, sizeof(float)) != 0)
+                return false;
+        return true;
+    };
+    engine::Random random(11);
+    std::size_t pocketShots = 0, otherShots = 0;
+    for (int board = 0; board < 8; ++board) {
+        SCOPED_TRACE(board);
+        if (board > 0) {
+            clearBoard();
+            std::vector<quorvel::CoinController*> pucks = coins();
+            const int n = 2 + board * 2;
+            for (int i = 0; i < n && i < static_cast<int>(pucks.size()); ++i) {
+                glm::vec2 at{random.range(-2.3f, 2.3f), random.range(-2.3f, 2.3f)};
+                // Some right beside a probe, some by a pocket's mouth.
+                if (i == 0 && board % 2 == 0) {
+                    const glm::vec3 p =
+                        s.AI_Striker_List[std::size_t(board % 7)]->transform().position();
+                    at = {p.x + 0.35f, p.z + 0.4f};
+                } else if (i == 1) {
+                    at = {2.2f, 2.2f};
+                }
+                placePuck(*pucks[static_cast<std::size_t>(i)], at);
+            }
+            stepFrames(1);
+        }
+        const auto [everyCasts, everyPocket, everyOther] = shotsOf(true);
+        const auto [casts, pocket, other] = shotsOf(false);
+        EXPECT_TRUE(same(pocket, everyPocket))
+            << pocket.size() << " against " << everyPocket.size();
+        EXPECT_TRUE(same(other, everyOther)) << other.size() << " against " << everyOther.size();
+        EXPECT_LT(casts, everyCasts);
+        pocketShots += everyPocket.size();
+        otherShots += everyOther.size();
+    }
+    EXPECT_GT(pocketShots, 0u);
+    EXPECT_GT(otherShots, 0u);
 }
 
 TEST_F(OnlineOpponent, WithEveryProbeCoveredItFiresFromWhereItStandsAtHalfPower) {

@@ -16,6 +16,7 @@
 #include "game/common/board_geometry.h"
 #include "game/common/board_layout.h"
 #include "game/online/referee/referee_board.h"
+#include "game/online/referee/referee_bot.h"
 #include "game/rules/match_rules.h"
 
 namespace {
@@ -490,6 +491,34 @@ TEST(RefereeRefusals, ShotsOutOfTurnOrBandOrOnAPuckAreRefusedAndTheEdgesTaken) {
     b.pos[5] = {-0.8f, quorvel::board::kBaselineZ};
     EXPECT_EQ(refusal(b, 2, {0.8f, 0.0f, 9000.0f}), "the striker sits on a puck");
     EXPECT_EQ(refusal(b, 2, {-0.8f, 0.0f, 9000.0f}), "");
+}
+
+// ------------------------------------------------------------------ one world for every shot
+
+// The referee lays every shot out in the one world it keeps and resets: a seeded match of every
+// kind of shot (breaks, pots, fouls, rim bounces) must end on the same bits, shot by shot, as
+// when each shot gets a world made for it alone, contact history and all left behind.
+TEST(RefereeWorld, AResetWorldJudgesEveryShotAsAWorldMadeForIt) {
+    for (const bool freeStyle : {true, false}) {
+        SCOPED_TRACE(freeStyle ? "free style" : "black and white");
+        Board reused = openingBoard(31, 1, freeStyle);
+        Board fresh = reused;
+        Rng rng(31);
+        int shots = 0;
+        for (; shots < 120 && !reused.over; ++shots) {
+            const ShotNumbers shot = botShot(reused, rng);
+            makeWorldEveryShot = false;
+            const ShotResult a = applyShot(reused, reused.turn, shot);
+            makeWorldEveryShot = true;
+            const ShotResult b = applyShot(fresh, fresh.turn, shot);
+            makeWorldEveryShot = false;
+            ASSERT_EQ(posBits(reused), posBits(fresh)) << "shot " << shots;
+            ASSERT_EQ(a.potted, b.potted) << "shot " << shots;
+            ASSERT_EQ(a.frames, b.frames) << "shot " << shots;
+            ASSERT_EQ(std::memcmp(&a.strikerEnd, &b.strikerEnd, sizeof a.strikerEnd), 0);
+        }
+        EXPECT_GT(shots, 20);
+    }
 }
 
 // ------------------------------------------------------------------ the two seats
