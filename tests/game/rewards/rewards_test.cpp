@@ -16,6 +16,7 @@
 #include "game/rewards/timer_master_controller.h"
 #include "game/ui/game_info_banner.h"
 #include "tests/game/menus/menus_test_support.h"
+#include "tests/support/stored_coins.h"
 
 namespace {
 
@@ -64,9 +65,8 @@ class Rewards : public menus_test::MenusFixture {
         return find("RewardsPopup/Bg/DailyTimerText")->getComponent<engine::Text>()->text;
     }
     void tapCollect(int n) { tapOn(card(n) + "/CollectButton"); }
-    float storedCoins() {
-        return prefs().getFloat(quorvel::Constants::KEY_PLAYER_COIN,
-                                static_cast<float>(quorvel::Constants::DEFAULT_COINS));
+    double storedCoins() {
+        return game_test::storedCoinsIn(prefs(), quorvel::Constants::DEFAULT_COINS);
     }
     std::string topBarCoins() { return hub().global_Topbar.txt_CoinValue->text; }
     std::string claimed(int n) {
