@@ -135,9 +135,11 @@ class CreditSweep : public online_test::OnlineFixture {
             marks_ << creditsOf(quorvel::crossScene().prefs(), base_) << "\n" << std::flush;
     }
 
-    // Sweeps `flow` from here over every write it makes. `relaunchEach`: a later start of the
-    // game on every killed folder (otherwise on the first folder of each outcome).
-    void sweep(const std::function<void()>& flow, bool relaunchEach = false) {
+    // Sweeps `flow` from here over every write it makes. The whole flow must leave every part of
+    // `afterHas` in the credits line. `relaunchEach`: a later start of the game on every killed
+    // folder (otherwise on the first folder of each outcome).
+    void sweep(const std::function<void()>& flow, const std::vector<std::string>& afterHas,
+               bool relaunchEach = false) {
         auto& store = quorvel::crossScene().prefs();
         base_ = rawTimes(store);
         const std::string before = creditsOf(store, base_);
@@ -158,6 +160,9 @@ class CreditSweep : public online_test::OnlineFixture {
         const std::string after = creditsOf(openAt(full), base_);
         allowed.push_back(after);
         ASSERT_NE(before, after) << "the flow moved no credit";
+        for (const std::string& part : afterHas)
+            EXPECT_NE((" " + after + " ").find(" " + part + " "), std::string::npos)
+                << "the whole flow leaves\n  " << after << "\nwithout " << part;
         RecordProperty("writes", std::to_string(writes));
         std::printf("%ld writes; whole states:\n", writes);
         for (const auto& a : allowed) std::printf("  %s\n", a.c_str());
@@ -304,7 +309,9 @@ class CreditSweepLevel : public CreditSweep {
 
 TEST_F(CreditSweepLevel, AWonLevel) {
     startLevel(1);
-    sweep([&] { winOnAndSeeTheResult(); });
+    // Three stars and 3 × 1 × 10 coins.
+    sweep([&] { winOnAndSeeTheResult(); },
+          {"coins=530", "levelOn=1", "stars_0=3", "won=1", "winnings=30"});
 }
 
 // The last life lost (the failed level is counted), the revive, then the level won: the win
@@ -315,45 +322,50 @@ TEST_F(CreditSweepLevel, ARevivedLevelThenWon) {
         emptyShot();
         ASSERT_FALSE(HasFatalFailure());
     }
-    sweep([&] {
-        emptyShot();
-        ASSERT_TRUE(gm().isMatchOver());
-        whole();
-        ASSERT_TRUE(stepUntil([&] { return shown("LoseReviveBg"); }, 2.5f)) << "no revive offer";
-        stepSeconds(0.5f);
-        engine::Object* revive = find("ReviveButton");
-        ASSERT_NE(revive, nullptr);
-        tap(*revive);
-        stepFrames(2);
-        ASSERT_EQ(lives(), 2);
-        winOnAndSeeTheResult();
-    });
+    sweep(
+        [&] {
+            emptyShot();
+            ASSERT_TRUE(gm().isMatchOver());
+            whole();
+            ASSERT_TRUE(stepUntil([&] { return shown("LoseReviveBg"); }, 2.5f))
+                << "no revive offer";
+            stepSeconds(0.5f);
+            engine::Object* revive = find("ReviveButton");
+            ASSERT_NE(revive, nullptr);
+            tap(*revive);
+            stepFrames(2);
+            ASSERT_EQ(lives(), 2);
+            winOnAndSeeTheResult();
+        },
+        {"coins=520", "levelOn=1", "stars_0=2", "played=1", "won=1", "lost=0", "winnings=20"});
 }
 
 // The first room, from its card to the result over the board and the prize's coins flying.
 class CreditSweepRoom : public CreditSweep {
   protected:
-    void playRoom(bool win) {
+    void playRoom(bool win, const std::vector<std::string>& afterHas) {
         openHomeWith(2000);
         openRooms();
-        sweep([&] {
-            pickRoom(1);
-            ASSERT_TRUE(stepUntil([&] { return found(); }, 11.0f));
-            whole();  // the fee
-            ASSERT_TRUE(stepUntil([&] { return onBoard(); }, 4.0f));
-            endMatch(win);
-            ASSERT_TRUE(stepUntil([&] { return shown(online_test::kPanel); }, 5.0f));
-            stepSeconds(2.5f);
-        });
+        sweep(
+            [&] {
+                pickRoom(1);
+                ASSERT_TRUE(stepUntil([&] { return found(); }, 11.0f));
+                whole();  // the fee
+                ASSERT_TRUE(stepUntil([&] { return onBoard(); }, 4.0f));
+                endMatch(win);
+                ASSERT_TRUE(stepUntil([&] { return shown(online_test::kPanel); }, 5.0f));
+                stepSeconds(2.5f);
+            },
+            afterHas);
     }
 };
 
 TEST_F(CreditSweepRoom, AWonRoom) {
-    playRoom(true);
+    playRoom(true, {"coins=2600", "won=1", "winnings=1000"});
 }
 
 TEST_F(CreditSweepRoom, ALostRoom) {
-    playRoom(false);
+    playRoom(false, {"coins=1600", "lost=1", "winnings=0"});
 }
 
 // The hourly card, then the first of the daily cards (its rewarded video plays at once here).
@@ -362,12 +374,15 @@ TEST_F(CreditSweep, TheDailyRewards) {
     tapOn("RewardsButton");
     stepSeconds(0.6f);
     ASSERT_TRUE(shown("RewardsPopup"));
-    sweep([&] {
-        tapOn("RewardsPopup/Bg/RewardCard1/CollectButton");
-        whole();
-        tapOn("RewardsPopup/Bg/RewardCard2/CollectButton");
-        stepFrames(3);
-    });
+    sweep(
+        [&] {
+            tapOn("RewardsPopup/Bg/RewardCard1/CollectButton");
+            whole();
+            tapOn("RewardsPopup/Bg/RewardCard2/CollectButton");
+            stepFrames(3);
+        },
+        {"coins=3500", "REWARD_ITEM1_CLAIMED=1", "REWARD_ITEM2_CLAIMED=1", "HOURLY_BONUS_TIME=new",
+         "DAILY_BONUS_TIME=new"});
 }
 
 // A striker bought in the shop (500 of the 2,000 coins).
@@ -376,10 +391,12 @@ TEST_F(CreditSweep, APurchase) {
     openHome();
     tapOn("ShopButton");
     ASSERT_TRUE(shown("ShopPanel"));
-    sweep([&] {
-        tapOn("ShopPanel/StrikerScroll/Tier1/Item6");
-        stepFrames(3);
-    });
+    sweep(
+        [&] {
+            tapOn("ShopPanel/StrikerScroll/Tier1/Item6");
+            stepFrames(3);
+        },
+        {"coins=1500", "ItemStriker_5=200"});
 }
 
 // A start of the game while a won level's reward from an earlier build is still owed: the start
@@ -396,7 +413,7 @@ TEST_F(CreditSweep, TheStartThatPaysAPendingReward) {
             quorvel::launchApp();
             ASSERT_TRUE(stepUntil([&] { return scene() == "Home2" && shown("HomePanel"); }, 8.0f));
         },
-        true);
+        {"coins=530", "ledger=\"credited\"/30"}, true);
 }
 
 }  // namespace
