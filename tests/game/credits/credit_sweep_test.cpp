@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
 #include "game/board/coin_controller.h"
@@ -120,8 +121,11 @@ class CreditSweep : public online_test::OnlineFixture {
     void SetUp() override {
         killAtWrite::install();
         OnlineFixture::SetUp();
+        // Hundreds of stores are opened and read back: only what goes wrong is worth a line.
+        engine::log::setStderrLevel(engine::LogLevel::Warning);
     }
     void TearDown() override {
+        engine::log::setStderrLevel(engine::LogLevel::Debug);
         quorvel::ShopManager::developerEntry = false;
         OnlineFixture::TearDown();
         std::error_code ec;
@@ -195,7 +199,7 @@ class CreditSweep : public online_test::OnlineFixture {
             }
             if (relaunchEach || !seen.count(got)) {
                 seen.emplace(got, n);
-                relaunchKeeps(dir, got, allowed, relaunchEach ? &after : nullptr, n);
+                relaunchKeeps(dir, got, relaunchEach ? &after : nullptr, n);
             }
             fs::remove_all(dir);
         };
@@ -223,8 +227,7 @@ class CreditSweep : public online_test::OnlineFixture {
     // A later start of the game on a killed folder: the splash, the home screen and its first
     // frames, in the game's own program. What it holds after must be what the kill left (or, when
     // `expected` is given, exactly that: a start that owes a payment makes it, once).
-    void relaunchKeeps(const fs::path& dir, const std::string& killed,
-                       const std::vector<std::string>& allowed, const std::string* expected,
+    void relaunchKeeps(const fs::path& dir, const std::string& killed, const std::string* expected,
                        long n) {
         reader_.reset();
         const std::string cmd = std::string(QUORVEL_BINARY) + " --headless --frames 400 --seed 1 " +
@@ -239,7 +242,6 @@ class CreditSweep : public online_test::OnlineFixture {
         } else {
             EXPECT_EQ(got, killed) << "killed at write " << n << ", the next start changed it";
         }
-        (void)allowed;
     }
 
     pid_t start(const std::function<void()>& flow, long killAt, const fs::path& dir) {
