@@ -1,10 +1,12 @@
 #include "game/player/local_storage.h"
-#include "game/player/stored_numbers.h"
+
+#include <climits>
 
 #include "engine/storage/pref_store.h"
 #include "game/player/constants.h"
 #include "game/player/cross_scene.h"
 #include "game/player/player_stats.h"
+#include "game/player/stored_numbers.h"
 
 namespace quorvel {
 
