@@ -285,6 +285,27 @@ TEST_F(OnlineRooms, APrizeWonIsKeptWhenTheGameClosesBeforeTheResultOpens) {
     EXPECT_EQ(storedCoins(), 2600.0f) << "paid again at the next start";
 }
 
+// Home from the pause popup in those 2 s leaves a match already won and paid: no question about
+// a fee being lost, and the prize is there on the home screen.
+TEST_F(OnlineRooms, HomeFromThePausePopupAfterTheWinningPotKeepsThePrizeAndAsksNothing) {
+    openHomeWith(2000);
+    openRooms();
+    pickRoom(1);
+    ASSERT_TRUE(waitMatch());
+    endMatch(true);
+    app().input().pressBack();
+    stepSeconds(0.6f);
+    ASSERT_TRUE(shown("GamePausedPanel"));
+    ASSERT_FALSE(shown(kPanel));
+    tapOn("PauseHomeButton");
+    stepSeconds(0.5f);
+    EXPECT_FALSE(shown("LeaveMatchPopup")) << "the match is over: no fee is at stake";
+    ASSERT_TRUE(waitScene("Home2"));
+    stepFrames(2);
+    EXPECT_EQ(storedCoins(), 2600.0f);
+    EXPECT_EQ(textOf("TopBar/CoinPill/CoinValue"), "2,600");
+}
+
 TEST_F(OnlineRooms, TheCommandLineEntersARoomWithTheSameCheckAndFee) {
     launchRoom(1, 2000);
     ASSERT_TRUE(stepUntil([&] { return shown(kPanel); }, 5.0f));
