@@ -65,9 +65,17 @@ Coins storedCoins() {
         if (v >= 0 && v <= kMaxCoins) return v;
     } else if (*type == Type::Float) {
         // Earlier builds kept the balance as a float: every whole number it held reads the same.
+        // They had no upper limit, so a balance past ours is the player's, kept at the cap.
         const float v = prefs().getFloat(key);
-        if (std::isfinite(v) && v >= 0.0f && v <= static_cast<float>(kMaxCoins))
+        if (std::isfinite(v) && v >= 0.0f && v < static_cast<float>(kMaxCoins))
             return static_cast<Coins>(std::floor(v));
+        if (std::isfinite(v) && v >= static_cast<float>(kMaxCoins)) {
+            auto& told = crossScene().localStorage().badStoredTold;
+            if (told.insert(key).second)
+                engine::log::warn("coins: the stored balance ", v,
+                                  " is past the largest kept; it is read as ", kMaxCoins);
+            return kMaxCoins;
+        }
     }
     return refused(key, def, "a balance (" + range(0, kMaxCoins) + ")");
 }

@@ -23,7 +23,8 @@ using Coins = std::int64_t;
 inline constexpr Coins kMaxCoins = 2'000'000'000;
 
 // The balance under "PlayerCoin" (Constants::DEFAULT_COINS while there is none). Stored as an
-// int; a balance an earlier build kept as a float is read as the same whole number.
+// int; a balance an earlier build kept as a float is read as the same whole number (one past
+// kMaxCoins as kMaxCoins, logged).
 Coins storedCoins();
 // Stores `coins`, brought within 0..kMaxCoins, and returns what was stored.
 Coins storeCoins(Coins coins);

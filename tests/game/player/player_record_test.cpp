@@ -124,7 +124,6 @@ TEST_F(PlayerRecord, ADamagedBalanceIsNamedInTheLogAndReadAsTheDefault) {
         {"infinity", [](auto& p) { p.setFloat("PlayerCoin", INFINITY); }},
         {"minus infinity", [](auto& p) { p.setFloat("PlayerCoin", -INFINITY); }},
         {"a negative float", [](auto& p) { p.setFloat("PlayerCoin", -5.0f); }},
-        {"a float past the cap", [](auto& p) { p.setFloat("PlayerCoin", 3e9f); }},
         {"a negative int", [](auto& p) { p.setInt("PlayerCoin", -3); }},
         {"an int past the cap", [](auto& p) { p.setInt("PlayerCoin", 2'000'000'001); }},
         {"text", [](auto& p) { p.setString("PlayerCoin", "lots"); }},
@@ -143,6 +142,21 @@ TEST_F(PlayerRecord, ADamagedBalanceIsNamedInTheLogAndReadAsTheDefault) {
         EXPECT_FALSE(hub().playerData.LoseCash(1601));
         endRun();
     }
+}
+
+// Earlier builds had no upper limit: a float balance past the cap is the player's and is kept at
+// the cap (logged), not taken for damage.
+TEST_F(PlayerRecord, AnOldFloatBalancePastTheCapIsKeptAtTheCap) {
+    openHome({}, [&] { prefs().setFloat(Constants::KEY_PLAYER_COIN, 3e9f); });
+    stepFrames(1);
+    EXPECT_EQ(hub().playerData.playerCoin, kMaxCoins);
+    EXPECT_EQ(textOf("TopBar/CoinPill/CoinValue"), "2,000,000,000");
+    EXPECT_NE(engine::log::recent(400).find("[warning] coins: the stored balance"),
+              std::string::npos);
+    hub().playerData.GainCoin(500);
+    EXPECT_EQ(prefs().getInt(Constants::KEY_PLAYER_COIN, -1), kMaxCoins);
+    EXPECT_TRUE(hub().playerData.LoseCash(1));
+    EXPECT_EQ(prefs().getInt(Constants::KEY_PLAYER_COIN, -1), kMaxCoins - 1);
 }
 
 TEST_F(PlayerRecord, TheTwoPlayerScreenDrawsAGuestPictureEachTimeAndStoresNone) {
