@@ -191,6 +191,12 @@ class CreditSweep : public online_test::OnlineFixture {
                 return;
             }
             const std::string got = creditsOf(openAt(dir), base_);
+            // A store the kill left damaged would be moved aside and read as a fresh one.
+            if (!reader_->isOpen() || damagedIn(dir)) {
+                ++failures;
+                ADD_FAILURE() << "killed at write " << n << ", the store did not open whole";
+                return;
+            }
             if (std::find(allowed.begin(), allowed.end(), got) == allowed.end()) {
                 if (++failures <= 5)
                     ADD_FAILURE() << "killed at write " << n << " of " << writes
@@ -218,6 +224,11 @@ class CreditSweep : public online_test::OnlineFixture {
     }
 
   private:
+    static bool damagedIn(const fs::path& dir) {
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("prefs.db.damaged", 0) == 0) return true;
+        return false;
+    }
     engine::PrefStore& openAt(const fs::path& dir) {
         reader_ = std::make_unique<engine::PrefStore>();
         reader_->open(dir);
