@@ -131,4 +131,11 @@ bool readStoredSwitch(const std::string& key, bool def) {
     return def;
 }
 
+std::string readStoredText(const std::string& key, const std::string& def) {
+    const auto type = prefs().typeOf(key);
+    if (!type) return def;
+    if (*type == Type::String) return prefs().getString(key);
+    return refused(key, def, "text");
+}
+
 }  // namespace quorvel

@@ -37,5 +37,7 @@ int readStoredInt(const std::string& key, int def, int lo, int hi);
 int readStoredChoice(const std::string& key, int def, std::initializer_list<int> allowed);
 // A switch kept as the text "1" (on) or "0" (off).
 bool readStoredSwitch(const std::string& key, bool def);
+// Text the caller checks itself (a claim time's decimal number): only its type is checked here.
+std::string readStoredText(const std::string& key, const std::string& def);
 
 }  // namespace quorvel

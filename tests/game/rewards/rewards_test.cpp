@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/test_platform.h"
 #include "engine/ui/button.h"
@@ -378,6 +379,16 @@ TEST_F(Rewards, ACollectionIsKeptAfterARestartAndADamagedClaimTimeReopensItsCard
     tapCollect(1);
     EXPECT_EQ(storedCoins(), 3000.0f);
     EXPECT_EQ(prefs().getString("HOURLY_BONUS_TIME", "0").front(), '-');
+
+    // A claim time of another type than text is damage too, and is named.
+    closeRewards();
+    engine::log::clearRecent();
+    prefs().setInt("HOURLY_BONUS_TIME", 5);
+    openRewards();
+    EXPECT_TRUE(clickable(1));
+    EXPECT_NE(engine::log::recent().find("[warning] stored \"HOURLY_BONUS_TIME\" holds the int 5"),
+              std::string::npos)
+        << engine::log::recent();
 }
 
 // The clock moved back and forward again, in every order and across a relaunch: with every card
