@@ -74,7 +74,7 @@ web:
 	JOBS=$(call jobs,1000) bash scripts/web/build.sh build-web
 
 serve-web: web
-	node web/serve.mjs build-web $(WEB_PORT)
+	node web/serve.mjs build-web/site $(WEB_PORT)
 
 # The real build in headless Chromium, driven by touch events through the DevTools protocol.
 test-web: web

@@ -18,6 +18,12 @@ Module['arguments'] = (function () {
     var v = query.get(name);
     if (v !== null && /^[a-z0-9]{1,16}$/.test(v)) args.push(options[name], v);
   });
+  // ?server=ws://host:port is --server: the Online screen plays real matches there. Only an
+  // address goes through (the game checks it again and refuses a bad one on the loading screen).
+  var server = query.get('server');
+  if (server !== null && /^(wss?|https?):\/\/[A-Za-z0-9.\-\[\]:]{1,255}(\/[A-Za-z0-9._~\-\/]{0,200})?$/.test(server)) {
+    args.push('--server', server);
+  }
   return args;
 })();
 
@@ -86,6 +92,7 @@ Module['quorvelFrameDone'] = function (workMs, first) {
     var loading = document.getElementById('loading');
     if (loading) loading.style.display = 'none';
     quorvelStarted();
+    quorvelKeepOffline();
   }
   var waiters = quorvelFrames.waiters;
   quorvelFrames.waiters = [];
@@ -94,6 +101,19 @@ Module['quorvelFrameDone'] = function (workMs, first) {
 
 function quorvelNextFrame() {
   return new Promise(function (resolve) { quorvelFrames.waiters.push(resolve); });
+}
+
+// The service worker keeps this build for offline launches (web/sw.js). Registered once the game
+// runs, so keeping its files never competes with loading them.
+var quorvelBuild = (function () {
+  var meta = document.querySelector('meta[name=quorvel-build]');
+  return meta ? meta.content : null;
+})();
+function quorvelKeepOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('sw.js').catch(function (e) {
+    console.warn('quorvel: this build cannot be kept for offline play: ' + e);
+  });
 }
 
 Module['setStatus'] = function (text) {
@@ -158,6 +178,8 @@ window.quorvel = {
   keepFrameTimes: function () { quorvelFrames.keep = true; quorvelFrames.times = []; },
   takeFrameTimes: function () { quorvelFrames.keep = false; return quorvelFrames.times.splice(0); },
   frameCount: function () { return quorvelFrames.count; },
+  // The id of the build this page runs (the hash in its name of every file it loads).
+  build: quorvelBuild,
   storage: function () {
     return { copies: quorvelSync.copies, running: quorvelSync.running, error: quorvelSync.error };
   },
