@@ -15,6 +15,7 @@ import pngjs from 'pngjs';
 import { launchChromium, Page } from './cdp.mjs';
 import { serve } from '../serve.mjs';
 import { playOnlineMatch } from './online_match.mjs';
+import { checkInstallAndOffline } from './app_install.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name) => {
@@ -22,7 +23,7 @@ const option = (name) => {
   return i >= 0 ? argv.splice(i, 2)[1] : undefined;
 };
 const shots = option('--shots');
-// --only play|online: that part alone (for working on it).
+// --only play|install|online: that part alone (for working on it).
 const only = option('--only');
 const measure = argv.includes('--measure') && argv.splice(argv.indexOf('--measure'), 1);
 const folder = resolve(argv[0] || 'build-web');
@@ -319,6 +320,16 @@ try {
       'away for over a minute loses the online match', JSON.stringify(texts));
     check(page.console.some((l) => l.startsWith('[debug] travelTime: ')),
       'log=debug in the address writes the debug lines', page.console.slice(-5).join(' | '));
+  }
+
+  // --- Installed and offline: the manifest, the service worker, a launch with no network ---
+  if (!only || only === 'install') {
+    console.log('web test: the app installed: its manifest, offline launches, a new build');
+    await phone(390, 844, 3);
+    await checkInstallAndOffline({
+      page: () => page, browser, command, state, step, touch, ratio: () => ratio, load, check, base,
+      server, folder,
+    });
   }
 
   // --- A real online match through the game server, against the desktop build ---
