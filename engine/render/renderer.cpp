@@ -55,10 +55,15 @@ void Renderer::close() {
     discs_.clear();
     dropLayer();
     lastItems_.clear();
+    lastBoxes_.clear();
+    targetHoldsItems_ = false;
     clearPending_ = false;
     if (scratch_) SDL_DestroyTexture(scratch_);
     scratch_ = nullptr;
     scratchSize_ = {0, 0};
+    if (damageFrame_) SDL_DestroyTexture(damageFrame_);
+    damageFrame_ = nullptr;
+    damageFrameSize_ = {0, 0};
     if (target_) SDL_DestroyTexture(target_);
     target_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -169,6 +174,7 @@ void Renderer::resize(int width, int height) {
     size_ = {w, h};
     makeTarget();
     dropLayer();
+    targetHoldsItems_ = false;
     invalidated_ = true;
     // Pictures were rasterized for the old size.
     textures_->clear();
@@ -196,7 +202,50 @@ void Renderer::beginFrame(Color clear) {
 void Renderer::resolveClear() {
     if (!clearPending_) return;
     clearPending_ = false;
+    targetHoldsItems_ = false;
     fillTarget(clear_);
+}
+
+bool Renderer::drawing() {
+    // Anything drawn beside the items leaves the target holding more than they drew.
+    if (!inItems_) targetHoldsItems_ = false;
+    resolveClear();
+    return !clipEmpty_;
+}
+
+void Renderer::Box::add(const Box& b) {
+    if (b.empty()) return;
+    x0 = std::min(x0, b.x0);
+    y0 = std::min(y0, b.y0);
+    x1 = std::max(x1, b.x1);
+    y1 = std::max(y1, b.y1);
+}
+
+bool Renderer::Box::meets(const Box& b) const {
+    return !empty() && !b.empty() && x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1;
+}
+
+void Renderer::cover(float x0, float y0, float x1, float y1) {
+    // Anything not a plain number may land anywhere.
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) {
+        x0 = y0 = 0.0f;
+        x1 = static_cast<float>(size_.x);
+        y1 = static_cast<float>(size_.y);
+    }
+    // Smoothed edges and the pixels a fractional edge touches: two pixels more each way.
+    Box b{x0 - 2.0f, y0 - 2.0f, x1 + 2.0f, y1 + 2.0f};
+    if (probeClip_) {
+        const PixelRect& c = *probeClip_;
+        b.x0 = std::max(b.x0, std::floor(c.x));
+        b.y0 = std::max(b.y0, std::floor(c.y));
+        b.x1 = std::min(b.x1, std::floor(c.x) + std::ceil(c.w));
+        b.y1 = std::min(b.y1, std::floor(c.y) + std::ceil(c.h));
+    }
+    b.x0 = std::max(b.x0, 0.0f);
+    b.y0 = std::max(b.y0, 0.0f);
+    b.x1 = std::min(b.x1, static_cast<float>(size_.x));
+    b.y1 = std::min(b.y1, static_cast<float>(size_.y));
+    probeBox_.add(b);
 }
 
 void Renderer::fillTarget(Color clear) {
@@ -303,9 +352,17 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
         foldTexture(texture);
         fold(vertices.data(), vertices.size_bytes());
         fold(indices.data(), indices.size_bytes());
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const Vertex& v : vertices) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        cover(x0, y0, x1, y1);
         return;
     }
-    resolveClear();
+    if (!drawing()) return;
     thread_local std::vector<SDL_Vertex> v;
     v.resize(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -329,9 +386,13 @@ void Renderer::drawQuad(const Texture* texture, const glm::vec2 corners[4], Colo
         fold(tint);
         fold(uv0);
         fold(uv1);
+        cover(std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x}),
+              std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y}),
+              std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x}),
+              std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y}));
         return;
     }
-    resolveClear();
+    if (!drawing()) return;
     // An upright rectangle is a plain copy or fill, far cheaper than triangles in software.
     const bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
                          corners[2].y == corners[3].y && corners[3].x == corners[0].x &&
@@ -547,9 +608,10 @@ void Renderer::fillRect(const PixelRect& r, Color color) {
         fold(int('R'));
         fold(r);
         fold(color);
+        cover(r.x, r.y, r.x + r.w, r.y + r.h);
         return;
     }
-    resolveClear();
+    if (!drawing()) return;
     SDL_Color c = sdlColor(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_FRect fr{r.x, r.y, r.w, r.h};
@@ -639,15 +701,31 @@ void Renderer::setClip(std::optional<PixelRect> clip) {
         fold(int('C'));
         const PixelRect r = clip.value_or(PixelRect{-1, -1, -1, -1});
         fold(r);
+        probeClip_ = clip;
         return;
     }
-    clipped_ = clip.has_value();
-    if (!clip) {
+    clipped_ = clip.has_value() || damage_.has_value();
+    clipEmpty_ = false;
+    if (!clip && !damage_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
-               static_cast<int>(std::ceil(clip->w)), static_cast<int>(std::ceil(clip->h))};
+    SDL_Rect r{0, 0, 0, 0};
+    if (clip)
+        r = {static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
+             static_cast<int>(std::ceil(clip->w)), static_cast<int>(std::ceil(clip->h))};
+    if (damage_) {
+        const SDL_Rect d{damage_->x, damage_->y, damage_->w, damage_->h};
+        SDL_Rect both{0, 0, 0, 0};
+        if (!clip) {
+            r = d;
+        } else if (SDL_IntersectRect(&r, &d, &both) == SDL_TRUE) {
+            r = both;
+        } else {
+            clipEmpty_ = true;  // the item's own clip lies outside what is drawn again
+            return;
+        }
+    }
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
@@ -658,12 +736,21 @@ void Renderer::setStaticLayers(bool on) {
     if (!on) {
         dropLayer();
         lastItems_.clear();
+        lastBoxes_.clear();
+        targetHoldsItems_ = false;
     }
+}
+
+void Renderer::setPartialFrames(bool on) {
+    partialFrames_ = on;
+    if (!on) targetHoldsItems_ = false;
 }
 
 void Renderer::targetsLost() {
     dropLayer();
     lastItems_.clear();
+    lastBoxes_.clear();
+    targetHoldsItems_ = false;
     invalidated_ = true;
 }
 
@@ -673,16 +760,102 @@ void Renderer::dropLayer() {
 }
 
 std::uint64_t Renderer::signatureOf(const std::function<void(std::size_t)>& drawItem,
-                                    std::size_t i) {
+                                    std::size_t i, Box* box) {
     const bool wasProbing = probing_;
     const std::uint64_t saved = probe_;
+    const Box savedBox = probeBox_;
+    const auto savedClip = probeClip_;
     probing_ = true;
     probe_ = 0xcbf29ce484222325ull;
+    probeBox_ = Box{};
+    probeClip_.reset();  // every item starts unclipped
     drawItem(i);
     const std::uint64_t signature = probe_;
+    if (box) *box = probeBox_;
     probing_ = wasProbing;
     probe_ = saved;
+    probeBox_ = savedBox;
+    probeClip_ = savedClip;
     return signature;
+}
+
+bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem) {
+    // The items as they were and as they are, lined up by their unchanged runs at both ends:
+    // what lies between (changed, added or gone) is the damage, where it drew and where it draws.
+    const std::size_t n = items_.size(), m = lastItems_.size();
+    std::size_t head = 0;
+    while (head < n && head < m && items_[head] == lastItems_[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < n - head && tail < m - head && items_[n - 1 - tail] == lastItems_[m - 1 - tail])
+        ++tail;
+    Box damage;
+    for (std::size_t i = head; i < n - tail; ++i) damage.add(boxes_[i]);
+    for (std::size_t i = head; i < m - tail; ++i) damage.add(lastBoxes_[i]);
+    // Same signatures at the same places also covers an item whose picture moved with it.
+    for (std::size_t i = 0; i < head; ++i)
+        if (!(boxes_[i].x0 == lastBoxes_[i].x0 && boxes_[i].y0 == lastBoxes_[i].y0 &&
+              boxes_[i].x1 == lastBoxes_[i].x1 && boxes_[i].y1 == lastBoxes_[i].y1)) {
+            damage.add(boxes_[i]);
+            damage.add(lastBoxes_[i]);
+        }
+    lastDrawnPixels_ = 0;
+    if (damage.empty()) return true;  // nothing on screen changed: nothing to draw
+    const int x0 = std::max(0, static_cast<int>(std::floor(damage.x0)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(damage.y0)));
+    const int x1 = std::min(size_.x, static_cast<int>(std::ceil(damage.x1)));
+    const int y1 = std::min(size_.y, static_cast<int>(std::ceil(damage.y1)));
+    if (x1 <= x0 || y1 <= y0) return true;
+    const std::uint64_t area = std::uint64_t(x1 - x0) * std::uint64_t(y1 - y0);
+    // Past half the screen, clipping every item to it saves little.
+    if (2 * area > std::uint64_t(size_.x) * std::uint64_t(size_.y)) return false;
+    const Box region{float(x0), float(y0), float(x1), float(y1)};
+    const SDL_Rect d{x0, y0, x1 - x0, y1 - y0};
+    const SDL_Color c = sdlColor(clear_);
+    auto clearRegion = [&] {
+        SDL_RenderSetClipRect(renderer_, &d);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+        SDL_RenderFillRect(renderer_, &d);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    };
+    if (!software_) {
+        // The GPU clips per pixel: every item that touches the rectangle, clipped to it.
+        damage_ = IntRect{x0, y0, x1 - x0, y1 - y0};
+        clearRegion();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!boxes_[i].meets(region)) continue;
+            setClip(std::nullopt);  // the damage alone, until the item sets its own
+            drawItem(i);
+        }
+        damage_.reset();
+    } else {
+        // The software backend resamples a scaled picture from where a clip cuts it, so a clip
+        // would move its texels: the items that touch the rectangle are drawn whole on a frame
+        // of their own, and the rectangle alone is copied from it.
+        if (!damageFrame_ || damageFrameSize_ != size_) {
+            if (damageFrame_) SDL_DestroyTexture(damageFrame_);
+            damageFrame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, size_.x, size_.y);
+            damageFrameSize_ = damageFrame_ ? size_ : glm::ivec2(0);
+            if (damageFrame_) SDL_SetTextureBlendMode(damageFrame_, SDL_BLENDMODE_NONE);
+        }
+        if (!damageFrame_ || SDL_SetRenderTarget(renderer_, damageFrame_) != 0) return false;
+        clearRegion();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!boxes_[i].meets(region)) continue;
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipped_ = false;
+            drawItem(i);
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, frameTarget());
+        SDL_RenderCopy(renderer_, damageFrame_, &d, &d);
+    }
+    clipEmpty_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+    lastDrawnPixels_ = area;
+    return true;
 }
 
 void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t)>& drawItem) {
@@ -697,7 +870,12 @@ void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t
     };
     if (probing_ || !staticLayers_ || !clearPending_) {
         // Not a fresh frame: what is already on it is not in the picture.
-        if (!probing_) lastItems_.clear();
+        if (!probing_) {
+            lastItems_.clear();
+            lastBoxes_.clear();
+            targetHoldsItems_ = false;
+            lastDrawnPixels_ = std::uint64_t(size_.x) * std::uint64_t(size_.y);
+        }
         for (std::size_t i = 0; i < count; ++i) draw(i);
         if (clipped_) {
             SDL_RenderSetClipRect(renderer_, nullptr);
@@ -706,7 +884,21 @@ void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t
         return;
     }
     items_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) items_[i] = signatureOf(drawItem, i);
+    boxes_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) items_[i] = signatureOf(drawItem, i, &boxes_[i]);
+    inItems_ = true;
+    if (partialFrames_ && targetHoldsItems_ && lastClear_ == clear_ &&
+        lastBoxes_.size() == lastItems_.size()) {
+        clearPending_ = false;
+        if (drawDamage(drawItem)) {
+            inItems_ = false;
+            lastItems_.swap(items_);
+            lastBoxes_.swap(boxes_);
+            return;
+        }
+        clearPending_ = true;
+    }
+    lastDrawnPixels_ = std::uint64_t(size_.x) * std::uint64_t(size_.y);
     auto leading = [this](const std::vector<std::uint64_t>& other) {
         const std::size_t n = std::min(items_.size(), other.size());
         return static_cast<std::size_t>(
@@ -766,7 +958,10 @@ void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t
         SDL_RenderSetClipRect(renderer_, nullptr);
         clipped_ = false;
     }
+    inItems_ = false;
+    targetHoldsItems_ = true;
     lastItems_.swap(items_);
+    lastBoxes_.swap(boxes_);
     lastClear_ = clear_;
 }
 
