@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/render/text_cache.h"
@@ -33,6 +34,28 @@ SDL_Surface* readFrame(SDL_Renderer* r, int w, int h) {
         return nullptr;
     }
     return s;
+}
+
+// The name of the OpenGL rasterizer behind `renderer` when it runs on the CPU (Mesa's llvmpipe or
+// softpipe, SwiftShader); empty for a real GPU or another backend.
+std::string cpuRasterizer(SDL_Renderer* renderer) {
+#ifdef __EMSCRIPTEN__
+    (void)renderer;
+    return {};  // the browser's WebGL is the browser's business
+#else
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name).find("opengl") == std::string::npos || !SDL_GL_GetCurrentContext())
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return {};
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (text.find(cpu) != std::string::npos) return text;
+    return {};
+#endif
 }
 
 }  // namespace
@@ -129,6 +152,16 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
         log::warn("render: no accelerated renderer (", SDL_GetError(), "), drawing in software");
         renderer_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    } else if (const std::string rasterizer = cpuRasterizer(renderer_); !rasterizer.empty()) {
+        // A GPU made of the CPU gains nothing over our own software path and cannot show part
+        // of a frame: every redraw would copy and send the whole window.
+        log::info("render: the GPU is a CPU rasterizer (", rasterizer,
+                  "); drawing in software and sending only what changed");
+        SDL_DestroyRenderer(renderer_);
+        // The window's own pixels, sent by the display's shared memory, not a GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!renderer_) {
         log::error("render: no renderer: ", SDL_GetError());
@@ -197,6 +230,7 @@ void Renderer::beginFrame(Color clear) {
     clipped_ = false;
     clear_ = clear.withAlpha(1.0f);
     clearPending_ = true;
+    changed_ = IntRect{0, 0, size_.x, size_.y};
 }
 
 void Renderer::resolveClear() {
@@ -268,8 +302,20 @@ void Renderer::present() {
         return;
     }
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    const bool whole = invalidated_ || !changed_ || changed_->w != size_.x || changed_->h != size_.y;
+    if (software_ && window_ && !whole) {
+        // The window's own pixels keep the last frame: only the changed rectangle is copied
+        // into them and sent to the display (nothing at all when nothing changed).
+        if (changed_->w > 0 && changed_->h > 0) {
+            const SDL_Rect r{changed_->x, changed_->y, changed_->w, changed_->h};
+            SDL_RenderCopy(renderer_, target_, &r, &r);
+            SDL_RenderFlush(renderer_);
+            SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+        }
+    } else {
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
     SDL_SetRenderTarget(renderer_, target_);
     invalidated_ = false;
 }
@@ -390,6 +436,15 @@ void Renderer::drawQuad(const Texture* texture, const glm::vec2 corners[4], Colo
               std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y}),
               std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x}),
               std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y}));
+        // An upright picture not at its own size is a scaled copy (see drawDamage).
+        const bool uprightQuad = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
+                                 corners[2].y == corners[3].y && corners[3].x == corners[0].x;
+        if (texture && uprightQuad &&
+            (std::lround((corners[1].x - corners[0].x) / std::max(uv1.x - uv0.x, 1e-6f)) !=
+                 texture->width() ||
+             std::lround((corners[3].y - corners[0].y) / std::max(uv1.y - uv0.y, 1e-6f)) !=
+                 texture->height()))
+            probeScaled_ = true;
         return;
     }
     if (!drawing()) return;
@@ -769,9 +824,13 @@ std::uint64_t Renderer::signatureOf(const std::function<void(std::size_t)>& draw
     probe_ = 0xcbf29ce484222325ull;
     probeBox_ = Box{};
     probeClip_.reset();  // every item starts unclipped
+    probeScaled_ = false;
     drawItem(i);
     const std::uint64_t signature = probe_;
-    if (box) *box = probeBox_;
+    if (box) {
+        *box = probeBox_;
+        box->scaled = probeScaled_;
+    }
     probing_ = wasProbing;
     probe_ = saved;
     probeBox_ = savedBox;
@@ -799,6 +858,7 @@ bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem) {
             damage.add(lastBoxes_[i]);
         }
     lastDrawnPixels_ = 0;
+    changed_ = IntRect{};
     if (damage.empty()) return true;  // nothing on screen changed: nothing to draw
     const int x0 = std::max(0, static_cast<int>(std::floor(damage.x0)));
     const int y0 = std::max(0, static_cast<int>(std::floor(damage.y0)));
@@ -807,7 +867,11 @@ bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem) {
     if (x1 <= x0 || y1 <= y0) return true;
     const std::uint64_t area = std::uint64_t(x1 - x0) * std::uint64_t(y1 - y0);
     // Past half the screen, clipping every item to it saves little.
-    if (2 * area > std::uint64_t(size_.x) * std::uint64_t(size_.y)) return false;
+    if (2 * area > std::uint64_t(size_.x) * std::uint64_t(size_.y)) {
+        changed_ = IntRect{0, 0, size_.x, size_.y};
+        return false;
+    }
+    changed_ = IntRect{x0, y0, x1 - x0, y1 - y0};
     const Box region{float(x0), float(y0), float(x1), float(y1)};
     const SDL_Rect d{x0, y0, x1 - x0, y1 - y0};
     const SDL_Color c = sdlColor(clear_);
@@ -830,8 +894,9 @@ bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem) {
         damage_.reset();
     } else {
         // The software backend resamples a scaled picture from where a clip cuts it, so a clip
-        // would move its texels: the items that touch the rectangle are drawn whole on a frame
-        // of their own, and the rectangle alone is copied from it.
+        // would move its texels: the items that touch the rectangle are drawn on a frame of
+        // their own, those with a scaled picture whole and the others clipped to it, and the
+        // rectangle alone is copied from it.
         if (!damageFrame_ || damageFrameSize_ != size_) {
             if (damageFrame_) SDL_DestroyTexture(damageFrame_);
             damageFrame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -843,10 +908,17 @@ bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem) {
         clearRegion();
         for (std::size_t i = 0; i < n; ++i) {
             if (!boxes_[i].meets(region)) continue;
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            clipped_ = false;
+            if (boxes_[i].scaled) {
+                damage_.reset();
+                SDL_RenderSetClipRect(renderer_, nullptr);
+                clipped_ = false;
+            } else {
+                damage_ = IntRect{x0, y0, x1 - x0, y1 - y0};
+                setClip(std::nullopt);
+            }
             drawItem(i);
         }
+        damage_.reset();
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderTarget(renderer_, frameTarget());
         SDL_RenderCopy(renderer_, damageFrame_, &d, &d);

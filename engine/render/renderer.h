@@ -147,6 +147,7 @@ class Renderer {
     // Where an item draws, in pixels (empty when it draws nothing).
     struct Box {
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        bool scaled = false;  // it copies an upright picture at another size than its own
         bool empty() const { return !(x1 > x0 && y1 > y0); }
         void add(const Box& b);
         bool meets(const Box& b) const;
@@ -205,6 +206,7 @@ class Renderer {
     // Where each item of this frame and the last drew (parallel to items_ and lastItems_).
     std::vector<Box> boxes_, lastBoxes_;
     Box probeBox_;
+    bool probeScaled_ = false;
     std::optional<PixelRect> probeClip_;
     bool inItems_ = false;
     // The frame target holds exactly the last drawItems' items (nothing drawn beside them).
@@ -215,6 +217,9 @@ class Renderer {
         int x = 0, y = 0, w = 0, h = 0;
     };
     std::optional<IntRect> damage_;
+    // What the frame being drawn changed on the target (the whole of it unless drawItems found
+    // less); present sends only that to a software window.
+    std::optional<IntRect> changed_;
     SDL_Texture* damageFrame_ = nullptr;  // software backend: the damaged items drawn whole
     glm::ivec2 damageFrameSize_{0, 0};
     bool clipEmpty_ = false;
