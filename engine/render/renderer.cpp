@@ -838,7 +838,7 @@ std::uint64_t Renderer::signatureOf(const std::function<void(std::size_t)>& draw
     return signature;
 }
 
-bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem) {
+bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem, std::size_t kept) {
     // The items as they were and as they are, lined up by their unchanged runs at both ends:
     // what lies between (changed, added or gone) is the damage, where it drew and where it draws.
     const std::size_t n = items_.size(), m = lastItems_.size();
@@ -875,8 +875,14 @@ bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem) {
     const Box region{float(x0), float(y0), float(x1), float(y1)};
     const SDL_Rect d{x0, y0, x1 - x0, y1 - y0};
     const SDL_Color c = sdlColor(clear_);
+    // The rectangle starts as the kept picture of the leading items has it (a plain copy), or
+    // cleared; the items after those are drawn over it.
     auto clearRegion = [&] {
         SDL_RenderSetClipRect(renderer_, &d);
+        if (kept > 0) {
+            SDL_RenderCopy(renderer_, layer_.texture, &d, &d);
+            return;
+        }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
         SDL_RenderFillRect(renderer_, &d);
@@ -886,7 +892,7 @@ bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem) {
         // The GPU clips per pixel: every item that touches the rectangle, clipped to it.
         damage_ = IntRect{x0, y0, x1 - x0, y1 - y0};
         clearRegion();
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = kept; i < n; ++i) {
             if (!boxes_[i].meets(region)) continue;
             setClip(std::nullopt);  // the damage alone, until the item sets its own
             drawItem(i);
@@ -906,7 +912,7 @@ bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem) {
         }
         if (!damageFrame_ || SDL_SetRenderTarget(renderer_, damageFrame_) != 0) return false;
         clearRegion();
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = kept; i < n; ++i) {
             if (!boxes_[i].meets(region)) continue;
             if (boxes_[i].scaled) {
                 damage_.reset();
@@ -959,18 +965,9 @@ void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t
     boxes_.resize(count);
     for (std::size_t i = 0; i < count; ++i) items_[i] = signatureOf(drawItem, i, &boxes_[i]);
     inItems_ = true;
-    if (partialFrames_ && targetHoldsItems_ && lastClear_ == clear_ &&
-        lastBoxes_.size() == lastItems_.size()) {
-        clearPending_ = false;
-        if (drawDamage(drawItem)) {
-            inItems_ = false;
-            lastItems_.swap(items_);
-            lastBoxes_.swap(boxes_);
-            return;
-        }
-        clearPending_ = true;
-    }
-    lastDrawnPixels_ = std::uint64_t(size_.x) * std::uint64_t(size_.y);
+    // The frame can start from the last one when its target holds nothing but the last items.
+    const bool partial = partialFrames_ && targetHoldsItems_ && lastClear_ == clear_ &&
+                         lastBoxes_.size() == lastItems_.size();
     auto leading = [this](const std::vector<std::uint64_t>& other) {
         const std::size_t n = std::min(items_.size(), other.size());
         return static_cast<std::size_t>(
@@ -1020,6 +1017,13 @@ void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipped_ = false;
+    if (partial && drawDamage(drawItem, kept)) {
+        inItems_ = false;
+        lastItems_.swap(items_);
+        lastBoxes_.swap(boxes_);
+        return;
+    }
+    lastDrawnPixels_ = std::uint64_t(size_.x) * std::uint64_t(size_.y);
     if (kept > 0) {
         SDL_RenderCopy(renderer_, layer_.texture, nullptr, nullptr);
     } else {

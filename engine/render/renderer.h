@@ -160,7 +160,7 @@ class Renderer {
     bool drawing();
     // The changed items' rectangle drawn again; false when it is not worth it (most of the
     // screen changed) and the frame must be drawn whole.
-    bool drawDamage(const std::function<void(std::size_t)>& drawItem);
+    bool drawDamage(const std::function<void(std::size_t)>& drawItem, std::size_t kept);
     void dropLayer();
     // A turned textured quad filtered here (bilinear, from a halved copy when shown small) and
     // copied upright: the software backend samples turned textures nearest-neighbour, which
