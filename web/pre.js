@@ -27,6 +27,18 @@ Module['arguments'] = (function () {
   return args;
 })();
 
+// The game's canvas keeps its pixels between frames: the game draws only what changed onto it
+// (engine/render/renderer.h), and a screenshot reads it back at any time.
+(function () {
+  var getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+    if (this.id === 'canvas' && /webgl/.test(String(type))) {
+      attributes = Object.assign({}, attributes || {}, { preserveDrawingBuffer: true });
+    }
+    return getContext.call(this, type, attributes);
+  };
+})();
+
 // Standard error goes to the console. Before the first frame, a line of it that is not the
 // log's ("[info] ...") is the game refusing an option of the address: the loading screen shows
 // that line and stops, where it would otherwise say "Loading" for ever.

@@ -177,6 +177,19 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
     return makeTarget();
 }
 
+#ifdef __EMSCRIPTEN__
+// The page keeps its canvas's pixels from one frame to the next (web/pre.js asks WebGL to), so
+// the canvas itself holds the last frame: frames are drawn straight onto it, with no picture of
+// their own to copy (each target switch and that full-screen copy cost the browser more than the
+// frame's own drawing).
+bool Renderer::makeTarget() {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return true;
+}
+#else
+
 bool Renderer::makeTarget() {
     if (target_) SDL_DestroyTexture(target_);
     target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -188,6 +201,7 @@ bool Renderer::makeTarget() {
     SDL_SetRenderTarget(renderer_, target_);
     return true;
 }
+#endif
 
 void Renderer::resize(int width, int height) {
     width = std::max(width, 1);
@@ -299,6 +313,11 @@ void Renderer::present() {
     clipped_ = false;
     if (headless_) {
         SDL_RenderFlush(renderer_);
+        return;
+    }
+    if (!target_) {  // drawn on the page's canvas itself
+        SDL_RenderPresent(renderer_);
+        invalidated_ = false;
         return;
     }
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -453,8 +472,14 @@ void Renderer::drawQuad(const Texture* texture, const glm::vec2 corners[4], Colo
                          corners[2].y == corners[3].y && corners[3].x == corners[0].x &&
                          corners[1].x > corners[0].x && corners[3].y > corners[0].y;
     if (upright) {
-        const SDL_FRect dst{corners[0].x, corners[0].y, corners[1].x - corners[0].x,
-                            corners[3].y - corners[0].y};
+        SDL_FRect dst{corners[0].x, corners[0].y, corners[1].x - corners[0].x,
+                      corners[3].y - corners[0].y};
+        if (software_ && window_) {
+            // The software backend cuts a copy's edges down to whole pixels; a window's picture
+            // takes the nearest ones instead, as a GPU's would (a piece keeps its centre).
+            const float l = std::round(dst.x), t = std::round(dst.y);
+            dst = {l, t, std::round(dst.x + dst.w) - l, std::round(dst.y + dst.h) - t};
+        }
         if (!texture) return fillRect({dst.x, dst.y, dst.w, dst.h}, tint);
         if (uv0.x >= 0 && uv0.y >= 0 && uv1.x <= 1 && uv1.y <= 1 && uv1.x > uv0.x &&
             uv1.y > uv0.y) {

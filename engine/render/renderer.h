@@ -3,7 +3,8 @@
 // the sprites and the interface are drawn with. Coordinates are window pixels, origin top left.
 //
 // Frame: beginFrame(clear) → draw… → present(). Every frame is drawn into an off-screen target
-// first, so screenshot() can save the last presented frame at any time. The clear itself waits
+// first, so screenshot() can save the last presented frame at any time (in the browser the
+// page's canvas keeps its pixels and is that target). The clear itself waits
 // for the first thing drawn, so a frame that starts with its kept static layer (drawItems) does
 // not fill the screen twice.
 // Headless mode needs no display: it draws with the software rasterizer into a memory surface.
