@@ -894,6 +894,8 @@ bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem, std:
     // Past half the screen, clipping every item to it saves little.
     if (2 * area > std::uint64_t(size_.x) * std::uint64_t(size_.y)) {
         changed_ = IntRect{0, 0, size_.x, size_.y};
+        log::debug("render: frame ", frames_, " drawn whole: items ", head, " to ", n - tail, " of ", n,
+                   " changed, over ", x1 - x0, "x", y1 - y0, " pixels");
         return false;
     }
     changed_ = IntRect{x0, y0, x1 - x0, y1 - y0};

@@ -23,7 +23,7 @@ const option = (name) => {
   return i >= 0 ? argv.splice(i, 2)[1] : undefined;
 };
 const shots = option('--shots');
-// --only play|install|online: that part alone (for working on it).
+// --only play|idle|install|online: that part alone (for working on it).
 const only = option('--only');
 const measure = argv.includes('--measure') && argv.splice(argv.indexOf('--measure'), 1);
 const folder = resolve(argv[0] || 'build-web');
@@ -54,6 +54,7 @@ let page = await openPage();
 async function openPage() {
   const p = await Page.open(browser);
   await p.send('Runtime.enable');
+  await p.send('Performance.enable').catch(() => {});
   await p.send('Page.enable');
   return p;
 }
@@ -320,6 +321,85 @@ try {
       'away for over a minute loses the online match', JSON.stringify(texts));
     check(page.console.some((l) => l.startsWith('[debug] travelTime: ')),
       'log=debug in the address writes the debug lines', page.console.slice(-5).join(' | '));
+  }
+
+  // --- Only what changed is drawn: nothing on a board at rest, the pulse's corner at home ---
+  if (!only || only === 'idle') {
+    console.log('web test: drawing only what changed, at rest and on the idle home screen');
+    await phone(390, 844, 3);
+    // Every WebGL draw the game makes on the canvas (not on a picture of its own), and the most of
+    // the canvas one could touch (the scissor rectangle, or all of it without one).
+    const watchDrawing = () => page.eval(`(() => {
+      const gl = GL.currentContext.GLctx;
+      const w = { draws: 0, most: 0, scissorOn: false, scissor: 0, onCanvas: true };
+      window.quorvelDrawWatch = w;
+      if (gl.quorvelWatched) return true;
+      gl.quorvelWatched = true;
+      const all = () => gl.drawingBufferWidth * gl.drawingBufferHeight;
+      const wrap = (name, before) => {
+        const f = gl[name].bind(gl);
+        gl[name] = (...a) => { before(...a); return f(...a); };
+      };
+      const drawn = () => {
+        const v = window.quorvelDrawWatch;
+        if (!v.onCanvas) return;
+        v.draws++;
+        v.most = Math.max(v.most, v.scissorOn ? v.scissor : all());
+      };
+      wrap('drawArrays', drawn);
+      wrap('drawElements', drawn);
+      wrap('clear', drawn);
+      wrap('enable', (c) => { if (c === gl.SCISSOR_TEST) window.quorvelDrawWatch.scissorOn = true; });
+      wrap('disable', (c) => { if (c === gl.SCISSOR_TEST) window.quorvelDrawWatch.scissorOn = false; });
+      wrap('scissor', (x, y, sw, sh) => { window.quorvelDrawWatch.scissor = sw * sh; });
+      wrap('bindFramebuffer', (t, fb) => { window.quorvelDrawWatch.onCanvas = !fb; });
+      w.scissorOn = gl.isEnabled(gl.SCISSOR_TEST);
+      w.onCanvas = !gl.getParameter(gl.FRAMEBUFFER_BINDING);
+      const box = gl.getParameter(gl.SCISSOR_BOX);
+      w.scissor = box[2] * box[3];
+      return true;
+    })()`);
+    const drawing = () => page.eval(`(() => {
+      const w = window.quorvelDrawWatch;
+      const r = { draws: w.draws, most: w.most };
+      w.draws = 0;
+      w.most = 0;
+      return r;
+    })()`);
+    const framesPass = async (n) => { for (let i = 0; i < n; i++) await nextFrame(); };
+    await load('?mode=practice&seed=7');
+    await watchDrawing();
+    let s = await state();
+    for (let i = 0; i < 40 && !(s.turnPhase === 'Aiming' && s.strikers[0].isStrikerRested); i++) {
+      await step(15);
+      s = await state();
+    }
+    await step(180);  // the opening banner has gone
+    await drawing();
+    await framesPass(60);
+    const atRest = await drawing();
+    check(atRest.draws === 0, 'a board at rest makes no canvas draw in a second', JSON.stringify(atRest));
+
+    await command({ cmd: 'prefs_set', key: 'tutorialShown', type: 'string', value: '1' });
+    await command({ cmd: 'prefs_set', key: 'totalPlayed', type: 'int', value: 1 });
+    await load('');
+    await watchDrawing();
+    await new Promise((ok) => setTimeout(ok, 5000));  // the home screen's entrance is over
+    await drawing();
+    const canvasPixels = 1170 * 2532;
+    const metricsBefore = await page.send('Performance.getMetrics').catch(() => null);
+    const started = Date.now();
+    await framesPass(150);  // two and a half seconds: a whole pulse of the Rewards button
+    const home = await drawing();
+    const metricsAfter = await page.send('Performance.getMetrics').catch(() => null);
+    check(home.draws > 0 && home.most < canvasPixels / 20,
+      'the idle home screen draws only the pulsing button\'s corner (under 5 % of the canvas)',
+      `${home.draws} draws, the largest over ${home.most} of ${canvasPixels} pixels`);
+    if (metricsBefore && metricsAfter) {
+      const task = (m) => m.metrics.find((x) => x.name === 'TaskDuration').value;
+      metrics.idleHomeMainThreadShare = +((task(metricsAfter) - task(metricsBefore)) /
+        ((Date.now() - started) / 1000)).toFixed(4);
+    }
   }
 
   // --- Installed and offline: the manifest, the service worker, a launch with no network ---
