@@ -9,12 +9,13 @@ mergeInto(LibraryManager.library, {
   $quorvelNet: {
     sockets: {},
     calls: {},
-    upgradeNoted: false,
+    upgradeNoted: {},
     address: function (url) {
       if (typeof location === 'undefined' || location.protocol !== 'https:') return url;
       var secure = url.replace(/^ws:\/\//, 'wss://').replace(/^http:\/\//, 'https://');
-      if (secure !== url && !quorvelNet.upgradeNoted) {
-        quorvelNet.upgradeNoted = true;
+      var scheme = url.split(':')[0];
+      if (secure !== url && !quorvelNet.upgradeNoted[scheme]) {
+        quorvelNet.upgradeNoted[scheme] = true;
         console.info('[info] net: this page is served over https, so ' + url + ' is reached as ' + secure);
       }
       return secure;

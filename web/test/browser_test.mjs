@@ -14,7 +14,7 @@ import { gzipSync } from 'node:zlib';
 import pngjs from 'pngjs';
 import { launchChromium, Page } from './cdp.mjs';
 import { serve } from '../serve.mjs';
-import { playOnlineMatch } from './online_match.mjs';
+import { playOnlineMatch, secureSeat } from './online_match.mjs';
 import { checkInstallAndOffline } from './app_install.mjs';
 
 const argv = process.argv.slice(2);
@@ -23,7 +23,7 @@ const option = (name) => {
   return i >= 0 ? argv.splice(i, 2)[1] : undefined;
 };
 const shots = option('--shots');
-// --only play|idle|install|online: that part alone (for working on it).
+// --only play|idle|install|online|secure: that part alone (for working on it).
 const only = option('--only');
 const measure = argv.includes('--measure') && argv.splice(argv.indexOf('--measure'), 1);
 const folder = resolve(argv[0] || 'build-web');
@@ -414,11 +414,12 @@ try {
 
   // --- A real online match through the game server, against the desktop build ---
   console.log('web test: a real online match on the game server, against the desktop build');
-  if (!only || only === 'online') {
+  if (!only || only === 'online' || only === 'secure') {
     await phone(390, 844, 3);
-    metrics.online = await playOnlineMatch({
-      page: () => page, command, state, touch, ratio: () => ratio, load, check, base,
-    }, { root: resolve(folder, '..'), quorvel: resolve(folder, '..', 'build', 'quorvel') });
+    const helpers = { page: () => page, browser, command, state, touch, ratio: () => ratio, load, check, base };
+    const parts = { root: resolve(folder, '..'), quorvel: resolve(folder, '..', 'build', 'quorvel') };
+    if (only !== 'secure') metrics.online = await playOnlineMatch(helpers, parts);
+    await secureSeat(helpers, { ...parts, site, serve });
   }
 
   // --- A value the game refuses: the loading screen says so instead of loading for ever ---

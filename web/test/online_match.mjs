@@ -2,9 +2,10 @@
 // the page on another port playing its Online screen with touch, against the desktop build's
 // headless client. The page is reloaded mid-match and takes its seat back; at the end the page,
 // the headless client and the server's referee must say the same.
-import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { connect, createServer } from 'node:net';
+import { createServer as createTlsServer } from 'node:tls';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -228,6 +229,74 @@ export async function playOnlineMatch(t, { root, quorvel }) {
     return { shots: mine, reloaded, winner: end.winner, me };
   } finally {
     if (bot) bot.kill();
+    await server.stop();
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// A page served over https: the browser lets it reach only secure sockets and requests, so the
+// server's ws:// address is taken as wss:// (and its matchmaking as https://) through a TLS proxy
+// in front of the game server, as a real deployment has. The page is seated through it.
+export async function secureSeat(t, { root, quorvel, site, serve }) {
+  const { check } = t;
+  const work = mkdtempSync(join(tmpdir(), 'quorvel-web-tls-'));
+  const server = await startGameServer(root, resolve(quorvel));
+  let proxy;
+  let pages;
+  try {
+    execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj',
+      '/CN=127.0.0.1', '-keyout', join(work, 'key.pem'), '-out', join(work, 'cert.pem')], { stdio: 'ignore' });
+    const tls = { key: readFileSync(join(work, 'key.pem')), cert: readFileSync(join(work, 'cert.pem')) };
+    let secured = 0;
+    proxy = createTlsServer(tls, (socket) => {
+      secured++;
+      const upstream = connect(server.port, '127.0.0.1');
+      socket.pipe(upstream).pipe(socket);
+      socket.on('error', () => upstream.destroy());
+      upstream.on('error', () => socket.destroy());
+    });
+    await new Promise((ok) => proxy.listen(0, '127.0.0.1', ok));
+    pages = await serve(site, 0, { tls });
+    await t.browser.send('Security.setIgnoreCertificateErrors', { ignore: true });
+    const page = t.page();
+    const url = `https://127.0.0.1:${pages.address().port}/?server=${encodeURIComponent(`ws://127.0.0.1:${proxy.address().port}`)}`;
+    const loaded = page.next('Page.loadEventFired');
+    await page.send('Page.navigate', { url });
+    await loaded;
+    await page.eval('quorvel.ready');
+    await t.command({ cmd: 'prefs_set', key: 'tutorialShown', type: 'string', value: '1' });
+    const tap = async (name) => {
+      for (let i = 0; i < 60; i++) {
+        const f = await t.command({ cmd: 'find', object: name });
+        if (f.ok && f.active && f.screen) {
+          const [x, y] = f.screen.map((v) => v / t.ratio());
+          await t.touch('touchStart', x, y);
+          await t.touch('touchEnd', x, y);
+          return;
+        }
+        if (name === 'OnlineCard') {
+          const skip = await t.command({ cmd: 'find', object: 'SkipButton' });
+          if (skip.ok && skip.active && skip.screen) {
+            await t.touch('touchStart', skip.screen[0] / t.ratio(), skip.screen[1] / t.ratio());
+            await t.touch('touchEnd', skip.screen[0] / t.ratio(), skip.screen[1] / t.ratio());
+          }
+        }
+        await sleep(200);
+      }
+      throw new Error(`no ${name} on the https page`);
+    };
+    await tap('OnlineCard');
+    await tap('PlayRoomButton1');
+    for (let i = 0; i < 75 && server.events('joined').length === 0; i++) await sleep(200);
+    check(server.events('joined').length === 1 && secured >= 2,
+      'a page served over https reaches the server as https:// and wss:// (through a TLS proxy)',
+      `joined ${server.events('joined').length}, TLS connections ${secured}`);
+    check(page.console.some((l) => /is reached as wss:\/\//.test(l)), 'the page says it took the address as wss://',
+      page.console.filter((l) => /net:/.test(l)).join(' | '));
+  } finally {
+    await t.browser.send('Security.setIgnoreCertificateErrors', { ignore: false }).catch(() => {});
+    if (pages) pages.close();
+    if (proxy) proxy.close();
     await server.stop();
     rmSync(work, { recursive: true, force: true });
   }
