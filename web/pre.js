@@ -57,10 +57,12 @@ Module['printErr'] = function (text) {
 // every preference commit. One copy runs at a time; commits during it cause one more copy.
 var quorvelSync = { running: false, again: false, waiting: [], copies: 0, error: null };
 Module['preRun'] = (Module['preRun'] || []).concat([function () {
+  performance.mark('quorvel-files-ready');
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('quorvel-data');
   FS.syncfs(true, function (err) {
+    performance.mark('quorvel-saved-data-read');
     if (err) console.warn('quorvel: saved data could not be read: ' + err);
     removeRunDependency('quorvel-data');
   });
@@ -101,6 +103,7 @@ Module['quorvelFrameDone'] = function (workMs, first) {
   if (quorvelFrames.keep) quorvelFrames.times.push(workMs);
   if (first) {
     quorvelFrames.first = performance.now();
+    performance.mark('quorvel-first-frame');
     var loading = document.getElementById('loading');
     if (loading) loading.style.display = 'none';
     quorvelStarted();
@@ -145,6 +148,8 @@ Module['onAbort'] = function (what) {
 };
 
 Module['onRuntimeInitialized'] = function () {
+  // The loading's steps on the page's timeline (DevTools shows them; the browser test reads them).
+  performance.mark('quorvel-runtime-ready');
   // Sound may start only inside a touch's end (or a click or key): the browser grants it there and
   // not at the touch's start, where SDL asks. Asked again at every one until the sound runs.
   ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {

@@ -27,6 +27,7 @@ class PhysicsSystem;
 class Platform;
 class Renderer;
 class Runtime;
+class Scene;
 class TweenManager;
 
 struct AppConfig {
@@ -101,6 +102,7 @@ private:
     bool windowClosed_ = false;
     bool drawEveryFrame_ = true;
     std::uint64_t shownSignature_ = 0;  // of the frame the window shows
+    const Scene* drawnScene_ = nullptr;  // the scene the last render stage saw
     int fixedFramesOwed_ = 0;
 #ifdef __EMSCRIPTEN__
     double lastBrowserFrame_ = 0.0;  // ms on the page's clock

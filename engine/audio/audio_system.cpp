@@ -93,6 +93,7 @@ bool AudioSystem::open(bool silent) {
 void AudioSystem::close() {
     if (device_) Mix_HaltChannel(-1);
     voices_.clear();
+    undecoded_.clear();
     for (auto& [path, c] : clips_)
         if (c->samples()) Mix_FreeChunk(static_cast<Mix_Chunk*>(c->samples()));
     clips_.clear();
@@ -121,7 +122,13 @@ AudioClip* AudioSystem::clip(std::string_view path) {
     if (!file) return fail("not found");
 
     std::unique_ptr<AudioClip> loaded;
-    if (device_) {
+    if (device_ && file->extension() == ".ogg") {
+        // Measured now, decoded a little later (update) or when first played.
+        const auto seconds = oggVorbisSeconds(*file);
+        if (!seconds) return fail("unreadable: not a whole Ogg Vorbis stream");
+        loaded = std::make_unique<AudioClip>(key, *seconds, nullptr);
+        undecoded_.emplace_back(loaded.get(), file->string());
+    } else if (device_) {
         Mix_Chunk* chunk = Mix_LoadWAV(file->c_str());
         if (!chunk) return fail(str("unreadable: ", Mix_GetError()));
         int freq = 0, channels = 0;
@@ -163,7 +170,29 @@ void AudioSystem::applyVolume(const Voice& v) const {
         Mix_Volume(v.channel, static_cast<int>(std::lround(v.volume * master_ * MIX_MAX_VOLUME)));
 }
 
+bool AudioSystem::decode(AudioClip& clip) {
+    const auto it = std::find_if(undecoded_.begin(), undecoded_.end(),
+                                 [&](const auto& u) { return u.first == &clip; });
+    if (it == undecoded_.end()) return clip.samples() != nullptr;
+    const std::string file = it->second;
+    undecoded_.erase(it);
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) {
+        log::warn("audio: clip '", clip.path(), "' unreadable: ", Mix_GetError());
+        return false;
+    }
+    clip.samples_ = chunk;
+    return true;
+}
+
 void AudioSystem::update(float seconds) {
+    // A few compressed clips a frame, within about a millisecond.
+    if (!undecoded_.empty()) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const Uint64 budget = SDL_GetPerformanceFrequency() / 1000;
+        while (!undecoded_.empty() && SDL_GetPerformanceCounter() - start < budget)
+            decode(*undecoded_.front().first);
+    }
     const double dt = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0;
     std::erase_if(voices_, [&](auto& entry) {
         Voice& v = entry.second;
@@ -180,6 +209,7 @@ VoiceId AudioSystem::play(AudioClip* clip, float volume, bool loop) {
     if (!clip || !open_) return 0;
     const VoiceId id = nextVoice_++;
     Voice v{clip, clamp01(volume), loop, clip->length(), -1};
+    if (device_ && !clip->samples()) decode(*clip);
     if (device_ && clip->samples()) {
         int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip->samples()), loop ? -1 : 0);
         if (channel >= 0 && channel < int(channelOwner_.size())) {

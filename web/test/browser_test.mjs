@@ -8,7 +8,7 @@
 // --measure also prints the download size, the time to the first frame and the frame times of
 // the break (in the page, and in the desktop build's headless game when build/quorvel exists).
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import pngjs from 'pngjs';
@@ -225,6 +225,9 @@ try {
       c.position[2] - before[i][2]) > 0.05).length;
     check(moved >= 5, 'the break scattered the pucks', `${moved} of ${s.coins.length} moved`);
     metrics.browserBreak = summary(times);
+    // Its knocks, the striker's whoosh and the pots: Ogg Vorbis, decoded by the page's mixer.
+    check(!page.console.some((l) => /audio: clip/.test(l)), 'every sound of the break loads',
+      page.console.filter((l) => /audio: clip/.test(l)).slice(0, 3).join(' | '));
     // The shot wrote its debug lines, but the log's level is info unless the address asks.
     check(!page.console.some((l) => l.startsWith('[debug]')) &&
       page.console.some((l) => l.startsWith('[info]')), 'the console has the log at its usual level',
@@ -389,9 +392,12 @@ try {
     const canvasPixels = 1170 * 2532;
     const metricsBefore = await page.send('Performance.getMetrics').catch(() => null);
     const started = Date.now();
+    await page.eval('quorvel.keepFrameTimes()');
     await framesPass(150);  // two and a half seconds: a whole pulse of the Rewards button
     const home = await drawing();
+    const idleWork = await page.eval('quorvel.takeFrameTimes()');
     const metricsAfter = await page.send('Performance.getMetrics').catch(() => null);
+    metrics.idleHomeFrameWorkShare = +(idleWork.reduce((a, b) => a + b, 0) / (Date.now() - started)).toFixed(4);
     check(home.draws > 0 && home.most < canvasPixels / 20,
       'the idle home screen draws only the pulsing button\'s corner (under 5 % of the canvas)',
       `${home.draws} draws, the largest over ${home.most} of ${canvasPixels} pixels`);
@@ -471,6 +477,7 @@ if (measure && !failures) {
     raw: readFileSync(join(site, f)).length, gzip: gzipSync(readFileSync(join(site, f)), { level: 9 }).length }]));
   metrics.downloadGzipBytes = Object.values(metrics.files).reduce((a, f) => a + f.gzip, 0);
   metrics.nativeBreak = await nativeBreak();
+  metrics.nativeIdleHomeShare = await nativeIdleHome();
   console.log(JSON.stringify(metrics, null, 1));
 }
 
@@ -479,6 +486,8 @@ if (measure && !failures) {
 async function nativeBreak() {
   const exe = resolve(folder, '..', 'build', 'quorvel');
   if (!existsSync(exe)) return null;
+  rmSync(join(folder, 'native-measure-data'), { recursive: true, force: true });
+  const spawned = process.hrtime.bigint();
   const child = spawn(exe, ['--headless', '--mode', 'practice', '--seed', '7', '--size', '390x844',
     '--data-dir', join(folder, 'native-measure-data'), '--script', '-'], { stdio: ['pipe', 'pipe', 'ignore'] });
   let buffer = '';
@@ -493,6 +502,9 @@ async function nativeBreak() {
     }
   });
   const ask = (c) => new Promise((ok) => { waiting.push(ok); child.stdin.write(JSON.stringify(c) + '\n'); });
+  // The first frame drawn, from the program's start.
+  await ask({ cmd: 'step', frames: 1 });
+  const firstFrameMs = Math.round(Number(process.hrtime.bigint() - spawned) / 1e6);
   let s = {};
   const ready = async () => {
     s = (await ask({ cmd: 'state' })).state || {};
@@ -517,7 +529,46 @@ async function nativeBreak() {
     if (f % 10 === 9 && (await ask({ cmd: 'state' })).state.turnPhase !== 'Shooting') break;
   }
   await ask({ cmd: 'quit' });
-  return summary(times);
+  return { ...summary(times), firstFrameMs };
+}
+
+// The desktop build's home screen in a window (on a virtual display), left alone: the share of a
+// core its process takes over five seconds, once the screen's entrance is over.
+async function nativeIdleHome() {
+  const exe = resolve(folder, '..', 'build', 'quorvel');
+  if (!existsSync(exe)) return null;
+  const data = join(folder, 'native-idle-data');
+  rmSync(data, { recursive: true, force: true });
+  const prefs = spawn(exe, ['--headless', '--data-dir', data, '--script', '-'], { stdio: ['pipe', 'ignore', 'ignore'] });
+  prefs.stdin.end(['{"cmd":"prefs_set","key":"tutorialShown","type":"string","value":"1"}',
+    '{"cmd":"prefs_set","key":"totalPlayed","type":"int","value":1}', '{"cmd":"quit"}', ''].join('\n'));
+  await new Promise((ok) => prefs.once('exit', ok));
+  let xvfb;
+  try {
+    xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'pipe', 'ignore'] });
+  } catch {
+    return null;
+  }
+  const display = await new Promise((ok) => {
+    xvfb.once('error', () => ok(null));
+    xvfb.stdout.once('data', (d) => ok(String(d).trim()));
+  });
+  if (!display) return null;
+  const game = spawn(exe, ['--data-dir', data, '--size', '540x960'],
+    { stdio: 'ignore', env: { ...process.env, DISPLAY: `:${display}`, SDL_AUDIODRIVER: 'dummy' } });
+  const cpu = () => {
+    const f = readFileSync(`/proc/${game.pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    return (Number(f[11]) + Number(f[12])) / 100;  // utime + stime, in clock ticks of 1/100 s
+  };
+  await new Promise((ok) => setTimeout(ok, 7000));
+  const c0 = cpu();
+  const t0 = Date.now();
+  await new Promise((ok) => setTimeout(ok, 5000));
+  const share = (cpu() - c0) / ((Date.now() - t0) / 1000);
+  game.kill();
+  xvfb.kill();
+  return +share.toFixed(4);
 }
 
 console.log(failures ? `web test: ${failures} failed` : 'web test: all passed');
