@@ -321,7 +321,8 @@ void Renderer::present() {
         return;
     }
     SDL_SetRenderTarget(renderer_, nullptr);
-    const bool whole = invalidated_ || !changed_ || changed_->w != size_.x || changed_->h != size_.y;
+    const bool whole =
+        invalidated_ || !changed_ || changed_->w != size_.x || changed_->h != size_.y;
     if (software_ && window_ && !whole) {
         // The window's own pixels keep the last frame: only the changed rectangle is copied
         // into them and sent to the display (nothing at all when nothing changed).
@@ -839,8 +840,8 @@ void Renderer::dropLayer() {
     layer_ = Layer{};
 }
 
-std::uint64_t Renderer::signatureOf(const std::function<void(std::size_t)>& drawItem,
-                                    std::size_t i, Box* box) {
+std::uint64_t Renderer::signatureOf(const std::function<void(std::size_t)>& drawItem, std::size_t i,
+                                    Box* box) {
     const bool wasProbing = probing_;
     const std::uint64_t saved = probe_;
     const Box savedBox = probeBox_;
@@ -894,8 +895,8 @@ bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem, std:
     // Past half the screen, clipping every item to it saves little.
     if (2 * area > std::uint64_t(size_.x) * std::uint64_t(size_.y)) {
         changed_ = IntRect{0, 0, size_.x, size_.y};
-        log::debug("render: frame ", frames_, " drawn whole: items ", head, " to ", n - tail, " of ", n,
-                   " changed, over ", x1 - x0, "x", y1 - y0, " pixels");
+        log::debug("render: frame ", frames_, " drawn whole: items ", head, " to ", n - tail,
+                   " of ", n, " changed, over ", x1 - x0, "x", y1 - y0, " pixels");
         return false;
     }
     changed_ = IntRect{x0, y0, x1 - x0, y1 - y0};

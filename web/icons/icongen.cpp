@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel-icongen: size 16..4096 and a share in (0.1, 1] please\n";
         return 2;
     }
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* canvas =
+        SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ABGR8888);
     if (!canvas) return 1;
     // The backdrop behind the board (ART.md): deep teal.
     SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 0x0F, 0x3B, 0x3A, 0xFF));
@@ -64,8 +65,8 @@ int main(int argc, char** argv) {
     ok = ok && place(canvas, loadSvg(art + "/strikers/striker_1.svg", board * 11 / 50), c,
                      c + board * 31 / 100);
     if (!ok) {
-        std::cerr << "quorvel-icongen: the art under " << art << " could not be drawn: "
-                  << SDL_GetError() << "\n";
+        std::cerr << "quorvel-icongen: the art under " << art
+                  << " could not be drawn: " << SDL_GetError() << "\n";
         return 1;
     }
     if (IMG_SavePNG(canvas, out.c_str()) != 0) {

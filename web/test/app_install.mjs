@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import pngjs from 'pngjs';
 import { makeSite } from '../../scripts/web/site.mjs';
+import { toHome } from './online_match.mjs';
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
@@ -112,6 +113,7 @@ export async function checkInstallAndOffline(t) {
       JSON.stringify(shot));
     // The Online screen needs the network and says so.
     await t.load('?server=ws%3A%2F%2F127.0.0.1%3A9');
+    await toHome(t, 15);
     let texts = [];
     for (let i = 0; i < 40 && !texts.includes('No Internet Connection'); i++) {
       await t.step(15);

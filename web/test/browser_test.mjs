@@ -14,7 +14,7 @@ import { gzipSync } from 'node:zlib';
 import pngjs from 'pngjs';
 import { launchChromium, Page } from './cdp.mjs';
 import { serve } from '../serve.mjs';
-import { playOnlineMatch, secureSeat } from './online_match.mjs';
+import { playOnlineMatch, secureSeat, toHome } from './online_match.mjs';
 import { checkInstallAndOffline } from './app_install.mjs';
 
 const argv = process.argv.slice(2);
@@ -23,8 +23,9 @@ const option = (name) => {
   return i >= 0 ? argv.splice(i, 2)[1] : undefined;
 };
 const shots = option('--shots');
-// --only play|idle|install|online|secure: that part alone (for working on it).
+// --only play,idle,install,online,secure: those parts alone (for working on them).
 const only = option('--only');
+const part = (name) => !only || only.split(',').includes(name);
 const measure = argv.includes('--measure') && argv.splice(argv.indexOf('--measure'), 1);
 const folder = resolve(argv[0] || 'build-web');
 const site = join(folder, 'site');
@@ -149,7 +150,7 @@ async function touch(type, x, y) {
 
 const metrics = {};
 try {
-  if (!only || only === 'play') {
+  if (part('play')) {
     // --- The page on a 390x844 phone ---
     console.log('web test: a practice match at 390x844, pixel ratio 3');
     await phone(390, 844, 3);
@@ -327,7 +328,7 @@ try {
   }
 
   // --- Only what changed is drawn: nothing on a board at rest, the pulse's corner at home ---
-  if (!only || only === 'idle') {
+  if (part('idle')) {
     console.log('web test: drawing only what changed, at rest and on the idle home screen');
     await phone(390, 844, 3);
     // Every WebGL draw the game makes on the canvas (not on a picture of its own), and the most of
@@ -386,6 +387,7 @@ try {
     await command({ cmd: 'prefs_set', key: 'tutorialShown', type: 'string', value: '1' });
     await command({ cmd: 'prefs_set', key: 'totalPlayed', type: 'int', value: 1 });
     await load('');
+    check(await toHome({ command, touch, ratio: () => ratio }), 'the page goes on to the home screen', '');
     await watchDrawing();
     await new Promise((ok) => setTimeout(ok, 5000));  // the home screen's entrance is over
     await drawing();
@@ -409,7 +411,7 @@ try {
   }
 
   // --- Installed and offline: the manifest, the service worker, a launch with no network ---
-  if (!only || only === 'install') {
+  if (part('install')) {
     console.log('web test: the app installed: its manifest, offline launches, a new build');
     await phone(390, 844, 3);
     await checkInstallAndOffline({
@@ -420,11 +422,11 @@ try {
 
   // --- A real online match through the game server, against the desktop build ---
   console.log('web test: a real online match on the game server, against the desktop build');
-  if (!only || only === 'online' || only === 'secure') {
+  if (part('online') || part('secure')) {
     await phone(390, 844, 3);
     const helpers = { page: () => page, browser, command, state, touch, ratio: () => ratio, load, check, base };
     const parts = { root: resolve(folder, '..'), quorvel: resolve(folder, '..', 'build', 'quorvel') };
-    if (only !== 'secure') metrics.online = await playOnlineMatch(helpers, parts);
+    if (part('online')) metrics.online = await playOnlineMatch(helpers, parts);
     await secureSeat(helpers, { ...parts, site, serve });
   }
 

@@ -79,6 +79,28 @@ function headlessClient(quorvel, url, seed, dataDir) {
   return { result, waiting: () => /waiting/.test(err), kill: () => child.kill('SIGKILL'), child };
 }
 
+// Through the splash to the home screen as a player goes: "Play as guest" on the login view a
+// later launch shows, Skip on the first run's start page. True once the home panel shows.
+export async function toHome(t, seconds = 30) {
+  const find = (name) => t.command({ cmd: 'find', object: name });
+  const tapIfShown = async (name) => {
+    const f = await find(name);
+    if (!(f.ok && f.active && f.visible !== false && f.screen)) return false;
+    const [x, y] = f.screen.map((v) => v / t.ratio());
+    await t.touch('touchStart', x, y);
+    await t.touch('touchEnd', x, y);
+    return true;
+  };
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    const home = await find('HomePanel');
+    const card = await find('OnlineCard');
+    if (home.ok && home.active && card.ok && card.active) return true;
+    if (!(await tapIfShown('GuestButton')) && !(await tapIfShown('SkipButton'))) await sleep(150);
+  }
+  return false;
+}
+
 // t: the browser test's helpers { page(), command, state, touch, ratio(), load, check, base }.
 export async function playOnlineMatch(t, { root, quorvel }) {
   const { check } = t;
@@ -112,7 +134,11 @@ export async function playOnlineMatch(t, { root, quorvel }) {
       for (;;) {
         const v = await test();
         if (v) return v;
-        if (Date.now() > end) throw new Error(`${what}: not within ${seconds} s`);
+        if (Date.now() > end) {
+          const seen = await texts().catch(() => []);
+          const page = await t.page().eval('({ hidden: document.hidden, frames: quorvel.frameCount() })').catch(() => ({}));
+          throw new Error(`${what}: not within ${seconds} s (the page shows ${JSON.stringify(seen)}, ${JSON.stringify(page)})`);
+        }
         await sleep(150);
       }
     };
@@ -128,9 +154,7 @@ export async function playOnlineMatch(t, { root, quorvel }) {
 
     await t.load(`?server=${encodeURIComponent(server.url)}`);
     await t.command({ cmd: 'prefs_set', key: 'tutorialShown', type: 'string', value: '1' });
-    await until('the home screen', 30, async () => (await shown('OnlineCard')) || (await shown('SkipButton')));
-    if (await shown('SkipButton')) await tapObject('SkipButton');
-    await until('the Online card', 10, () => shown('OnlineCard'));
+    if (!(await toHome(t))) throw new Error('the page never reached the home screen');
     await tapObject('OnlineCard');
     await until('the rooms', 10, () => shown('PlayRoomButton1'));
     const roomTexts = await texts();
@@ -191,7 +215,15 @@ export async function playOnlineMatch(t, { root, quorvel }) {
         reloaded = true;
         const judged = st.online.shotsJudged;
         await t.load('', true);
-        const back = await until('the same match after the reload', 40, online);
+        // The splash's login view of a later launch first ("Play as guest"), then the game goes
+        // from the home screen straight back to the match.
+        const back = await until('the same match after the reload', 40, async () => {
+          const s2 = await online();
+          if (s2) return s2;
+          const guest = await t.command({ cmd: 'find', object: 'GuestButton' });
+          if (guest.ok && guest.active && guest.screen) await tapObject('GuestButton');
+          return null;
+        });
         check(back.online.matchId === matchId && back.online.seat === me,
           'a reload mid-match takes the seat back in the same match',
           `${back.online.matchId} seat ${back.online.seat}, was ${matchId} seat ${me}`);
@@ -265,6 +297,7 @@ export async function secureSeat(t, { root, quorvel, site, serve }) {
     await loaded;
     await page.eval('quorvel.ready');
     await t.command({ cmd: 'prefs_set', key: 'tutorialShown', type: 'string', value: '1' });
+    if (!(await toHome(t))) throw new Error('the https page never reached the home screen');
     const tap = async (name) => {
       for (let i = 0; i < 60; i++) {
         const f = await t.command({ cmd: 'find', object: name });

@@ -89,7 +89,7 @@ std::string oggBytes(std::uint32_t rate, std::uint64_t samples, bool ended = tru
         return p + body;
     };
     std::string id = "\x01vorbis";
-    le(id, 0, 4);  // version
+    le(id, 0, 4);     // version
     id.push_back(1);  // mono
     le(id, rate, 4);
     id.append(15, '\0');

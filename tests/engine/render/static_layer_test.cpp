@@ -138,7 +138,8 @@ TEST_F(StaticLayer, OnlyWhatChangedIsDrawnAgainThroughAShot) {
         stepFrames(1);
         most = std::max(most, r.lastDrawnPixels());
     }
-    EXPECT_LT(most, screen / 50) << "a board at rest drew " << most << " of " << screen << " pixels";
+    EXPECT_LT(most, screen / 50) << "a board at rest drew " << most << " of " << screen
+                                 << " pixels";
     expectSameAsEveryLayerDrawn("partial-at-rest");
     stepFrames(1);  // the comparison drew a whole frame: the next one starts from it
 
@@ -318,8 +319,8 @@ TEST(DrawItems, OnlyTheChangedRectangleIsDrawnAgainAndLooksLikeDrawingEveryItem)
         {"the second item moves", [&] { items[1].rect.x += 3; }, false, 27 * 24},
         {"it stops", [] {}, false, 0},
         // the clipped item: its own clip (20..50, 10..40) holds its margin in
-        {"the clipped item changes colour", [&] { items[2].color = Color::rgb(0x000000).withAlpha(0.3f); },
-         false, 30 * 30},
+        {"the clipped item changes colour",
+         [&] { items[2].color = Color::rgb(0x000000).withAlpha(0.3f); }, false, 30 * 30},
         // an item under others: the items over it are drawn again inside its rectangle too
         {"the first item grows", [&] { items[0].rect.w += 4; }, false, 68 * 44},
         {"something is drawn beside the items", [] {}, true, all},
@@ -334,7 +335,14 @@ TEST(DrawItems, OnlyTheChangedRectangleIsDrawnAgainAndLooksLikeDrawingEveryItem)
          false, 80 * 64},
         {"at the new size", [] {}, false, 0},
         {"the device drops its targets", [&] { partial.targetsLost(); }, false, 80 * 64},
-        {"the most of the screen changes", [&] { items[2].rect.x += 1; items[0].rect.y += 1; items[3].rect.x -= 2; items[4].rect.y += 1; }, false, 80 * 64},
+        {"the most of the screen changes",
+         [&] {
+             items[2].rect.x += 1;
+             items[0].rect.y += 1;
+             items[3].rect.x -= 2;
+             items[4].rect.y += 1;
+         },
+         false, 80 * 64},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
