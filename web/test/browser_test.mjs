@@ -395,7 +395,25 @@ try {
     const metricsBefore = await page.send('Performance.getMetrics').catch(() => null);
     const started = Date.now();
     await page.eval('quorvel.keepFrameTimes()');
-    await framesPass(150);  // two and a half seconds: a whole pulse of the Rewards button
+    // Two and a half seconds, a whole pulse of the Rewards button, with the test asking nothing
+    // of the page meanwhile (its own questions would count as the page's work).
+    await new Promise((ok) => setTimeout(ok, 2500));
+    // QUORVEL_PROFILE_IDLE=1: where the page's main thread spends those seconds (a CPU profile).
+    if (process.env.QUORVEL_PROFILE_IDLE) {
+      await page.send('Profiler.enable');
+      await page.send('Profiler.start');
+      await new Promise((ok) => setTimeout(ok, 2500));
+      const { profile } = await page.send('Profiler.stop');
+      const self = new Map();
+      const dt = profile.timeDeltas;
+      const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+      profile.samples.forEach((id, i) => {
+        const n = byId.get(id);
+        const k = `${n.callFrame.functionName || '(anon)'} ${n.callFrame.url.split('/').pop()}:${n.callFrame.lineNumber}`;
+        self.set(k, (self.get(k) || 0) + (dt[i] || 0));
+      });
+      console.log([...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 25).map(([k, v]) => `${(v / 1000).toFixed(1)} ms ${k}`).join('\n'));
+    }
     const home = await drawing();
     const idleWork = await page.eval('quorvel.takeFrameTimes()');
     const metricsAfter = await page.send('Performance.getMetrics').catch(() => null);
