@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "options.h"
 #include "engine/app/app.h"
 #include "engine/app/automation_driver.h"
 #include "engine/app/web_page.h"
@@ -32,6 +31,7 @@
 #include "game/scenes/match_state.h"
 #include "game/shop/shop_manager.h"
 #include "game/striker/hard_search.h"
+#include "options.h"
 
 namespace {
 

@@ -181,7 +181,8 @@ void App::step(int frames) {
 }
 
 bool App::quitRequested() const {
-    return windowClosed_ || (platform_ && platform_->quitRequested()) || (input_ && input_->quitRequested());
+    return windowClosed_ || (platform_ && platform_->quitRequested()) ||
+           (input_ && input_->quitRequested());
 }
 
 #ifdef __EMSCRIPTEN__

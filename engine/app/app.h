@@ -36,10 +36,10 @@ struct AppConfig {
     int height = 960;
     std::filesystem::path dataDir;  // empty: the per-user preference folder
     std::optional<std::uint64_t> seed;
-    bool phone = false;         // --platform android
-    bool simulateAds = false;   // placeholder ads on desktop
-    std::string network;        // "", "local", "carrier" or "offline"
-    bool audio = true;          // false: the silent backend even with a window
+    bool phone = false;        // --platform android
+    bool simulateAds = false;  // placeholder ads on desktop
+    std::string network;       // "", "local", "carrier" or "offline"
+    bool audio = true;         // false: the silent backend even with a window
     float fixedStep = 1.0f / 240.0f;
     // Resting bodies sleep; off keeps every body awake (benchmarks compare the two).
     bool physicsSleep = true;
@@ -47,7 +47,7 @@ struct AppConfig {
 };
 
 class App {
-public:
+  public:
     explicit App(AppConfig config);
     ~App();
     App(const App&) = delete;
@@ -85,7 +85,7 @@ public:
     bool screenshot(const std::filesystem::path& png);
     bool quitRequested() const;
 
-private:
+  private:
     void drawNow();
 
     AppConfig config_;
@@ -101,7 +101,7 @@ private:
     std::unique_ptr<Platform> platform_;
     bool windowClosed_ = false;
     bool drawEveryFrame_ = true;
-    std::uint64_t shownSignature_ = 0;  // of the frame the window shows
+    std::uint64_t shownSignature_ = 0;   // of the frame the window shows
     const Scene* drawnScene_ = nullptr;  // the scene the last render stage saw
     int fixedFramesOwed_ = 0;
 #ifdef __EMSCRIPTEN__

@@ -75,8 +75,12 @@ int needFrames(const json& c, const char* key) {
     return seconds ? static_cast<int>(std::lround(v)) : static_cast<int>(v);
 }
 
-json vec(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
-json vec(glm::vec2 v) { return json::array({v.x, v.y}); }
+json vec(glm::vec3 v) {
+    return json::array({v.x, v.y, v.z});
+}
+json vec(glm::vec2 v) {
+    return json::array({v.x, v.y});
+}
 }  // namespace
 
 Object* AutomationDriver::lookup(const std::string& path) const {

@@ -32,7 +32,7 @@ struct DriverCommand {
 };
 
 class AutomationDriver {
-public:
+  public:
     using StateProvider = std::function<nlohmann::json()>;
     // Starts the game's replay of its last shot at `speed` (0: normal then half speed) and
     // answers how many frames it lasts; null when there is no shot to replay now.
@@ -63,42 +63,42 @@ public:
     // Where a player would touch an object: an element's centre, or a world object's screen point.
     std::optional<glm::vec2> screenPointOf(Object& o) const;
 
-private:
-  using json = nlohmann::json;
-  // The handlers of commands(): each reads its fields from the command and returns the
-  // answer's fields beside "ok".
-  json stepCommand(const json& c);
-  json waitCommand(const json& c);
-  json tapCommand(const json& c);
-  json pointerCommand(const json& c);
-  json dragCommand(const json& c);
-  json findCommand(const json& c);
-  json textsCommand(const json& c);
-  json worldToScreenCommand(const json& c);
-  json sceneCommand(const json& c);
-  json prefsGetCommand(const json& c);
-  json prefsSetCommand(const json& c);
-  json clockAdvanceCommand(const json& c);
-  json focusCommand(const json& c);
-  json pauseCommand(const json& c);
-  json typeCommand(const json& c);
-  json backCommand(const json& c);
-  json networkCommand(const json& c);
-  json screenshotCommand(const json& c);
-  json stateCommand(const json& c);
-  json replayCommand(const json& c);
-  json quitCommand(const json& c);
+  private:
+    using json = nlohmann::json;
+    // The handlers of commands(): each reads its fields from the command and returns the
+    // answer's fields beside "ok".
+    json stepCommand(const json& c);
+    json waitCommand(const json& c);
+    json tapCommand(const json& c);
+    json pointerCommand(const json& c);
+    json dragCommand(const json& c);
+    json findCommand(const json& c);
+    json textsCommand(const json& c);
+    json worldToScreenCommand(const json& c);
+    json sceneCommand(const json& c);
+    json prefsGetCommand(const json& c);
+    json prefsSetCommand(const json& c);
+    json clockAdvanceCommand(const json& c);
+    json focusCommand(const json& c);
+    json pauseCommand(const json& c);
+    json typeCommand(const json& c);
+    json backCommand(const json& c);
+    json networkCommand(const json& c);
+    json screenshotCommand(const json& c);
+    json stateCommand(const json& c);
+    json replayCommand(const json& c);
+    json quitCommand(const json& c);
 
-  json frameAnswer() const;
-  nlohmann::json describe(Object& o) const;
-  nlohmann::json visibleTexts() const;
-  void stepFrames(int frames);
+    json frameAnswer() const;
+    nlohmann::json describe(Object& o) const;
+    nlohmann::json visibleTexts() const;
+    void stepFrames(int frames);
 
-  App& app_;
-  StateProvider state_;
-  ReplayHandler replay_;
-  bool done_ = false;
-  bool framesOnAnimationFrame_ = false;
+    App& app_;
+    StateProvider state_;
+    ReplayHandler replay_;
+    bool done_ = false;
+    bool framesOnAnimationFrame_ = false;
 };
 
 }  // namespace engine

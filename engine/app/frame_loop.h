@@ -57,7 +57,7 @@ struct FrameStages {
 };
 
 class FrameLoop {
-public:
+  public:
     explicit FrameLoop(Runtime& runtime) : runtime_(runtime) {}
     FrameStages& stages() { return stages_; }
     // Every stage of a frame, in the order runFrame runs them.
@@ -67,12 +67,12 @@ public:
     // Leaves out the render stage (fast headless stepping between screenshots).
     void setRenderEnabled(bool on) { renderEnabled_ = on; }
 
-private:
-  void run(FrameStage stage, float unscaledDelta);
+  private:
+    void run(FrameStage stage, float unscaledDelta);
 
-  Runtime& runtime_;
-  FrameStages stages_;
-  bool renderEnabled_ = true;
+    Runtime& runtime_;
+    FrameStages stages_;
+    bool renderEnabled_ = true;
 };
 
 }  // namespace engine

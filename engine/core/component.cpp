@@ -15,7 +15,9 @@ Component::~Component() {
     }
 }
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_;
@@ -48,15 +50,21 @@ void Component::scheduleCall(CallKey key, float delay, float repeat, std::functi
     rt.scheduler().add(this, key, rt.time().time + delay, repeat, std::move(call));
 }
 
-void Component::cancelCall(const CallKey& key) { Runtime::instance().scheduler().cancel(this, key); }
+void Component::cancelCall(const CallKey& key) {
+    Runtime::instance().scheduler().cancel(this, key);
+}
 
 bool Component::isCallPending(const CallKey& key) const {
     return Runtime::instance().scheduler().isPending(this, key);
 }
 
-void Component::cancelInvoke() { Runtime::instance().scheduler().cancelAll(this); }
+void Component::cancelInvoke() {
+    Runtime::instance().scheduler().cancelAll(this);
+}
 
-bool Component::isInvoking() const { return Runtime::instance().scheduler().isPending(this); }
+bool Component::isInvoking() const {
+    return Runtime::instance().scheduler().isPending(this);
+}
 
 RoutineHandle Component::startRoutine(Routine routine) {
     if (!isActiveAndEnabled()) {
@@ -67,6 +75,8 @@ RoutineHandle Component::startRoutine(Routine routine) {
     return Runtime::instance().startRoutine(this, std::move(routine));
 }
 
-void Component::stopAllRoutines() { Runtime::instance().stopRoutines(this); }
+void Component::stopAllRoutines() {
+    Runtime::instance().stopRoutines(this);
+}
 
 }  // namespace engine

@@ -32,7 +32,7 @@ struct PointerEvent {
 };
 
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -49,11 +49,13 @@ public:
     // ---- delayed calls, keyed by member function ----
     template <typename T>
     void invoke(void (T::*fn)(), float delay) {
-        scheduleCall(CallKey::of(fn), delay, 0.0f, [self = static_cast<T*>(this), fn] { (self->*fn)(); });
+        scheduleCall(CallKey::of(fn), delay, 0.0f,
+                     [self = static_cast<T*>(this), fn] { (self->*fn)(); });
     }
     template <typename T>
     void invokeRepeating(void (T::*fn)(), float delay, float rate) {
-        scheduleCall(CallKey::of(fn), delay, rate, [self = static_cast<T*>(this), fn] { (self->*fn)(); });
+        scheduleCall(CallKey::of(fn), delay, rate,
+                     [self = static_cast<T*>(this), fn] { (self->*fn)(); });
     }
     template <typename T>
     void cancelInvoke(void (T::*fn)()) {
@@ -93,7 +95,7 @@ public:
     virtual void onApplicationFocus(bool /*focused*/) {}
     virtual void onApplicationPause(bool /*paused*/) {}
 
-private:
+  private:
     friend class Object;
     friend class Runtime;
     void scheduleCall(CallKey key, float delay, float repeat, std::function<void()> call);

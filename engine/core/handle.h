@@ -29,7 +29,7 @@ Object* resolve(ObjectId id);  // nullptr when the object is gone
 
 // A reference to an object that knows when the object is gone.
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     explicit ObjectRef(const Object* object);
     explicit ObjectRef(ObjectId id) : id_(id) {}
@@ -39,7 +39,7 @@ public:
     ObjectId id() const { return id_; }
     bool operator==(const ObjectRef& o) const { return id_ == o.id_; }
 
-private:
+  private:
     ObjectId id_{};
 };
 

@@ -19,7 +19,7 @@ namespace engine {
 class Scene;
 
 class Object {
-public:
+  public:
     Object(std::string name, Scene* scene);
     ~Object();
     Object(const Object&) = delete;
@@ -92,7 +92,7 @@ public:
     bool isDestroyed() const { return destroyPending_; }
     bool isPersistent() const;
 
-private:
+  private:
     friend class Scene;
     friend class Runtime;
     void attach(std::unique_ptr<Component> c);

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0x5eed) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
     std::uint64_t seed() const { return seed_; }
@@ -19,7 +19,7 @@ public:
     float value();
     std::uint64_t next();  // raw 64 bits
 
-private:
+  private:
     std::uint64_t seed_ = 0;
     std::uint64_t state_[4]{};
 };

@@ -21,8 +21,12 @@ bool safeRelative(std::string_view path) {
 }
 }  // namespace
 
-void setRoots(std::vector<std::filesystem::path> roots) { rootList() = std::move(roots); }
-const std::vector<std::filesystem::path>& roots() { return rootList(); }
+void setRoots(std::vector<std::filesystem::path> roots) {
+    rootList() = std::move(roots);
+}
+const std::vector<std::filesystem::path>& roots() {
+    return rootList();
+}
 
 std::optional<std::filesystem::path> locate(std::string_view path,
                                             const std::vector<std::string>& extensions) {
@@ -46,7 +50,8 @@ std::optional<std::filesystem::path> locate(std::string_view path,
     return std::nullopt;
 }
 
-std::optional<std::string> loadText(std::string_view path, const std::vector<std::string>& extensions) {
+std::optional<std::string> loadText(std::string_view path,
+                                    const std::vector<std::string>& extensions) {
     auto file = locate(path, extensions);
     if (!file) return std::nullopt;
     std::ifstream in(*file, std::ios::binary);

@@ -35,15 +35,18 @@ void detail::WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
     h.promise().wait = std::move(wait);
 }
 
-detail::WaitAwaiter nextFrame() { return {RoutineWait{RoutineWait::Kind::NextFrame, 0.0, {}, 0}}; }
+detail::WaitAwaiter nextFrame() {
+    return {RoutineWait{RoutineWait::Kind::NextFrame, 0.0, {}, 0}};
+}
 
 detail::WaitAwaiter seconds(float t) {
-    return {RoutineWait{RoutineWait::Kind::ScaledSeconds, Runtime::instance().time().time + t, {}, 0}};
+    return {
+        RoutineWait{RoutineWait::Kind::ScaledSeconds, Runtime::instance().time().time + t, {}, 0}};
 }
 
 detail::WaitAwaiter realSeconds(float t) {
-    return {RoutineWait{RoutineWait::Kind::RealSeconds,
-                        Runtime::instance().time().unscaledTime + t, {}, 0}};
+    return {RoutineWait{
+        RoutineWait::Kind::RealSeconds, Runtime::instance().time().unscaledTime + t, {}, 0}};
 }
 
 detail::WaitAwaiter until(std::function<bool()> predicate) {

@@ -39,7 +39,7 @@ struct RoutineWait {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
@@ -67,20 +67,20 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_{};
 };
 
 // A started routine as seen from outside: its status, and a way to wait for it.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
     RoutineStatus status() const { return state_ ? state_->status : RoutineStatus::Aborted; }
     bool running() const { return status() == RoutineStatus::Running; }
     const std::shared_ptr<RoutineState>& state() const { return state_; }
 
-private:
+  private:
     std::shared_ptr<RoutineState> state_;
 };
 

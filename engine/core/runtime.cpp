@@ -44,7 +44,9 @@ Runtime& Runtime::instance() {
     return *current;
 }
 
-bool Runtime::exists() { return current != nullptr; }
+bool Runtime::exists() {
+    return current != nullptr;
+}
 
 // ---------------------------------------------------------------- scenes
 
@@ -262,10 +264,14 @@ void Runtime::stopRoutines(const Component* owner) {
 bool Runtime::waitSatisfied(const RoutineWait& w) const {
     if (time_.frameCount <= w.frame) return false;
     switch (w.kind) {
-        case RoutineWait::Kind::NextFrame: return true;
-        case RoutineWait::Kind::ScaledSeconds: return time_.time >= w.until;
-        case RoutineWait::Kind::RealSeconds: return time_.unscaledTime >= w.until;
-        case RoutineWait::Kind::Until: return !w.predicate || w.predicate();
+        case RoutineWait::Kind::NextFrame:
+            return true;
+        case RoutineWait::Kind::ScaledSeconds:
+            return time_.time >= w.until;
+        case RoutineWait::Kind::RealSeconds:
+            return time_.unscaledTime >= w.until;
+        case RoutineWait::Kind::Until:
+            return !w.predicate || w.predicate();
     }
     return true;
 }
@@ -304,7 +310,9 @@ void Runtime::beginFrame(float unscaledDelta) {
     time_.realtimeSinceStartup += unscaledDelta;
 }
 
-void Runtime::runDelayedCalls() { scheduler_.runDue(time_.time); }
+void Runtime::runDelayedCalls() {
+    scheduler_.runDue(time_.time);
+}
 
 namespace {
 // Keeps `slots` in creation order; a component starting late (it was inactive) goes in its place.
@@ -391,13 +399,15 @@ void Runtime::runLateUpdate() {
 void Runtime::broadcastFocus(bool focused) {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->isActiveAndEnabled()) c->onApplicationFocus(focused);
+        if (Component* c = components_[i]; c && c->isActiveAndEnabled())
+            c->onApplicationFocus(focused);
 }
 
 void Runtime::broadcastPause(bool paused) {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->isActiveAndEnabled()) c->onApplicationPause(paused);
+        if (Component* c = components_[i]; c && c->isActiveAndEnabled())
+            c->onApplicationPause(paused);
 }
 
 void Runtime::endFrame() {

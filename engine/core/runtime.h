@@ -28,7 +28,7 @@ class Canvas;
 class Platform;
 
 class Runtime {
-public:
+  public:
     Runtime();
     ~Runtime();
     Runtime(const Runtime&) = delete;

@@ -37,7 +37,8 @@ Object* Scene::findWithTag(std::string_view tag) const {
 std::vector<Object*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<Object*> out;
     for (auto& o : objects_)
-        if (!o->destroyPending_ && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+        if (!o->destroyPending_ && o->tag() == tag && o->activeInHierarchy())
+            out.push_back(o.get());
     return out;
 }
 

@@ -12,7 +12,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -32,7 +32,7 @@ public:
     // While a scene is staged (built but not yet shown), its components get no lifecycle calls.
     bool isLive() const { return live_; }
 
-private:
+  private:
     friend class Runtime;
     friend class Object;
     std::unique_ptr<Object> take(Object* o);

@@ -38,7 +38,7 @@ struct CallKey {
 };
 
 class Scheduler {
-public:
+  public:
     void add(Component* owner, CallKey key, double due, double repeat, std::function<void()> call);
     void cancel(const Component* owner, const CallKey& key);
     void cancelAll(const Component* owner);
@@ -49,7 +49,7 @@ public:
     std::size_t pendingCount() const { return entries_.size(); }
     void clear() { entries_.clear(); }
 
-private:
+  private:
     struct Entry {
         Component* owner;
         CallKey key;

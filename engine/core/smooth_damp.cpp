@@ -32,9 +32,11 @@ V smoothDampVec(V current, V target, V& velocity, float smoothTime, float dt, fl
 }
 }  // namespace
 
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed) {
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
+                 float maxSpeed) {
     glm::vec1 v(velocity);
-    const float out = smoothDampVec(glm::vec1(current), glm::vec1(target), v, smoothTime, dt, maxSpeed).x;
+    const float out =
+        smoothDampVec(glm::vec1(current), glm::vec1(target), v, smoothTime, dt, maxSpeed).x;
     velocity = v.x;
     return out;
 }

@@ -8,7 +8,9 @@ WallClock::TimePoint WallClock::now() const {
                       std::chrono::duration<double>(offset_));
 }
 
-void WallClock::advance(double seconds) { offset_ += seconds; }
+void WallClock::advance(double seconds) {
+    offset_ += seconds;
+}
 
 void WallClock::set(TimePoint t) {
     auto base = frozen_ ? frozenAt_ : std::chrono::system_clock::now();
@@ -19,7 +21,8 @@ void WallClock::freeze(bool frozen) {
     if (frozen && !frozen_) frozenAt_ = std::chrono::system_clock::now();
     if (!frozen && frozen_) {
         // Keep the reading continuous when thawing.
-        offset_ += std::chrono::duration<double>(frozenAt_ - std::chrono::system_clock::now()).count();
+        offset_ +=
+            std::chrono::duration<double>(frozenAt_ - std::chrono::system_clock::now()).count();
     }
     frozen_ = frozen;
 }

@@ -19,7 +19,7 @@ struct Time {
 // The local date and time as the game sees it: the system clock plus an offset that tests and the
 // automation driver can move.
 class WallClock {
-public:
+  public:
     using TimePoint = std::chrono::system_clock::time_point;
     TimePoint now() const;
     void advance(double seconds);
@@ -29,7 +29,7 @@ public:
     double offsetSeconds() const { return offset_; }
     void reset();
 
-private:
+  private:
     double offset_ = 0.0;
     bool frozen_ = false;
     TimePoint frozenAt_{};

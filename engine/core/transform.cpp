@@ -43,7 +43,9 @@ const Transform* Transform::parentTransform() const {
     return p ? &p->transform() : nullptr;
 }
 
-glm::vec3 Transform::localEulerAngles() const { return toEuler(localRotation_); }
+glm::vec3 Transform::localEulerAngles() const {
+    return toEuler(localRotation_);
+}
 void Transform::setLocalEulerAngles(glm::vec3 d) {
     setLocalRotation(fromEuler(d));
 }
@@ -94,8 +96,12 @@ void Transform::setRotation(glm::quat world) {
     ++changes_;
 }
 
-glm::vec3 Transform::eulerAngles() const { return toEuler(rotation()); }
-void Transform::setEulerAngles(glm::vec3 d) { setRotation(fromEuler(d)); }
+glm::vec3 Transform::eulerAngles() const {
+    return toEuler(rotation());
+}
+void Transform::setEulerAngles(glm::vec3 d) {
+    setRotation(fromEuler(d));
+}
 
 glm::vec3 Transform::lossyScale() const {
     if (auto* p = parentTransform()) return p->lossyScale() * localScale_;

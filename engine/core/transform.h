@@ -13,7 +13,7 @@ namespace engine {
 class Object;
 
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(owner) {}
 
     glm::vec3 localPosition() const { return localPosition_; }
@@ -66,7 +66,7 @@ public:
     static glm::quat fromEuler(glm::vec3 degrees);
     static glm::vec3 toEuler(glm::quat q);
 
-private:
+  private:
     const Transform* parentTransform() const;
 
     Object& owner_;

@@ -34,7 +34,8 @@ struct Skipping : Base {
     const std::vector<std::uint32_t>* skip = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (skip && std::find(skip->begin(), skip->end(), std::uint32_t(obj->getUserIndex())) != skip->end())
+        if (skip && std::find(skip->begin(), skip->end(), std::uint32_t(obj->getUserIndex())) !=
+                        skip->end())
             return false;
         return Base::needsCollision(proxy);
     }

@@ -15,7 +15,9 @@ constexpr Color kConfetti[] = {Color::rgb(0xFFD23F), Color::rgb(0xFF4D4D), Color
                                Color::rgb(0x3DDC84), Color::rgb(0xF5B700), Color::rgb(0xFFFFFF)};
 }
 
-void ParticleBurst::awake() { random_.setSeed(0x9a7c1e5ull ^ (object().creationSerial() * 0x9E3779B97F4A7C15ull)); }
+void ParticleBurst::awake() {
+    random_.setSeed(0x9a7c1e5ull ^ (object().creationSerial() * 0x9E3779B97F4A7C15ull));
+}
 
 void ParticleBurst::play() {
     const glm::vec3 origin = transform().position();

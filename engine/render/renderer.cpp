@@ -742,7 +742,8 @@ void Renderer::fillRoundedRect(const PixelRect& rect, float radius, Color color)
     // (so a translucent colour stays even).
     // Rounded to whole pixels, but never past half the short side: a band of negative height
     // would otherwise be drawn as a stray line across a pill's caps.
-    const float rad = std::min({std::round(std::min(radius, 512.0f)), std::floor(r.w * 0.5f), std::floor(r.h * 0.5f)});
+    const float rad = std::min(
+        {std::round(std::min(radius, 512.0f)), std::floor(r.w * 0.5f), std::floor(r.h * 0.5f)});
     if (rad < 1.0f) return fillRect(r, color);
     const Texture* t = disc(static_cast<int>(rad));
     if (r.w - 2 * rad > 0.0f) fillRect({r.x + rad, r.y, r.w - 2 * rad, r.h}, color);

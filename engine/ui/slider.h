@@ -17,7 +17,8 @@
 //     4   | dragged further right                        | 10    | —    (no change, no event)
 //     5   | released                                     | 10    | —
 //     6   | down on the handle, 10 px right of its centre | 10   | —    (a handle press does not
-//     7   | dragged to 3/4 + 10 px                       | 7.5   | 7.5   jump: the grab offset stays)
+//     7   | dragged to 3/4 + 10 px                       | 7.5   | 7.5   jump: the grab offset
+//     stays)
 //
 // setValue from code fires onValueChanged once when the value changes and not at all when it
 // does not; setValueWithoutNotify never fires. Not interactable: presses pass through and a drag

@@ -11,12 +11,13 @@ class PhysicsMaterial;
 namespace quorvel {
 
 class BoardSurface : public engine::Component {
-public:
-    explicit BoardSurface(std::shared_ptr<engine::PhysicsMaterial> material) : material_(std::move(material)) {}
+  public:
+    explicit BoardSurface(std::shared_ptr<engine::PhysicsMaterial> material)
+        : material_(std::move(material)) {}
     const std::shared_ptr<engine::PhysicsMaterial>& material() const { return material_; }
     void awake() override;
 
-private:
+  private:
     std::shared_ptr<engine::PhysicsMaterial> material_;
 };
 

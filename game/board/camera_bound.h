@@ -14,7 +14,7 @@ struct Bounds {
 };
 
 class CameraBound : public engine::Component {
-public:
+  public:
     Bounds targetBounds;
     void lateUpdate() override;
 };

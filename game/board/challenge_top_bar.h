@@ -12,7 +12,7 @@ namespace quorvel {
 class StarbarLoader;
 
 class ChallengeTopBar : public engine::Component {
-public:
+  public:
     StarbarLoader* starbarLoader = nullptr;
     engine::Text* livesText = nullptr;
     engine::Text* targetText = nullptr;

@@ -8,13 +8,13 @@
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
-#include "game/player/cross_scene.h"
-#include "game/common/pocket_glide.h"
-#include "game/player/sound_gate.h"
-#include "game/common/tags.h"
 #include "game/board/puck_match.h"
+#include "game/common/pocket_glide.h"
+#include "game/common/tags.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
+#include "game/player/sound_gate.h"
 #include "game/rules/match_state.h"
 
 namespace quorvel {
@@ -48,7 +48,9 @@ void CoinController::awake() {
     audioSource_ = &object().addComponent<engine::AudioSource>();
 }
 
-float CoinController::sqrSpeed() const { return body_ ? body_->sqrSpeed() : 0.0f; }
+float CoinController::sqrSpeed() const {
+    return body_ ? body_->sqrSpeed() : 0.0f;
+}
 
 bool anyCoinMoving(const std::vector<engine::ObjectRef>& coins) {
     for (const auto& ref : coins) {
@@ -113,8 +115,8 @@ void CoinController::disappearCoin() {
 }
 
 engine::Routine CoinController::MoveToSpotWait() {
-    co_await engine::finished(
-        startRoutine(pocketGlide(transform(), pocketGoto, coinScale, coinScaleDown, Constants::COIN_POCKET_TIME)));
+    co_await engine::finished(startRoutine(pocketGlide(
+        transform(), pocketGoto, coinScale, coinScaleDown, Constants::COIN_POCKET_TIME)));
     if (crossScene().localStorage().game_Mode == GAME_MODE::CHALLENGE) moveToPlayer();
 }
 

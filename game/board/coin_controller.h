@@ -20,7 +20,7 @@ namespace quorvel {
 class PuckMatch;
 
 class CoinController : public engine::Component {
-public:
+  public:
     static constexpr int COIN_BLACK = pieces::kBlack;
     static constexpr int COIN_WHITE = pieces::kWhite;
     static constexpr int COIN_QUEEN = pieces::kQueen;
@@ -63,7 +63,7 @@ public:
     void onTriggerEnter(engine::Collider& other) override;
     void onCollisionEnter(const engine::Collision& collision) override;
 
-private:
+  private:
     engine::Routine MoveToSpotWait();
     engine::Routine MoveToSpot();
     void setTrigger(bool trigger);

@@ -8,10 +8,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
 #include "engine/ui/shadow.h"
-#include "game/player/cross_scene.h"
-#include "game/common/tags.h"
 #include "game/board/coin_controller.h"
+#include "game/common/tags.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {
@@ -137,7 +137,8 @@ void ColorManager::setRandomThemeForChallenge() {
 void ColorManager::setRandomBoardColor() {
     if (boardBgColors.empty()) return;
     // Drawn from 0 to length - 2: the last colour is never picked.
-    const int k = engine::Runtime::instance().random().range(0, static_cast<int>(boardBgColors.size()) - 1);
+    const int k =
+        engine::Runtime::instance().random().range(0, static_cast<int>(boardBgColors.size()) - 1);
     if (const auto* c = at(boardBgColors, k)) applyBackdrop(*c, true);
 }
 
@@ -150,9 +151,10 @@ void ColorManager::setRandomCoinColor() {
         if (!coin) continue;
         const char* child = coin->coinType == CoinController::COIN_BLACK   ? "BlackCoinImg"
                             : coin->coinType == CoinController::COIN_WHITE ? "WhiteCoinImg"
-                                                                            : nullptr;
+                                                                           : nullptr;
         if (!child) continue;
-        if (engine::Object* img = o->findChild(child)) img->transform().setLocalScale(glm::vec3(0.45f));
+        if (engine::Object* img = o->findChild(child))
+            img->transform().setLocalScale(glm::vec3(0.45f));
     }
 }
 

@@ -19,7 +19,7 @@ class SpriteRenderer;
 namespace quorvel {
 
 class ColorManager : public engine::Component {
-public:
+  public:
     // ---- catalogues, indexed by the shop's item numbers ----
     std::vector<std::string> boardImages;
     std::vector<std::string> boardBgColor;  // "RRGGBB" without '#'
@@ -72,7 +72,7 @@ public:
 
     void onEnable() override;
 
-private:
+  private:
     void applyBackdrop(engine::Color c, bool decorations);
     int pick(std::size_t count, bool skipLast) const;
     // The board shown for the equipped index: the equipped board, or the first one when its

@@ -4,13 +4,13 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "game/player/cross_scene.h"
-#include "game/player/local_storage.h"
 #include "engine/physics/physics_material.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/common/tags.h"
+#include "game/player/cross_scene.h"
+#include "game/player/local_storage.h"
 
 namespace quorvel {
 namespace {

@@ -3,8 +3,8 @@
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_burst.h"
-#include "game/common/tags.h"
 #include "game/board/coin_controller.h"
+#include "game/common/tags.h"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@ class ParticleBurst;
 namespace quorvel {
 
 class PocketController : public engine::Component {
-public:
+  public:
     engine::ParticleBurst* particle = nullptr;
     engine::Object* pocketCloseObject = nullptr;
     engine::Object* pocketTargetGlowObject = nullptr;

@@ -6,10 +6,10 @@
 // which every board of the shop shares (tools/artgen/board_art.cpp draws them all on it).
 namespace quorvel::board {
 
-inline constexpr float kSurface = 5.9f;                 // playing surface side
-inline constexpr float kHalf = kSurface / 2.0f;         // 2.95
-inline constexpr float kArtScale = kSurface / 880.0f;   // world units per art pixel
-inline constexpr float kFrame = 60.0f * kArtScale;      // wooden frame width in the art
+inline constexpr float kSurface = 5.9f;                // playing surface side
+inline constexpr float kHalf = kSurface / 2.0f;        // 2.95
+inline constexpr float kArtScale = kSurface / 880.0f;  // world units per art pixel
+inline constexpr float kFrame = 60.0f * kArtScale;     // wooden frame width in the art
 inline constexpr float kBoardArtSide = 1000.0f * kArtScale;
 
 inline constexpr float kPuckRadius = kSurface * 3.18f / 74.0f / 2.0f;     // 0.1268

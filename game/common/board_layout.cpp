@@ -14,14 +14,14 @@ const std::vector<PuckSpot>& openingLayout() {
         s.push_back({{0, 0}, pieces::kQueen});
         for (int i = 0; i < 6; ++i) {
             const float a = glm::radians(90.0f + 60.0f * static_cast<float>(i));
-            s.push_back({{d * std::cos(a), d * std::sin(a)},
-                         i % 2 == 0 ? pieces::kWhite : pieces::kBlack});
+            s.push_back(
+                {{d * std::cos(a), d * std::sin(a)}, i % 2 == 0 ? pieces::kWhite : pieces::kBlack});
         }
         for (int i = 0; i < 12; ++i) {
             const float a = glm::radians(90.0f + 30.0f * static_cast<float>(i));
             const float r = i % 2 == 0 ? 2.0f * d : d * std::sqrt(3.0f);
-            s.push_back({{r * std::cos(a), r * std::sin(a)},
-                         i % 2 == 0 ? pieces::kBlack : pieces::kWhite});
+            s.push_back(
+                {{r * std::cos(a), r * std::sin(a)}, i % 2 == 0 ? pieces::kBlack : pieces::kWhite});
         }
         return s;
     }();

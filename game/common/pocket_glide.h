@@ -11,7 +11,7 @@
 namespace engine {
 class Object;
 class Transform;
-}
+}  // namespace engine
 
 namespace quorvel {
 

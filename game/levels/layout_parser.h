@@ -27,7 +27,6 @@
 
 namespace quorvel {
 
-
 // The numbers of the type field (these run the other way from the match's puck kinds).
 struct LayoutType {
     static constexpr int WHITE = 0;
@@ -54,7 +53,6 @@ struct ParsedLayoutLine {
     std::vector<LayoutEntry> entries;  // every well-formed entry, any type, in line order
     std::vector<LayoutProblem> problems;
 };
-
 
 // Judges the well-formed entries of one layout: empty when they may be played, otherwise why not.
 using LayoutCheck = std::function<std::string(const std::vector<LayoutEntry>&)>;

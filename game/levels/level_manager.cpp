@@ -5,9 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/storage/pref_store.h"
-#include "game/player/cross_scene.h"
 #include "game/levels/layout_filter.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 
 namespace quorvel {
 namespace {

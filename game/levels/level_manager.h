@@ -34,7 +34,6 @@ class LevelLaunchHost {
     virtual void playLevelStartClip() = 0;  // at volume 0.5, through the sound-effects gate
 };
 
-
 // The level-select component. Its tables and progress operations are class-wide, so the match
 // uses them without a LevelManager in the board scene; the component only makes sure the layouts
 // are read when the home scene starts.

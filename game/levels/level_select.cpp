@@ -5,10 +5,10 @@
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
-#include "game/ui/popup_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
+#include "game/ui/popup_manager.h"
 
 namespace quorvel {
 namespace {

@@ -5,12 +5,12 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "game/player/cross_scene.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/links/short_toast.h"
+#include "game/player/cross_scene.h"
 #include "game/ui/popup_manager.h"
 
 namespace quorvel {

@@ -12,7 +12,8 @@ void AutoplayBot::update() {
     auto* gm = gmObj ? gmObj->getComponent<GameManager>() : nullptr;
     if (!gm) return;
     // The match gives both strikers back to people at its start; take player 1 over after that.
-    if (auto* s = gm->striker(1); s && !s->isControllerAI && !gm->isMatchOver()) s->isControllerAI = true;
+    if (auto* s = gm->striker(1); s && !s->isControllerAI && !gm->isMatchOver())
+        s->isControllerAI = true;
 }
 
 }  // namespace quorvel

@@ -6,7 +6,7 @@
 namespace quorvel {
 
 class AutoplayBot : public engine::Component {
-public:
+  public:
     void update() override;
 };
 

@@ -12,36 +12,36 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/common/avatars.h"
-#include "game/match/remote_match.h"
-#include "game/player/cross_scene.h"
-#include "game/common/tags.h"
 #include "game/board/challenge_top_bar.h"
-#include "game/ui/cheers_manager.h"
 #include "game/board/coin_controller.h"
-#include "game/ui/game_info_banner.h"
+#include "game/board/color_manager.h"
+#include "game/common/avatars.h"
+#include "game/common/tags.h"
 #include "game/match/match_ads.h"
 #include "game/match/match_end.h"
-#include "game/player/player_data.h"
-#include "game/rules/match_rules.h"
 #include "game/match/player_manager.h"
-#include "game/rules/shot_scoring.h"
-#include "game/ui/toast_controller.h"
-#include "game/tutorial/first_match.h"
-#include "game/ui/popup_manager.h"
+#include "game/match/remote_match.h"
 #include "game/player/coin_text.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
-#include "game/ui/bounce.h"
-#include "game/board/color_manager.h"
+#include "game/player/player_data.h"
+#include "game/rules/match_rules.h"
+#include "game/rules/shot_scoring.h"
 #include "game/striker/striker_base_mover.h"
 #include "game/striker/striker_controller.h"
+#include "game/tutorial/first_match.h"
 #include "game/tutorial/tutorial_manager.h"
+#include "game/ui/bounce.h"
+#include "game/ui/cheers_manager.h"
+#include "game/ui/game_info_banner.h"
+#include "game/ui/popup_manager.h"
+#include "game/ui/toast_controller.h"
 
 namespace quorvel {
 namespace {
-constexpr std::array<const char*, 6> kHappyWords{"GREAT", "AWESOME", "AMAZING", "WELL DONE", "SPLENDID",
-                                                 "LUCKY SHOT!!"};
+constexpr std::array<const char*, 6> kHappyWords{"GREAT",     "AWESOME",  "AMAZING",
+                                                 "WELL DONE", "SPLENDID", "LUCKY SHOT!!"};
 }
 
 const char* toString(TurnPhase phase) {
@@ -192,7 +192,8 @@ void GameManager::start() {
     for (int p : {1, 2})
         if (StrikerController* s = striker(p); s && (p == 2 || ls.isOnlineMatch)) s->putAway();
     // Undo belongs to the casual modes: a challenge or an online room cannot be taken back.
-    if (undoButton) undoButton->setActive(!ls.isOnlineMatch && ls.game_Mode != GAME_MODE::CHALLENGE);
+    if (undoButton)
+        undoButton->setActive(!ls.isOnlineMatch && ls.game_Mode != GAME_MODE::CHALLENGE);
     readPieces(state_.pos, state_.inPlay);
     showState(false);
     enterPhase(TurnPhase::Starting);
@@ -217,8 +218,8 @@ void GameManager::hideLoadingView() {
 
 void GameManager::changePlayerTurnLaunch() {
     // A new player's first match opens on the how-to-play pages, turned to the first shooter.
-    firstMatch::onFirstTurn(
-        mainPanel ? mainPanel->transform().localEulerAngles() : glm::vec3(0.0f), remote_ != nullptr);
+    firstMatch::onFirstTurn(mainPanel ? mainPanel->transform().localEulerAngles() : glm::vec3(0.0f),
+                            remote_ != nullptr);
     changePlayerTurn(true);
 }
 
@@ -365,8 +366,12 @@ void GameManager::changePlayerTurnPhase2() {
     enterPhase(TurnPhase::Aiming);
 }
 
-void GameManager::toggleStriker1Value(bool v) { toggleStriker(1, v, true); }
-void GameManager::toggleStriker2Value(bool v) { toggleStriker(2, v, true); }
+void GameManager::toggleStriker1Value(bool v) {
+    toggleStriker(1, v, true);
+}
+void GameManager::toggleStriker2Value(bool v) {
+    toggleStriker(2, v, true);
+}
 
 void GameManager::toggleStriker(int player, bool v, bool sameShooter) {
     engine::Object* marker = player == 1 ? player1Complete : player2Complete;
@@ -395,7 +400,6 @@ void GameManager::toggleStriker(int player, bool v, bool sameShooter) {
     matchAds::onTurnGiven(!s->isControllerAI);  // [ads hook] the turn cadence
     startStrikerSettle(player);
 }
-
 
 void GameManager::startStrikerSettle(int player) {
     engine::Object* control = player == 1 ? strikerController1 : strikerController2;
@@ -478,8 +482,10 @@ std::string GameManager::foulText(int seat) const {
 
 void GameManager::showInfoBanner(const std::string& text, float duration) {
     if (!gameInfoBanner) return;
-    if (duration > 0.0f) gameInfoBanner->showInfoBannerWithText(text, duration);
-    else gameInfoBanner->showInfoBannerWithText(text);
+    if (duration > 0.0f)
+        gameInfoBanner->showInfoBannerWithText(text, duration);
+    else
+        gameInfoBanner->showInfoBannerWithText(text);
 }
 
 void GameManager::showToast(const std::string& text, TOAST_TYPE type) {
@@ -490,7 +496,9 @@ void GameManager::showCheer(const std::string& text, CHEER_TYPE type) {
     if (CheersManager* cm = crossScene().menus().cheers) cm->showCheer(text, type);
 }
 
-void GameManager::showHappyMessage(const std::string& message) { showCheer(message, CHEER_TYPE::HAPPY_WORD); }
+void GameManager::showHappyMessage(const std::string& message) {
+    showCheer(message, CHEER_TYPE::HAPPY_WORD);
+}
 
 void GameManager::bounceChallengeTarget() {
     if (challengeTarget) bounceAnimation(challengeTarget->transform());
@@ -570,8 +578,9 @@ void GameManager::updateScoreCall() {
     const int seat = state_.shooter;
     const bool queenInHand =
         state_.queen == Queen::Waiting ||
-        std::any_of(turnPotList_.begin(), turnPotList_.end(),
-                    [](const CoinController* c) { return c->coinType == CoinController::COIN_QUEEN; });
+        std::any_of(turnPotList_.begin(), turnPotList_.end(), [](const CoinController* c) {
+            return c->coinType == CoinController::COIN_QUEEN;
+        });
     event::ShotRested shot;
     shot.seat = seat;
     for (CoinController* c : turnPotList_) shot.potted.push_back(indexOf(c));

@@ -10,11 +10,11 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/tween/tween.h"
+#include "game/board/puck_match.h"
 #include "game/common/enums.h"
 #include "game/common/toast_type.h"
-#include "game/rules/match_state.h"
-#include "game/board/puck_match.h"
 #include "game/match/remote_match.h"
+#include "game/rules/match_state.h"
 #include "game/striker/striker_match.h"
 
 namespace engine {
@@ -60,7 +60,7 @@ class StrikerController;
 class ToastController;
 
 class GameManager : public engine::Component, public StrikerMatch, public PuckMatch {
-public:
+  public:
     // ---- the match ----
     // The match's state (game/rules/match_state.h): tallies, queen, turn, combo, lives, the end.
     // It changes only through apply(), which also brings the panels, the combo and the challenge
@@ -172,7 +172,9 @@ public:
         int potted = 0;  // shots that potted at least one puck
         int fouls = 0;   // striker potted or wrong colour
     };
-    const ShotStats& shotStats(TURN player) const { return stats_[player == TURN::PLAYER_2 ? 1 : 0]; }
+    const ShotStats& shotStats(TURN player) const {
+        return stats_[player == TURN::PLAYER_2 ? 1 : 0];
+    }
 
     StrikerController* striker(int player) const;
     // The name a seat plays under (the server's in a real match), and the foul callout naming it.
@@ -202,7 +204,7 @@ public:
 
     void start() override;
 
-private:
+  private:
     engine::Routine MoveToSpotStriker(int player);
     // `sameShooter`: the striker stays where it is (its shooter goes again), rather than coming in
     // from its spawn place for a new turn.

@@ -4,13 +4,13 @@
 #include "engine/core/object.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
-#include "game/common/scene_flow.h"
-#include "game/player/cross_scene.h"
-#include "game/levels/level_manager.h"
 #include "game/board/challenge_top_bar.h"
 #include "game/board/coin_controller.h"
-#include "game/match/game_manager.h"
 #include "game/board/starbar_loader.h"
+#include "game/common/scene_flow.h"
+#include "game/levels/level_manager.h"
+#include "game/match/game_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/player/player_stats.h"
 #include "game/player/reward_ledger.h"
@@ -76,11 +76,11 @@ void GameManager::showChallengeShot(const MatchEffects& fx) {
     auto* app = crossScene().appController();
     if (fx.levelWon) challengeLevelWon();
     if (challengeTopBar && challengeTopBar->starbarLoader)
-        challengeTopBar->starbarLoader->updateStarBar(lv.targets, lv.targetsAtStart,
-                                                      starsEarned());
+        challengeTopBar->starbarLoader->updateStarBar(lv.targets, lv.targetsAtStart, starsEarned());
     if (fx.lifeLost) {
         // The last life lost fails the level, and its own toast says so.
-        if (lv.lives > 0) showToast("Life lost! " + std::to_string(lv.lives) + " left", TOAST_TYPE::FOUL);
+        if (lv.lives > 0)
+            showToast("Life lost! " + std::to_string(lv.lives) + " left", TOAST_TYPE::FOUL);
         // The end of a failed level names the highest level beaten so far, as a won one does.
         if (app && lv.lives == 0) app->logLevelEnd(LevelManager::getCurrentLevelOn());
     }
@@ -112,8 +112,7 @@ void GameManager::challengeLevelWon() {
         if (level == LevelManager::getCurrentLevelOnUI()) LevelManager::incrementCurrentLevelOn();
         raiseCurrentLevel(LevelManager::getCurrentLevelOn());
         ls.setGameoverParams(GAME_MODE::CHALLENGE, TURN::PLAYER_1, 0, 0, 0, reward, level, stars);
-        RewardLedger::pay(
-            &crossScene().playerData(), reward);
+        RewardLedger::pay(&crossScene().playerData(), reward);
     });
     ls.selectedLevel = LevelManager::getCurrentLevelOnUI();
     // The highest level beaten so far: the level after the win, less one.

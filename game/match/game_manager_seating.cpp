@@ -7,11 +7,11 @@
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
 #include "game/common/scene_flow.h"
-#include "game/player/cross_scene.h"
-#include "game/ui/game_info_banner.h"
 #include "game/match/game_manager.h"
-#include "game/ui/popup_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
+#include "game/ui/game_info_banner.h"
+#include "game/ui/popup_manager.h"
 
 namespace quorvel {
 

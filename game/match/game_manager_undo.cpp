@@ -16,15 +16,15 @@
 //   off; only pucks that were in play are brought back.
 // - No shot is scored by an undo: the restored queen and combo are those of the snapshot.
 #include "engine/core/object.h"
-#include "game/common/board_geometry.h"
 #include "engine/ui/text.h"
-#include "game/ui/cheers_manager.h"
 #include "game/board/coin_controller.h"
+#include "game/common/board_geometry.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/match/shot_replay.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
+#include "game/ui/cheers_manager.h"
 
 namespace quorvel {
 

@@ -2,12 +2,12 @@
 
 #include "engine/core/runtime.h"
 #include "game/common/scene_flow.h"
-#include "game/player/cross_scene.h"
+#include "game/common/scene_names.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_ads.h"
 #include "game/match/revive_offer.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
-#include "game/common/scene_names.h"
 
 namespace quorvel::matchEnd {
 

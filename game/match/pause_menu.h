@@ -34,9 +34,9 @@ class PauseMenu : public engine::Component {
     engine::Object* mainPanel = nullptr;        // the popup faces the way this panel is turned
     GameManager* gameManager = nullptr;
     ReviveOffer* reviveOffer = nullptr;
-    EditModeManager* editMode = nullptr;  // the tuning panel, if the board has one
-    SettingsManager* settings = nullptr;  // the popup's sound switches, refreshed as it opens
-    engine::Text* pausedText = nullptr;   // says whether the match waits (never online)
+    EditModeManager* editMode = nullptr;      // the tuning panel, if the board has one
+    SettingsManager* settings = nullptr;      // the popup's sound switches, refreshed as it opens
+    engine::Text* pausedText = nullptr;       // says whether the match waits (never online)
     engine::Object* leaveQuestion = nullptr;  // "Leave the match?" before a paid fee is lost
     engine::Text* leaveQuestionText = nullptr;
 

@@ -7,13 +7,13 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
-#include "game/player/sound_gate.h"
 #include "game/board/coin_controller.h"
-#include "game/ui/game_info_banner.h"
 #include "game/match/game_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
+#include "game/player/sound_gate.h"
 #include "game/ui/bounce.h"
+#include "game/ui/game_info_banner.h"
 
 namespace quorvel {
 namespace {
@@ -41,12 +41,15 @@ void PlayerManager::awake() {
     audioSource_ = &object().addComponent<engine::AudioSource>();
 }
 
-void PlayerManager::start() { UI_Update(true); }
+void PlayerManager::start() {
+    UI_Update(true);
+}
 
 void PlayerManager::UI_Update(bool isLaunch) {
     const bool freeStyle = crossScene().localStorage().isFreeStyle;
     if (freeStyle) {
-        for (auto* o : {blackCoinScore1, whiteCoinScore1, blackCoinScore2, whiteCoinScore2}) show(o, true);
+        for (auto* o : {blackCoinScore1, whiteCoinScore1, blackCoinScore2, whiteCoinScore2})
+            show(o, true);
     } else {
         const bool p1Black = !gameManager || seatColour(1) == CoinController::COIN_BLACK;
         show(blackCoinScore1, p1Black);
@@ -58,9 +61,10 @@ void PlayerManager::UI_Update(bool isLaunch) {
     const MatchState& st = gameManager ? gameManager->state() : none;
     show(queenCoinScore1, st.hasQueen(1));
     show(queenCoinScore2, st.hasQueen(2));
-    const std::pair<engine::Object*, int> counters[] = {
-        {blackCoinScore1, st.tally[0].blacks}, {whiteCoinScore1, st.tally[0].whites},
-        {blackCoinScore2, st.tally[1].blacks}, {whiteCoinScore2, st.tally[1].whites}};
+    const std::pair<engine::Object*, int> counters[] = {{blackCoinScore1, st.tally[0].blacks},
+                                                        {whiteCoinScore1, st.tally[0].whites},
+                                                        {blackCoinScore2, st.tally[1].blacks},
+                                                        {whiteCoinScore2, st.tally[1].whites}};
     if (isLaunch) {
         hasQueenBounced = false;
         for (auto [o, n] : counters)
@@ -106,7 +110,8 @@ void PlayerManager::update() {
         return;
     if (!clockIsRemote) timeLeft -= engine::Runtime::instance().time().deltaTime;
     if (timeLeft <= 0.0f && !clockIsRemote) {
-        if (gameManager->gameInfoBanner) gameManager->gameInfoBanner->showInfoBannerWithText("Time's up! Turn Skipped");
+        if (gameManager->gameInfoBanner)
+            gameManager->gameInfoBanner->showInfoBannerWithText("Time's up! Turn Skipped");
         gameManager->changePlayerTurn(false);
         return;
     }

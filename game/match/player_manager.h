@@ -17,7 +17,7 @@ namespace quorvel {
 class GameManager;
 
 class PlayerManager : public engine::Component {
-public:
+  public:
     static constexpr float TIME_FOR_TURN = 30.0f;
 
     float timeLeft = 0.0f;
@@ -47,7 +47,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     engine::AudioSource* audioSource_ = nullptr;
     engine::AudioClip* sfx_TimeRunningOut = nullptr;
     engine::AudioClip* sfx_TurnChange = nullptr;

@@ -8,15 +8,15 @@
 #include "engine/platform/platform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/common/scene_flow.h"
-#include "game/player/cross_scene.h"
-#include "game/player/match_clock.h"
 #include "game/board/challenge_top_bar.h"
+#include "game/common/scene_flow.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_end.h"
-#include "game/ui/popup_manager.h"
+#include "game/player/cross_scene.h"
+#include "game/player/match_clock.h"
 #include "game/services/ads_controller.h"
 #include "game/services/rewarded_ads.h"
+#include "game/ui/popup_manager.h"
 
 namespace quorvel {
 namespace {
@@ -43,7 +43,8 @@ void ReviveOffer::showReviveView() {
     else if (loseReviveBg)
         loseReviveBg->setActive(true);
     isFailedTimerWorking = true;
-    if (loseReviveBg) crossScene().popups().opened(*loseReviveBg, [this] { reviveFailedGameover(); });
+    if (loseReviveBg)
+        crossScene().popups().opened(*loseReviveBg, [this] { reviveFailedGameover(); });
     showTimeLeft();
 }
 

@@ -7,12 +7,12 @@
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
 #include "game/board/coin_controller.h"
-#include "game/ui/game_info_banner.h"
 #include "game/match/game_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
+#include "game/ui/game_info_banner.h"
 
 namespace quorvel {
 namespace {

@@ -2,9 +2,9 @@
 // Tells the hub which scene is loaded, when the scene starts.
 #include "engine/core/component.h"
 #include "engine/core/runtime.h"
-#include "game/player/cross_scene.h"
 #include "game/common/enums.h"
 #include "game/menus/data_manager.h"
+#include "game/player/cross_scene.h"
 
 namespace quorvel {
 

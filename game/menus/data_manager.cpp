@@ -13,11 +13,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/avatars.h"
-#include "game/player/cross_scene.h"
-#include "game/player/sound_gate.h"
-#include "game/ui/game_info_banner.h"
-#include "game/ui/popup_manager.h"
-#include "game/ui/settings_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/online/finding_opponent.h"
 #include "game/online/net_match.h"
@@ -25,11 +20,16 @@
 #include "game/online/rooms.h"
 #include "game/player/coin_text.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/player/player_stats.h"
 #include "game/player/reward_ledger.h"
+#include "game/player/sound_gate.h"
 #include "game/rewards/reward_manager.h"
 #include "game/shop/shop_manager.h"
+#include "game/ui/game_info_banner.h"
+#include "game/ui/popup_manager.h"
+#include "game/ui/settings_manager.h"
 
 namespace quorvel {
 

@@ -8,8 +8,8 @@
 #include "engine/core/component.h"
 #include "game/common/enums.h"
 #include "game/common/scene_flow.h"
-#include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/player/player_data.h"
 
 namespace engine {

@@ -9,16 +9,16 @@
 #include "engine/platform/platform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "game/player/cross_scene.h"
+#include "game/common/scene_names.h"
 #include "game/links/links.h"
 #include "game/menus/data_manager.h"
-#include "game/ui/popup_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/rewards/reward_manager.h"
-#include "game/common/scene_names.h"
 #include "game/services/ad_sdk.h"
 #include "game/services/ad_space.h"
 #include "game/services/ads_controller.h"
+#include "game/ui/popup_manager.h"
 
 namespace quorvel {
 

@@ -1,10 +1,10 @@
 #include "game/menus/index_scene_manager.h"
 
 #include "engine/core/runtime.h"
-#include "game/player/cross_scene.h"
+#include "game/common/scene_names.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/ui_manager.h"
-#include "game/common/scene_names.h"
+#include "game/player/cross_scene.h"
 
 namespace quorvel {
 

@@ -11,8 +11,8 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 
 namespace quorvel {
 namespace {

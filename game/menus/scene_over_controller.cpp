@@ -6,15 +6,15 @@
 #include "engine/tween/sequence.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
-#include "game/player/sound_gate.h"
+#include "game/common/scene_names.h"
 #include "game/levels/level_manager.h"
 #include "game/menus/data_manager.h"
-#include "game/ui/popup_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/coin_text.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
-#include "game/common/scene_names.h"
+#include "game/player/sound_gate.h"
+#include "game/ui/popup_manager.h"
 
 namespace quorvel {
 namespace {

@@ -7,15 +7,15 @@
 #include "engine/platform/platform.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/input_field.h"
-#include "game/player/cross_scene.h"
-#include "game/player/sound_gate.h"
+#include "game/common/scene_names.h"
 #include "game/links/links.h"
 #include "game/menus/data_manager.h"
-#include "game/ui/popup_manager.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
-#include "game/common/scene_names.h"
+#include "game/player/sound_gate.h"
 #include "game/tutorial/tutorial_manager.h"
+#include "game/ui/popup_manager.h"
 
 namespace quorvel {
 namespace {

@@ -11,11 +11,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/common/scene_flow.h"
-#include "game/player/cross_scene.h"
-#include "game/ui/game_info_banner.h"
-#include "game/match/pause_menu.h"
-#include "game/player/local_storage.h"
 #include "game/common/scene_names.h"
+#include "game/match/pause_menu.h"
+#include "game/player/cross_scene.h"
+#include "game/player/local_storage.h"
+#include "game/ui/game_info_banner.h"
 
 namespace quorvel {
 namespace {
@@ -170,13 +170,12 @@ void DisconnectedChecker::endOnlineMatchIfDue() {
     // Going home clears the online flag, so each of these ends the match once.
     if (ls.hasOptedForOfflinePlay) {
         if (alerts)
-            alerts->showInfoBannerWithText(
-                "Match Exited, Please check your internet connection!", 5.0f);
+            alerts->showInfoBannerWithText("Match Exited, Please check your internet connection!",
+                                           5.0f);
         pause->showHomeScene();
     } else if (ls.matchTimeout) {
         ls.matchTimeout = false;
-        if (alerts)
-            alerts->showInfoBannerWithText("Match Lost! Due to Inactivity", 5.0f);
+        if (alerts) alerts->showInfoBannerWithText("Match Lost! Due to Inactivity", 5.0f);
         pause->showHomeScene();
     }
 }

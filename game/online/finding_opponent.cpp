@@ -14,13 +14,13 @@
 #include "engine/ui/text.h"
 #include "game/common/avatars.h"
 #include "game/common/scene_flow.h"
-#include "game/player/cross_scene.h"
-#include "game/player/player_data.h"
-#include "game/player/sound_gate.h"
 #include "game/online/net_match.h"
 #include "game/player/coin_text.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
+#include "game/player/player_data.h"
 #include "game/player/reward_ledger.h"
+#include "game/player/sound_gate.h"
 #include "game/rewards/coin_flyer.h"
 
 namespace quorvel {
@@ -123,8 +123,8 @@ void FindingOpponent::findOpponent() {
     {
         if (p1Name) p1Name->text = crossScene().playerData().playerName;
         if (p1Image)
-            p1Image->sprite = avatarPicture(
-                std::atoi(crossScene().playerData().playerAvatar.c_str()));
+            p1Image->sprite =
+                avatarPicture(std::atoi(crossScene().playerData().playerAvatar.c_str()));
     }
     howMany = engine::Runtime::instance().random().range(minRange, maxRange);
     const auto& ls = crossScene().localStorage();
@@ -374,8 +374,8 @@ void FindingOpponent::showRealCards() {
     {
         if (p1Name) p1Name->text = crossScene().playerData().playerName;
         if (p1Image)
-            p1Image->sprite = avatarPicture(
-                std::atoi(crossScene().playerData().playerAvatar.c_str()));
+            p1Image->sprite =
+                avatarPicture(std::atoi(crossScene().playerData().playerAvatar.c_str()));
     }
     for (engine::Object* o : {coinPile, feeP1, feeP2}) shrink(o);
     if (p2Name) p2Name->text = ".";

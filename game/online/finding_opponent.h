@@ -52,7 +52,7 @@ class FindingOpponent : public engine::Component {
     engine::Object* crown1 = nullptr;
     engine::Object* crown2 = nullptr;
     engine::Object* coinLayer = nullptr;  // where the flying coins are made
-    SceneFlow* flow = nullptr;  // the menus: home, the board, back
+    SceneFlow* flow = nullptr;            // the menus: home, the board, back
 
     int howMany = 20;
     int minRange = 20;

@@ -8,11 +8,11 @@
 #include "engine/core/runtime.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
-#include "game/player/cross_scene.h"
-#include "game/player/sound_gate.h"
 #include "game/match/game_manager.h"
 #include "game/online/net_match.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
+#include "game/player/sound_gate.h"
 
 namespace quorvel {
 namespace {

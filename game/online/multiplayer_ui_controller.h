@@ -21,7 +21,6 @@ class Object;
 
 namespace quorvel {
 
-
 class MultiplayerUiController : public engine::Component {
   public:
     std::vector<std::string> smileyList;

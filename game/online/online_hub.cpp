@@ -4,9 +4,9 @@
 #include "engine/core/runtime.h"
 #include "game/match/game_manager.h"
 #include "game/match/remote_match.h"
-#include "game/player/cross_scene.h"
 #include "game/online/multiplayer_ui_controller.h"
 #include "game/online/net_match.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 
 namespace quorvel {
@@ -30,14 +30,15 @@ void ask(CHAT_TYPE why) {
 void OnlineHub::awake() {
     if (!crossScene().claimHub(*this)) return;
     // What online play adds to every match: a real match's remote side, and the chat.
-    matchHooks() = MatchHooks{
-        [](GameManager& match) -> RemoteMatch* {
-            if (!netLink::playing() && !netLink::started().is_object()) return nullptr;
-            auto& net = match.object().addComponent<NetMatch>();
-            net.gameManager = &match;
-            return net.setUp() ? &net : nullptr;
-        },
-        [](bool on) { onlineChat::show(on); }, [](CHAT_TYPE why) { onlineChat::ask(why); }};
+    matchHooks() = MatchHooks{[](GameManager& match) -> RemoteMatch* {
+                                  if (!netLink::playing() && !netLink::started().is_object())
+                                      return nullptr;
+                                  auto& net = match.object().addComponent<NetMatch>();
+                                  net.gameManager = &match;
+                                  return net.setUp() ? &net : nullptr;
+                              },
+                              [](bool on) { onlineChat::show(on); },
+                              [](CHAT_TYPE why) { onlineChat::ask(why); }};
 }
 
 void OnlineHub::update() {

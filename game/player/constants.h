@@ -88,21 +88,23 @@ struct Constants {
     static constexpr const char* KEY_DAILY_BONUS_RESTART = "DAILY_BONUS_RESTART";
 
     static constexpr std::array<const char*, 29> namesFirst{
-        "Plastic", "Snowy",   "Dim",      "Brave",    "Greedy", "Gifted",  "Awkward", "Grim",
-        "Blissful", "Weeping", "Humming",  "Silver",   "High",   "Shiny",   "Complex", "Quick",
-        "Dapper",  "Dessert", "Common",   "Vague",    "Early",  "Old",     "Boring",  "Gorgeous",
-        "Ocean",   "Happy",   "Defiant",  "Modest",   "Alpine"};
+        "Plastic",  "Snowy",   "Dim",     "Brave",  "Greedy", "Gifted", "Awkward", "Grim",
+        "Blissful", "Weeping", "Humming", "Silver", "High",   "Shiny",  "Complex", "Quick",
+        "Dapper",   "Dessert", "Common",  "Vague",  "Early",  "Old",    "Boring",  "Gorgeous",
+        "Ocean",    "Happy",   "Defiant", "Modest", "Alpine"};
     static constexpr std::array<const char*, 28> namesLast{
-        "Cameo",  "Volcano", "Roadrunner", "Tsunami",  "Bagpipe", "Sherpa",    "Cookie",
-        "Guardian", "Baron", "Lightfoot",  "Volunteer", "Eye",    "Angler",    "Giant",
-        "King",   "Sunburn", "Templer",    "Giant",    "Falcon",  "Dragon",    "Mustang",
-        "Thunder", "Sun",    "Cayman",     "Hammer",   "Bandit",  "Swordfish", "Lizard"};
+        "Cameo",    "Volcano", "Roadrunner", "Tsunami",   "Bagpipe", "Sherpa",    "Cookie",
+        "Guardian", "Baron",   "Lightfoot",  "Volunteer", "Eye",     "Angler",    "Giant",
+        "King",     "Sunburn", "Templer",    "Giant",     "Falcon",  "Dragon",    "Mustang",
+        "Thunder",  "Sun",     "Cayman",     "Hammer",    "Bandit",  "Swordfish", "Lizard"};
 
     // The challenge layouts, looked up with or without their ".txt" extension.
     static constexpr const char* LAYOUT_RESOURCE = "layouts/D11AUG2019_CARROM";
 
     // "stars_" + the level index (level number - 1) in decimal, no leading zeros.
-    static std::string starsKey(int levelIndex) { return KEY_STARS_PREFIX + std::to_string(levelIndex); }
+    static std::string starsKey(int levelIndex) {
+        return KEY_STARS_PREFIX + std::to_string(levelIndex);
+    }
 };
 
 }  // namespace quorvel

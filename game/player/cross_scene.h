@@ -7,9 +7,9 @@
 //
 // Routes, one per kind of thing:
 // - Cross-scene state (the in-memory `LocalStorage`, the preference store, the challenge layout
-//   tables, the match clock, the back-key router, the hubs `DataManager`, `AppController`, `AdsController` and `OnlineHub`):
-//   crossScene(), and nothing else. The layout tables are read through LevelManager's class-wide
-//   operations
+//   tables, the match clock, the back-key router, the hubs `DataManager`, `AppController`,
+//   `AdsController` and `OnlineHub`): crossScene(), and nothing else. The layout tables are read
+//   through LevelManager's class-wide operations
 //   (`LevelManager::blackCoins()`, ...), which keep them here.
 // - Per-frame engine services (time, random numbers, scene loads, finding objects, input,
 //   physics casts, audio, the platform): engine::Runtime::instance() and its fields, and

@@ -1,8 +1,8 @@
 #include "game/player/local_storage.h"
 
 #include "engine/storage/pref_store.h"
-#include "game/player/cross_scene.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/player/player_stats.h"
 
 namespace quorvel {
@@ -33,7 +33,9 @@ void LocalStorage::setGameoverParams(GAME_MODE game_mode, TURN won, int p1, int 
     countMatchEnd(*lastGameInfo);
 }
 
-int LocalStorage::getTotalGamesPlayed() const { return prefs().getInt(Constants::KEY_TOTAL_PLAYED, 0); }
+int LocalStorage::getTotalGamesPlayed() const {
+    return prefs().getInt(Constants::KEY_TOTAL_PLAYED, 0);
+}
 void LocalStorage::incrementTotalGamesPlayed() {
     prefs().setInt(Constants::KEY_TOTAL_PLAYED, getTotalGamesPlayed() + 1);
 }
@@ -41,24 +43,52 @@ bool LocalStorage::isRatePending() const {
     return prefs().getString(Constants::KEY_RATE_PENDING, Constants::RATE_PENDING) ==
            Constants::RATE_PENDING;
 }
-void LocalStorage::setRated() { prefs().setString(Constants::KEY_RATE_PENDING, Constants::RATE_RATED); }
-void LocalStorage::setStartDate(const std::string& d) { prefs().setString(Constants::LOG_START_DATE, d); }
+void LocalStorage::setRated() {
+    prefs().setString(Constants::KEY_RATE_PENDING, Constants::RATE_RATED);
+}
+void LocalStorage::setStartDate(const std::string& d) {
+    prefs().setString(Constants::LOG_START_DATE, d);
+}
 std::optional<std::string> LocalStorage::getStartDate() const {
     if (!prefs().hasKey(Constants::LOG_START_DATE)) return std::nullopt;
     return prefs().getString(Constants::LOG_START_DATE);
 }
-void LocalStorage::setD0Logged(int v) { prefs().setInt(Constants::LOG_DAY_0, v); }
-void LocalStorage::setD1Logged(int v) { prefs().setInt(Constants::LOG_DAY_1, v); }
-void LocalStorage::setD7Logged(int v) { prefs().setInt(Constants::LOG_DAY_7, v); }
-void LocalStorage::setD15Logged(int v) { prefs().setInt(Constants::LOG_DAY_15, v); }
-void LocalStorage::setD30Logged(int v) { prefs().setInt(Constants::LOG_DAY_30, v); }
-int LocalStorage::isDay0Logged() const { return prefs().getInt(Constants::LOG_DAY_0, Constants::LOGGED_FALSE); }
-int LocalStorage::isDay1Logged() const { return prefs().getInt(Constants::LOG_DAY_1, Constants::LOGGED_FALSE); }
-int LocalStorage::isDay7Logged() const { return prefs().getInt(Constants::LOG_DAY_7, Constants::LOGGED_FALSE); }
-int LocalStorage::isDay15Logged() const { return prefs().getInt(Constants::LOG_DAY_15, Constants::LOGGED_FALSE); }
-int LocalStorage::isDay30Logged() const { return prefs().getInt(Constants::LOG_DAY_30, Constants::LOGGED_FALSE); }
-int LocalStorage::getOpenCounter() const { return prefs().getInt(Constants::LOG_OPEN_COUNTER, 0); }
-void LocalStorage::setOpenCounter(int v) { prefs().setInt(Constants::LOG_OPEN_COUNTER, v); }
+void LocalStorage::setD0Logged(int v) {
+    prefs().setInt(Constants::LOG_DAY_0, v);
+}
+void LocalStorage::setD1Logged(int v) {
+    prefs().setInt(Constants::LOG_DAY_1, v);
+}
+void LocalStorage::setD7Logged(int v) {
+    prefs().setInt(Constants::LOG_DAY_7, v);
+}
+void LocalStorage::setD15Logged(int v) {
+    prefs().setInt(Constants::LOG_DAY_15, v);
+}
+void LocalStorage::setD30Logged(int v) {
+    prefs().setInt(Constants::LOG_DAY_30, v);
+}
+int LocalStorage::isDay0Logged() const {
+    return prefs().getInt(Constants::LOG_DAY_0, Constants::LOGGED_FALSE);
+}
+int LocalStorage::isDay1Logged() const {
+    return prefs().getInt(Constants::LOG_DAY_1, Constants::LOGGED_FALSE);
+}
+int LocalStorage::isDay7Logged() const {
+    return prefs().getInt(Constants::LOG_DAY_7, Constants::LOGGED_FALSE);
+}
+int LocalStorage::isDay15Logged() const {
+    return prefs().getInt(Constants::LOG_DAY_15, Constants::LOGGED_FALSE);
+}
+int LocalStorage::isDay30Logged() const {
+    return prefs().getInt(Constants::LOG_DAY_30, Constants::LOGGED_FALSE);
+}
+int LocalStorage::getOpenCounter() const {
+    return prefs().getInt(Constants::LOG_OPEN_COUNTER, 0);
+}
+void LocalStorage::setOpenCounter(int v) {
+    prefs().setInt(Constants::LOG_OPEN_COUNTER, v);
+}
 
 void LocalStorage::setRewardItemClaimed(const std::string& value, int index) {
     if (index < 0 || index >= static_cast<int>(Constants::REWARD_ITEM_CLAIMED.size())) return;

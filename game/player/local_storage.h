@@ -35,7 +35,7 @@ struct OnlineRoomInfo {
 };
 
 class LocalStorage {
-public:
+  public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     void resetLocalStorage();
@@ -72,7 +72,7 @@ public:
     bool isFreeStyle = true;
     bool isOnlineMatch = false;
     std::unique_ptr<OnlineRoomInfo> roomSelected;  // none until a room is picked
-    bool homeScreenShown = false;  // the home scene has been up in this run
+    bool homeScreenShown = false;                  // the home scene has been up in this run
     // The opponent matchmaking found (a simulated room's made-up player, or the real one).
     std::string opponentName;
     int opponentAvatar = 0;  // its picture (avatarPicture)

@@ -8,14 +8,22 @@ namespace quorvel {
 
 const char* toString(TimeHold hold) {
     switch (hold) {
-        case TimeHold::PausePopup: return "PausePopup";
-        case TimeHold::Replay: return "Replay";
-        case TimeHold::TuningPanel: return "TuningPanel";
-        case TimeHold::ReviveOffer: return "ReviveOffer";
-        case TimeHold::FullScreenAd: return "FullScreenAd";
-        case TimeHold::HowToPlay: return "HowToPlay";
-        case TimeHold::MenuTicker: return "MenuTicker";
-        case TimeHold::Count: break;
+        case TimeHold::PausePopup:
+            return "PausePopup";
+        case TimeHold::Replay:
+            return "Replay";
+        case TimeHold::TuningPanel:
+            return "TuningPanel";
+        case TimeHold::ReviveOffer:
+            return "ReviveOffer";
+        case TimeHold::FullScreenAd:
+            return "FullScreenAd";
+        case TimeHold::HowToPlay:
+            return "HowToPlay";
+        case TimeHold::MenuTicker:
+            return "MenuTicker";
+        case TimeHold::Count:
+            break;
     }
     return "?";
 }

@@ -9,20 +9,23 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
-#include "game/player/cross_scene.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 
 namespace quorvel {
 namespace {
 engine::PrefStore& prefs() {
     return crossScene().prefs();
 }
-engine::Random& rng() { return engine::Runtime::instance().random(); }
+engine::Random& rng() {
+    return engine::Runtime::instance().random();
+}
 constexpr const char* kNone = "-";
 }  // namespace
 
 void PlayerData::GetUserCoin() {
-    playerCoin = prefs().getFloat(Constants::KEY_PLAYER_COIN, static_cast<float>(Constants::DEFAULT_COINS));
+    playerCoin =
+        prefs().getFloat(Constants::KEY_PLAYER_COIN, static_cast<float>(Constants::DEFAULT_COINS));
 }
 
 void PlayerData::GainCoin(float coinAmount) {
@@ -34,7 +37,8 @@ void PlayerData::GainCoin(float coinAmount) {
 }
 
 bool PlayerData::LoseCash(float amount) {
-    playerCoin = prefs().getFloat(Constants::KEY_PLAYER_COIN, static_cast<float>(Constants::DEFAULT_COINS));
+    playerCoin =
+        prefs().getFloat(Constants::KEY_PLAYER_COIN, static_cast<float>(Constants::DEFAULT_COINS));
     if (amount > playerCoin) return false;
     const float left = playerCoin - amount;
     prefs().setFloat(Constants::KEY_PLAYER_COIN, left);

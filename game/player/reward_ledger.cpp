@@ -5,8 +5,8 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/pref_store.h"
-#include "game/player/cross_scene.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/player/player_data.h"
 #include "game/player/player_stats.h"
 

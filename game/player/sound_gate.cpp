@@ -4,8 +4,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
-#include "game/player/cross_scene.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 
 namespace quorvel {
 

@@ -7,18 +7,18 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
-#include "game/player/player_data.h"
-#include "game/player/sound_gate.h"
-#include "game/ui/game_info_banner.h"
-#include "game/ui/popup_manager.h"
 #include "game/player/coin_text.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
+#include "game/player/player_data.h"
+#include "game/player/sound_gate.h"
 #include "game/rewards/coin_flyer.h"
 #include "game/rewards/timer_master_controller.h"
 #include "game/services/ads_controller.h"
 #include "game/services/rewarded_ads.h"
+#include "game/ui/game_info_banner.h"
+#include "game/ui/popup_manager.h"
 
 namespace quorvel {
 namespace {
@@ -45,8 +45,7 @@ int RewardManager::cardAmount(int index) const {
 }
 
 void RewardManager::banner(const std::string& text) {
-    if (GameInfoBanner* alerts = crossScene().menus().alerts)
-        alerts->showInfoBannerWithText(text);
+    if (GameInfoBanner* alerts = crossScene().menus().alerts) alerts->showInfoBannerWithText(text);
 }
 
 void RewardManager::showRewardsView() {

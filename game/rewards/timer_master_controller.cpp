@@ -5,8 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
-#include "game/player/cross_scene.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/rewards/claim_ticks.h"
 

@@ -8,19 +8,26 @@ namespace quorvel {
 
 const char* toString(Queen q) {
     switch (q) {
-        case Queen::OnBoard: return "onBoard";
-        case Queen::Waiting: return "waiting";
-        case Queen::Won1: return "won1";
-        case Queen::Won2: return "won2";
+        case Queen::OnBoard:
+            return "onBoard";
+        case Queen::Waiting:
+            return "waiting";
+        case Queen::Won1:
+            return "won1";
+        case Queen::Won2:
+            return "won2";
     }
     return "onBoard";
 }
 
 const char* toString(EndReason r) {
     switch (r) {
-        case EndReason::Score: return "score";
-        case EndReason::Inactivity: return "inactivity";
-        case EndReason::Forfeit: return "forfeit";
+        case EndReason::Score:
+            return "score";
+        case EndReason::Inactivity:
+            return "inactivity";
+        case EndReason::Forfeit:
+            return "forfeit";
     }
     return "score";
 }
@@ -117,14 +124,19 @@ ShotOutcome scoreShotOnBoard(MatchState& b, int seat, const std::vector<int>& po
     for (std::size_t i = 0; i < potted.size(); ++i) {
         const int kind = puckKind(potted[i]);
         switch (out.fates[i]) {
-            case PuckFate::ToShooter: credit(seat, kind); break;
-            case PuckFate::ToOpponent: credit(other, kind); break;
+            case PuckFate::ToShooter:
+                credit(seat, kind);
+                break;
+            case PuckFate::ToOpponent:
+                credit(other, kind);
+                break;
             case PuckFate::BackHome:
                 // The queen's way is settled with its cover below, a foul's included.
                 if (potted[i] != queen) backHome(potted[i]);
                 break;
             case PuckFate::QueenWaits:
-            case PuckFate::QueenCovered: break;
+            case PuckFate::QueenCovered:
+                break;
         }
     }
     switch (queenFate(out, queenInHand)) {
@@ -136,8 +148,11 @@ ShotOutcome scoreShotOnBoard(MatchState& b, int seat, const std::vector<int>& po
             b.queen = Queen::Waiting;
             b.inPlay[static_cast<std::size_t>(queen)] = false;
             break;
-        case QueenFate::BackHome: backHome(queen); break;
-        case QueenFate::Unchanged: break;
+        case QueenFate::BackHome:
+            backHome(queen);
+            break;
+        case QueenFate::Unchanged:
+            break;
     }
     b.sameTurn = out.sameTurn || b.practice;
     b.turn = b.sameTurn ? seat : other;

@@ -47,7 +47,7 @@ struct Tally {
 
 // A challenge level's running numbers (all zero outside a challenge).
 struct ChallengeState {
-    int targets = 0;       // pucks still to pot
+    int targets = 0;  // pucks still to pot
     int targetsAtStart = 0;
     int lives = 0;
     int livesAtStart = 0;
@@ -61,8 +61,8 @@ struct MatchState {
     // Practice: the one player shoots every turn. A challenge: player 1 alone, with lives.
     bool practice = false;
     bool challenge = false;
-    int turn = 1;     // the seat that shoots next
-    int shooter = 1;  // the seat holding the turn on the board (see above)
+    int turn = 1;                         // the seat that shoots next
+    int shooter = 1;                      // the seat holding the turn on the board (see above)
     bool sameTurn = false;                // the shot scored last kept the turn for its shooter
     int shotNo = 0;                       // turns resolved so far (shots and skips)
     std::array<glm::vec2, kPucks> pos{};  // x, z of each puck, coinList order
@@ -140,8 +140,8 @@ struct Finish {
 }  // namespace event
 
 using MatchEvent = std::variant<event::Launch, event::PuckFell, event::ShotRested,
-                                event::TurnSkipped, event::HandOver, event::Restore,
-                                event::Revive, event::TakeBoard, event::Forfeit, event::Finish>;
+                                event::TurnSkipped, event::HandOver, event::Restore, event::Revive,
+                                event::TakeBoard, event::Forfeit, event::Finish>;
 
 // What the screen shows of an event: the scored shot's outcome (its messages, fates, fouls), a
 // combo to cheer, a challenge life lost.

@@ -10,12 +10,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
 #include "game/board/challenge_top_bar.h"
-#include "game/match/game_manager.h"
-#include "game/board/starbar_loader.h"
-#include "game/player/local_storage.h"
 #include "game/board/color_manager.h"
+#include "game/board/starbar_loader.h"
+#include "game/match/game_manager.h"
+#include "game/player/cross_scene.h"
+#include "game/player/local_storage.h"
 #include "game/ui/ui_kit.h"
 
 namespace quorvel {
@@ -95,7 +95,8 @@ class ChallengeGoalCaption : public engine::Component {
         written_ = true;
         if (levelText)
             levelText->text = challengeLevelCaption(crossScene().localStorage().selectedLevel);
-        if (goalText) goalText->text = challengeGoalCaption(gameManager->state().level.targetsAtStart);
+        if (goalText)
+            goalText->text = challengeGoalCaption(gameManager->state().level.targetsAtStart);
     }
 
   private:

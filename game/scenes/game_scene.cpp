@@ -7,18 +7,18 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
+#include "game/board/camera_bound.h"
+#include "game/board/color_manager.h"
 #include "game/common/board_geometry.h"
 #include "game/common/physics_tuning.h"
-#include "game/board/camera_bound.h"
+#include "game/common/scene_names.h"
 #include "game/match/game_manager.h"
-#include "game/board/color_manager.h"
 #include "game/scenes/game_scene_parts.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/item_art.h"
 #include "game/scenes/match_popups.h"
-#include "game/common/scene_names.h"
-#include "game/ui/ui_kit.h"
 #include "game/striker/striker_controller.h"
+#include "game/ui/ui_kit.h"
 
 namespace quorvel {
 namespace game_scene {
@@ -70,8 +70,8 @@ void wireLooks(Scene& s, ColorManager& cm, const Pockets& pockets, const Bars& b
     // One entry per shop item, in the shop's order.
     cm.boardImages = item_art::boards();
     cm.boardBgColor = item_art::boardBackdrops();
-    cm.boardBgColors = {Color::rgb(0x0F3B3A), Color::rgb(0x3B1F0F), Color::rgb(0x12304F), Color::rgb(0x2E1A47),
-                        Color::rgb(0x0F3B3A)};
+    cm.boardBgColors = {Color::rgb(0x0F3B3A), Color::rgb(0x3B1F0F), Color::rgb(0x12304F),
+                        Color::rgb(0x2E1A47), Color::rgb(0x0F3B3A)};
     cm.strikerImages = item_art::strikers();
     cm.blackCoinImages = item_art::blackPucks();
     cm.whiteCoinImages = item_art::whitePucks();

@@ -12,13 +12,13 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/common/board_geometry.h"
-#include "game/ui/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/match/shot_replay.h"
-#include "game/ui/toast_controller.h"
 #include "game/scenes/board_edge_anchor.h"
 #include "game/scenes/game_scene_parts.h"
+#include "game/ui/game_info_banner.h"
+#include "game/ui/toast_controller.h"
 #include "game/ui/ui_kit.h"
 
 namespace quorvel::game_scene {

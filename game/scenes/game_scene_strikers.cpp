@@ -14,12 +14,12 @@
 #include "game/online/ai_controller.h"
 #include "game/online/online_search.h"
 #include "game/scenes/game_scene_parts.h"
-#include "game/ui/ui_kit.h"
 #include "game/striker/aim_guide.h"
 #include "game/striker/power_gauge.h"
 #include "game/striker/striker_base_mover.h"
 #include "game/striker/striker_controller.h"
 #include "game/striker/striker_trigger_controller.h"
+#include "game/ui/ui_kit.h"
 
 namespace quorvel::game_scene {
 namespace {

@@ -11,8 +11,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "game/match/pause_menu.h"
 #include "game/board/edit_mode_manager.h"
+#include "game/match/pause_menu.h"
 #include "game/scenes/game_scene_parts.h"
 #include "game/ui/menu_kit.h"
 

@@ -16,17 +16,17 @@
 #include "game/menus/exit_manager.h"
 #include "game/menus/full_view_animator.h"
 #include "game/menus/index_scene_manager.h"
-#include "game/ui/popup_manager.h"
-#include "game/ui/settings_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/online/net_match.h"
 #include "game/scenes/feature_views.h"
 #include "game/scenes/hubs.h"
-#include "game/ui/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
 #include "game/scenes/online_views.h"
 #include "game/services/ad_space.h"
 #include "game/striker/hard_search.h"
+#include "game/ui/menu_kit.h"
+#include "game/ui/popup_manager.h"
+#include "game/ui/settings_manager.h"
 
 namespace quorvel {
 namespace {

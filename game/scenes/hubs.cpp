@@ -8,16 +8,16 @@
 #include "engine/ui/outline.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
-#include "game/ui/cheers_manager.h"
-#include "game/ui/game_info_banner.h"
 #include "game/menus/data_manager.h"
-#include "game/ui/popup_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/scenes/menu_scenes.h"
-#include "game/ui/ui_kit.h"
 #include "game/services/ads_controller.h"
 #include "game/services/app_controller.h"
 #include "game/services/service_hubs.h"
+#include "game/ui/cheers_manager.h"
+#include "game/ui/game_info_banner.h"
+#include "game/ui/popup_manager.h"
+#include "game/ui/ui_kit.h"
 
 namespace quorvel {
 namespace {
@@ -79,11 +79,13 @@ void ensureHubs(engine::Scene& s) {
     cm.happyWord = &callout(s, &cheers, "HappyWord", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -195},
                             {700, 110}, engine::Color::rgb(0xF5B700), cm.happyWordText, 72);
 
-    engine::Object& alert = ui::element(s, &hub, "AlertBanner", {0.5f, 0.0f}, {0, 330}, {900, 100}, {0.5f, 0.0f});
+    engine::Object& alert =
+        ui::element(s, &hub, "AlertBanner", {0.5f, 0.0f}, {0, 330}, {900, 100}, {0.5f, 0.0f});
     ui::rounded(alert, engine::Color::rgb(0x2B2B2B).withAlpha(0.92f), 50).raycastTarget = false;
     auto& banner = alert.addComponent<GameInfoBanner>();
     banner.banner = &alert;
-    banner.msgText = &ui::label(s, alert, "Text", "", 36, ui::palette::textLight, engine::FontStyle::Bold);
+    banner.msgText =
+        &ui::label(s, alert, "Text", "", 36, ui::palette::textLight, engine::FontStyle::Bold);
 
     auto& popups = hub.addComponent<PopupManager>();
     hub.addComponent<BackKeyWatch>();

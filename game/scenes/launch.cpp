@@ -3,17 +3,17 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "game/player/cross_scene.h"
+#include "game/common/scene_names.h"
 #include "game/levels/level_manager.h"
 #include "game/match/autoplay_bot.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/feature_views.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/hubs.h"
 #include "game/scenes/menu_scenes.h"
-#include "game/common/scene_names.h"
 
 namespace quorvel {
 

@@ -9,8 +9,8 @@
 #include "game/match/game_manager.h"
 #include "game/match/pause_menu.h"
 #include "game/match/revive_offer.h"
-#include "game/ui/settings_manager.h"
 #include "game/ui/menu_kit.h"
+#include "game/ui/settings_manager.h"
 
 namespace quorvel {
 namespace {

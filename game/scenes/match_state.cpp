@@ -6,23 +6,25 @@
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
 #include "game/board/challenge_top_bar.h"
 #include "game/board/coin_controller.h"
+#include "game/board/starbar_loader.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/match/revive_offer.h"
-#include "game/board/starbar_loader.h"
 #include "game/online/net_match.h"
 #include "game/online/referee/referee_board.h"
 #include "game/online/referee/referee_service.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
 
 namespace quorvel {
 namespace {
 using nlohmann::json;
-json vec(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
+json vec(glm::vec3 v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 GameManager* findMatch() {
     auto* o = engine::Runtime::instance().find("GameManager");
@@ -159,7 +161,8 @@ json matchResult() {
         r["livesLeft"] = st.level.lives;
         r["targets"] = st.level.targetsAtStart;
     }
-    for (auto [key, player] : {std::pair{"p1Shots", TURN::PLAYER_1}, std::pair{"p2Shots", TURN::PLAYER_2}}) {
+    for (auto [key, player] :
+         {std::pair{"p1Shots", TURN::PLAYER_1}, std::pair{"p2Shots", TURN::PLAYER_2}}) {
         const auto& st = gm->shotStats(player);
         r[key] = {{"shots", st.shots}, {"potted", st.potted}, {"fouls", st.fouls}};
     }

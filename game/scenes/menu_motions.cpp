@@ -7,11 +7,11 @@
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/scene_names.h"
 #include "game/menus/data_manager.h"
 #include "game/menus/ui_motions.h"
 #include "game/scenes/feature_views.h"
 #include "game/ui/menu_kit.h"
-#include "game/common/scene_names.h"
 
 namespace quorvel {
 namespace {

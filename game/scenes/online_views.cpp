@@ -16,8 +16,8 @@
 #include "game/online/net_match.h"
 #include "game/online/online_hub.h"
 #include "game/online/rooms.h"
-#include "game/ui/menu_kit.h"
 #include "game/services/ad_space.h"
+#include "game/ui/menu_kit.h"
 
 namespace quorvel {
 namespace {

@@ -8,8 +8,8 @@
 #include "game/menus/active_scene_setter.h"
 #include "game/menus/scene_over_controller.h"
 #include "game/scenes/hubs.h"
-#include "game/ui/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
+#include "game/ui/menu_kit.h"
 
 namespace quorvel {
 namespace {

@@ -10,9 +10,9 @@
 #include "game/menus/data_manager.h"
 #include "game/scenes/feature_views.h"
 #include "game/scenes/item_art.h"
-#include "game/ui/menu_kit.h"
 #include "game/shop/shop_manager.h"
 #include "game/shop/tier_pager.h"
+#include "game/ui/menu_kit.h"
 
 namespace quorvel {
 namespace {

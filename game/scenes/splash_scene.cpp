@@ -4,11 +4,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/common/scene_names.h"
 #include "game/menus/active_scene_setter.h"
 #include "game/menus/logo.h"
-#include "game/ui/menu_kit.h"
 #include "game/scenes/menu_scenes.h"
-#include "game/common/scene_names.h"
+#include "game/ui/menu_kit.h"
 
 namespace quorvel {
 

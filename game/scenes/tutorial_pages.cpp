@@ -10,8 +10,8 @@
 #include "engine/ui/text.h"
 #include "game/menus/data_manager.h"
 #include "game/scenes/feature_views.h"
-#include "game/ui/menu_kit.h"
 #include "game/tutorial/tutorial_manager.h"
+#include "game/ui/menu_kit.h"
 
 namespace quorvel {
 namespace {

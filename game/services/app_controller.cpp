@@ -8,9 +8,9 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
 #include "game/common/platform_kind.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/services/retention_date.h"
 

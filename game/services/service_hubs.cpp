@@ -6,7 +6,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/ui/ui_kit.h"
 #include "game/services/ad_placeholder_view.h"
 #include "game/services/ads_controller.h"
 #include "game/services/app_controller.h"
@@ -15,6 +14,7 @@
 #include "game/services/full_ad_reward.h"
 #include "game/services/rewarded_ads.h"
 #include "game/services/square_banner.h"
+#include "game/ui/ui_kit.h"
 
 namespace quorvel {
 namespace {

@@ -3,9 +3,9 @@
 #include "engine/core/object.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
 #include "game/player/coin_text.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 
 namespace quorvel {
 namespace {

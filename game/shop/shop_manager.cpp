@@ -5,10 +5,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/player/constants.h"
 #include "game/player/cross_scene.h"
 #include "game/player/player_data.h"
 #include "game/player/sound_gate.h"
-#include "game/player/constants.h"
 
 namespace quorvel {
 

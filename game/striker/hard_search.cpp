@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "game/common/board_geometry.h"
 #include "game/board/coin_controller.h"
+#include "game/common/board_geometry.h"
 #include "game/striker/striker_controller.h"
 #include "game/striker/striker_match.h"
 

@@ -11,8 +11,8 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/scene_physics.h"
-#include "game/common/tags.h"
 #include "game/board/coin_controller.h"
+#include "game/common/tags.h"
 #include "game/striker/striker_controller.h"
 
 namespace quorvel {

@@ -10,7 +10,8 @@ namespace quorvel {
 
 void StrikerBaseMover::awake() {
     if (baseMoverSlider)
-        baseMoverSlider->onValueChanged.addListener(object(), [this](float) { strikerBaseMoverValueChange(); });
+        baseMoverSlider->onValueChanged.addListener(
+            object(), [this](float) { strikerBaseMoverValueChange(); });
 }
 
 void StrikerBaseMover::strikerBaseMoverValueChange() {
@@ -42,6 +43,8 @@ void StrikerBaseMover::setSliderValue(float v) {
     if (baseMoverSlider) baseMoverSlider->setValue(v);
 }
 
-float StrikerBaseMover::sliderValue() const { return baseMoverSlider ? baseMoverSlider->value() : 0.0f; }
+float StrikerBaseMover::sliderValue() const {
+    return baseMoverSlider ? baseMoverSlider->value() : 0.0f;
+}
 
 }  // namespace quorvel

@@ -10,7 +10,7 @@ class Slider;
 namespace quorvel {
 
 class StrikerBaseMover : public engine::Component {
-public:
+  public:
     engine::Object* strikerController = nullptr;  // the control object
     engine::Object* strikerVisual = nullptr;      // the striker body
     engine::Slider* baseMoverSlider = nullptr;

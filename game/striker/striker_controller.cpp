@@ -10,21 +10,23 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween.h"
-#include "game/player/cross_scene.h"
-#include "game/player/sound_gate.h"
-#include "game/common/tags.h"
 #include "game/board/coin_controller.h"
-#include "game/striker/shot_trial.h"
+#include "game/common/tags.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
+#include "game/player/sound_gate.h"
 #include "game/striker/aim_guide.h"
 #include "game/striker/power_gauge.h"
+#include "game/striker/shot_trial.h"
 #include "game/striker/striker_base_mover.h"
 #include "game/striker/striker_match.h"
 
 namespace quorvel {
 namespace {
-glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+glm::vec3 flat(glm::vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
 glm::vec3 unitFlat(glm::vec3 v) {
     v = flat(v);
     const float l = glm::length(v);
@@ -201,7 +203,8 @@ void StrikerController::restCheck() {
         if (auto* c = strikerCollider()) c->setTrigger(true);
         if (body) {
             body->setVelocity(glm::vec3(0.0f));
-            // A spin picked up from the last contacts would turn the striker away from its next aim.
+            // A spin picked up from the last contacts would turn the striker away from its next
+            // aim.
             body->setAngularVelocityY(0.0f);
         }
         if (match && match->strikerFellIn()) {
@@ -266,7 +269,8 @@ void StrikerController::changePlayerTurn() {
 
 void StrikerController::playStrikerShotSound() {
     const int n = engine::Runtime::instance().random().range(1, 5);
-    if (auto* clip = loadClip("Sounds/sfx_striker_shoot_" + std::to_string(n))) playOneShotAudio(clip, 1.0f);
+    if (auto* clip = loadClip("Sounds/sfx_striker_shoot_" + std::to_string(n)))
+        playOneShotAudio(clip, 1.0f);
 }
 
 void StrikerController::resetCoins() {

@@ -6,9 +6,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/common/pocket_glide.h"
-#include "game/player/sound_gate.h"
 #include "game/common/tags.h"
 #include "game/player/constants.h"
+#include "game/player/sound_gate.h"
 #include "game/striker/striker_controller.h"
 #include "game/striker/striker_match.h"
 
@@ -70,7 +70,8 @@ void StrikerTriggerController::onCollisionEnter(const engine::Collision& c) {
 }
 
 void StrikerTriggerController::startPocketGlide() {
-    startRoutine(pocketGlide(transform(), pocketGoto, originalScale, originalScaleDown, Constants::COIN_POCKET_TIME));
+    startRoutine(pocketGlide(transform(), pocketGoto, originalScale, originalScaleDown,
+                             Constants::COIN_POCKET_TIME));
 }
 
 }  // namespace quorvel

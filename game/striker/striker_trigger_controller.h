@@ -18,7 +18,7 @@ class StrikerController;
 class StrikerMatch;
 
 class StrikerTriggerController : public engine::Component {
-public:
+  public:
     StrikerController* strikerController = nullptr;
     StrikerMatch* match = nullptr;  // told when the striker falls in; may be null
     engine::Object* pt1Pos = nullptr;
@@ -38,7 +38,7 @@ public:
     void onTriggerExit(engine::Collider& other) override;
     void onCollisionEnter(const engine::Collision& collision) override;
 
-private:
+  private:
     // The glide into the pocket (0.5 s); the striker stays there, shrunk, until its next turn.
     void startPocketGlide();
 

@@ -7,9 +7,9 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/player/sound_gate.h"
-#include "game/common/tags.h"
 #include "game/board/coin_controller.h"
+#include "game/common/tags.h"
+#include "game/player/sound_gate.h"
 #include "game/striker/striker_base_mover.h"
 
 namespace quorvel {

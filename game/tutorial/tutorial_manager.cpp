@@ -3,13 +3,13 @@
 #include "engine/core/object.h"
 #include "engine/storage/pref_store.h"
 #include "game/common/scene_flow.h"
-#include "game/player/cross_scene.h"
-#include "game/player/match_clock.h"
 #include "game/levels/level_manager.h"
+#include "game/player/constants.h"
+#include "game/player/cross_scene.h"
+#include "game/player/local_storage.h"
+#include "game/player/match_clock.h"
 #include "game/player/player_data.h"
 #include "game/ui/popup_manager.h"
-#include "game/player/constants.h"
-#include "game/player/local_storage.h"
 
 namespace quorvel {
 namespace {

@@ -41,7 +41,8 @@ float restX(const engine::Object& panel, bool rightEdge, float screenWidth) {
 }
 
 void placeX(engine::Object& panel, float x) {
-    if (auto* rect = panel.getComponent<engine::RectTransform>()) rect->setPosition({x, rect->position().y});
+    if (auto* rect = panel.getComponent<engine::RectTransform>())
+        rect->setPosition({x, rect->position().y});
 }
 
 }  // namespace
@@ -80,7 +81,8 @@ void CheersManager::showCheer(const std::string& message, CHEER_TYPE type) {
             happyWord->setActive(true);
             playOneShotAudio(audioSource_, sfx_happyWord, 0.8f);
             auto seq = engine::Sequence::create().setTarget(happyWord->ref());
-            seq.append(engine::tweenScale(t, {s.x, 1.0f, s.z}, 0.3f).setEase(engine::Ease::InOutBack));
+            seq.append(
+                engine::tweenScale(t, {s.x, 1.0f, s.z}, 0.3f).setEase(engine::Ease::InOutBack));
             seq.appendInterval(1.5f);
             seq.append(engine::tweenScale(t, {s.x, 0.0f, s.z}, 0.1f));
             engine::Object* panel = happyWord;

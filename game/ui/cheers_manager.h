@@ -15,7 +15,7 @@ class Text;
 namespace quorvel {
 
 class CheersManager : public engine::Component {
-public:
+  public:
     engine::Object* foul = nullptr;
     engine::Object* combo = nullptr;
     engine::Object* happyWord = nullptr;
@@ -27,7 +27,7 @@ public:
 
     void awake() override;
 
-private:
+  private:
     engine::AudioSource* audioSource_ = nullptr;
     engine::AudioClip* sfx_foul = nullptr;
     engine::AudioClip* sfx_happyWord = nullptr;

@@ -12,7 +12,7 @@ class Text;
 namespace quorvel {
 
 class GameInfoBanner : public engine::Component {
-public:
+  public:
     static constexpr float DEFAULT_GAME_INFO_DURATION = 3.0f;
 
     engine::Text* msgText = nullptr;

@@ -5,9 +5,9 @@
 #include "engine/tween/sequence.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
+#include "game/player/constants.h"
 #include "game/player/cross_scene.h"
 #include "game/player/sound_gate.h"
-#include "game/player/constants.h"
 #include "game/ui/bounce.h"
 
 namespace quorvel {

@@ -2,8 +2,8 @@
 
 #include "engine/core/object.h"
 #include "engine/storage/pref_store.h"
-#include "game/player/cross_scene.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 
 namespace quorvel {
 namespace {

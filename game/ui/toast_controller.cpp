@@ -21,14 +21,30 @@ void ToastController::setToastForType(TOAST_TYPE type) {
     engine::AudioClip* clip = nullptr;
     engine::ParticleBurst* fx = nullptr;
     switch (type) {
-        case TOAST_TYPE::AWESOME: c = color_yellow, fx = confettieSmall; break;
-        case TOAST_TYPE::FOUL: c = color_red; break;
-        case TOAST_TYPE::COMBO: c = color_blue, fx = confettieSmall; break;
-        case TOAST_TYPE::TURN_CHANGE: c = color_white, fx = confettiePlaced; break;
-        case TOAST_TYPE::QUEEN_POTTED: c = color_white, clip = queenPotted, fx = confettiePlaced; break;
-        case TOAST_TYPE::QUEEN_COVERED: c = color_yellow, clip = queenCovered, fx = confettieSmall; break;
-        case TOAST_TYPE::GAME_WON: c = color_green, clip = gameWon, fx = confettieSmall; break;
-        case TOAST_TYPE::GAME_LOST: c = color_red, clip = gameLost; break;
+        case TOAST_TYPE::AWESOME:
+            c = color_yellow, fx = confettieSmall;
+            break;
+        case TOAST_TYPE::FOUL:
+            c = color_red;
+            break;
+        case TOAST_TYPE::COMBO:
+            c = color_blue, fx = confettieSmall;
+            break;
+        case TOAST_TYPE::TURN_CHANGE:
+            c = color_white, fx = confettiePlaced;
+            break;
+        case TOAST_TYPE::QUEEN_POTTED:
+            c = color_white, clip = queenPotted, fx = confettiePlaced;
+            break;
+        case TOAST_TYPE::QUEEN_COVERED:
+            c = color_yellow, clip = queenCovered, fx = confettieSmall;
+            break;
+        case TOAST_TYPE::GAME_WON:
+            c = color_green, clip = gameWon, fx = confettieSmall;
+            break;
+        case TOAST_TYPE::GAME_LOST:
+            c = color_red, clip = gameLost;
+            break;
     }
     if (textValue) textValue->color = c;
     playOneShotAudio(audioSource_, clip, 1.0f);
@@ -54,6 +70,8 @@ void ToastController::dismissToast() {
     if (bgImg) bgImg->setActive(false);
 }
 
-bool ToastController::isShown() const { return bgImg && bgImg->activeInHierarchy(); }
+bool ToastController::isShown() const {
+    return bgImg && bgImg->activeInHierarchy();
+}
 
 }  // namespace quorvel

@@ -16,7 +16,7 @@ class Text;
 namespace quorvel {
 
 class ToastController : public engine::Component {
-public:
+  public:
     engine::Object* bgImg = nullptr;
     engine::Object* glowImg = nullptr;
     engine::Text* textValue = nullptr;
@@ -36,7 +36,7 @@ public:
 
     void awake() override;
 
-private:
+  private:
     engine::AudioSource* audioSource_ = nullptr;
     engine::AudioClip* gameWon = nullptr;
     engine::AudioClip* gameLost = nullptr;

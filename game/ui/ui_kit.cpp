@@ -11,8 +11,8 @@
 
 namespace quorvel::ui {
 
-engine::Object& element(engine::Scene& scene, engine::Object* parent, const std::string& name, glm::vec2 anchor,
-                        glm::vec2 position, glm::vec2 size, glm::vec2 pivot) {
+engine::Object& element(engine::Scene& scene, engine::Object* parent, const std::string& name,
+                        glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec2 pivot) {
     engine::Object& o = scene.create(name, parent);
     auto& rt = o.addComponent<engine::RectTransform>();
     rt.setAnchors(anchor, anchor);
@@ -49,8 +49,9 @@ engine::Text& text(engine::Object& o, const std::string& value, float size, engi
     return t;
 }
 
-engine::Text& label(engine::Scene& scene, engine::Object& parent, const std::string& name, const std::string& value,
-                    float size, engine::Color color, engine::FontStyle style, engine::TextAlign align) {
+engine::Text& label(engine::Scene& scene, engine::Object& parent, const std::string& name,
+                    const std::string& value, float size, engine::Color color,
+                    engine::FontStyle style, engine::TextAlign align) {
     engine::Object& o = scene.create(name, &parent);
     auto& rt = o.addComponent<engine::RectTransform>();
     rt.stretch();
@@ -59,8 +60,8 @@ engine::Text& label(engine::Scene& scene, engine::Object& parent, const std::str
 }
 
 engine::Button& button(engine::Scene& scene, engine::Object* parent, const std::string& name,
-                       const std::string& caption, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-                       const std::string& sprite) {
+                       const std::string& caption, glm::vec2 anchor, glm::vec2 position,
+                       glm::vec2 size, const std::string& sprite) {
     engine::Object& o = element(scene, parent, name, anchor, position, size);
     auto& img = o.addComponent<engine::Image>(sprite);
     img.preserveAspect = false;
@@ -78,14 +79,16 @@ engine::Button& button(engine::Scene& scene, engine::Object* parent, const std::
 }
 
 engine::Button& iconButton(engine::Scene& scene, engine::Object* parent, const std::string& name,
-                           const std::string& sprite, glm::vec2 anchor, glm::vec2 position, float size) {
+                           const std::string& sprite, glm::vec2 anchor, glm::vec2 position,
+                           float size) {
     engine::Object& o = element(scene, parent, name, anchor, position, {size, size});
     image(o, sprite);
     return o.addComponent<engine::Button>();
 }
 
-engine::Slider& slider(engine::Scene& scene, engine::Object* parent, const std::string& name, glm::vec2 anchor,
-                       glm::vec2 position, glm::vec2 size, float minValue, float maxValue) {
+engine::Slider& slider(engine::Scene& scene, engine::Object* parent, const std::string& name,
+                       glm::vec2 anchor, glm::vec2 position, glm::vec2 size, float minValue,
+                       float maxValue) {
     engine::Object& o = element(scene, parent, name, anchor, position, size);
     engine::Object& bg = fill(scene, &o, "Background");
     auto& track = bg.addComponent<engine::Image>("art/ui/slider_track.svg");

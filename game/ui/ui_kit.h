@@ -39,24 +39,28 @@ engine::Object& element(engine::Scene& scene, engine::Object* parent, const std:
                         glm::vec2 pivot = {0.5f, 0.5f});
 // Stretched over the whole parent.
 engine::Object& fill(engine::Scene& scene, engine::Object* parent, const std::string& name);
-engine::Image& image(engine::Object& o, const std::string& sprite, engine::Color tint = engine::Color::white());
+engine::Image& image(engine::Object& o, const std::string& sprite,
+                     engine::Color tint = engine::Color::white());
 engine::Image& rounded(engine::Object& o, engine::Color color, float radius);
 engine::Text& text(engine::Object& o, const std::string& value, float size, engine::Color color,
                    engine::FontStyle style = engine::FontStyle::Bold,
                    engine::TextAlign align = engine::TextAlign::Center);
 // A text child stretched over `parent` with a margin.
-engine::Text& label(engine::Scene& scene, engine::Object& parent, const std::string& name, const std::string& value,
-                    float size, engine::Color color, engine::FontStyle style = engine::FontStyle::Bold,
+engine::Text& label(engine::Scene& scene, engine::Object& parent, const std::string& name,
+                    const std::string& value, float size, engine::Color color,
+                    engine::FontStyle style = engine::FontStyle::Bold,
                     engine::TextAlign align = engine::TextAlign::Center);
 // A pill button with a label.
 engine::Button& button(engine::Scene& scene, engine::Object* parent, const std::string& name,
-                       const std::string& caption, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-                       const std::string& sprite = "art/ui/button_green.svg");
+                       const std::string& caption, glm::vec2 anchor, glm::vec2 position,
+                       glm::vec2 size, const std::string& sprite = "art/ui/button_green.svg");
 // A round icon button.
 engine::Button& iconButton(engine::Scene& scene, engine::Object* parent, const std::string& name,
-                           const std::string& sprite, glm::vec2 anchor, glm::vec2 position, float size);
+                           const std::string& sprite, glm::vec2 anchor, glm::vec2 position,
+                           float size);
 // A horizontal slider with "Background", "Fill" and "Handle" children.
-engine::Slider& slider(engine::Scene& scene, engine::Object* parent, const std::string& name, glm::vec2 anchor,
-                       glm::vec2 position, glm::vec2 size, float minValue, float maxValue);
+engine::Slider& slider(engine::Scene& scene, engine::Object* parent, const std::string& name,
+                       glm::vec2 anchor, glm::vec2 position, glm::vec2 size, float minValue,
+                       float maxValue);
 
 }  // namespace quorvel::ui

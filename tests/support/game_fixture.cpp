@@ -18,17 +18,17 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "game/common/board_geometry.h"
-#include "game/player/cross_scene.h"
-#include "game/ui/cheers_manager.h"
 #include "game/board/coin_controller.h"
-#include "game/ui/game_info_banner.h"
+#include "game/common/board_geometry.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
-#include "game/ui/toast_controller.h"
 #include "game/menus/data_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
+#include "game/ui/cheers_manager.h"
+#include "game/ui/game_info_banner.h"
+#include "game/ui/toast_controller.h"
 
 namespace game_test {
 namespace fs = std::filesystem;

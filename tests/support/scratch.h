@@ -17,15 +17,15 @@ class TempDir {
   public:
     explicit TempDir(const std::string& label = "test") {
         static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() /
-                ("quorvel-" + label + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        path_ = fs::temp_directory_path() / ("quorvel-" + label + "-" + std::to_string(::getpid()) +
+                                             "-" + std::to_string(counter++));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
     ~TempDir() {
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(path_, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
         }
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);

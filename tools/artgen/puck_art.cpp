@@ -168,8 +168,8 @@ std::vector<ArtFile> puckPictures() {
             // The queen is as big as the red spot it starts on and comes back to: a cream edge
             // keeps it a piece, not part of the board's print.
             if (k == 2) m += ring(41.5, "#FBF3E4", 3);
-            out.push_back({cat("art/pucks/", kinds[k], "_", i + 1, ".svg"),
-                           discSvg(p.body, "", m)});
+            out.push_back(
+                {cat("art/pucks/", kinds[k], "_", i + 1, ".svg"), discSvg(p.body, "", m)});
         }
     return out;
 }

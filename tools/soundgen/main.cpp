@@ -465,7 +465,8 @@ std::vector<std::int16_t> repitch(const std::vector<std::int16_t>& in, double pi
 //   <prefix>{<first>..<last>} <recipe> [<pitchFirst>..<pitchLast>]
 // The range form writes <prefix><i> for every i, its pitch spread evenly over the range, so
 // each puck gets a knock of its own. '#' starts a comment.
-bool writeCatalogue(const fs::path& file, const std::map<std::string, std::vector<std::int16_t>>& rendered,
+bool writeCatalogue(const fs::path& file,
+                    const std::map<std::string, std::vector<std::int16_t>>& rendered,
                     const fs::path& out, int& written, std::string& error) {
     std::ifstream f(file);
     if (!f) {

@@ -69,8 +69,7 @@ ShotNumbers botShot(const Board& b, Rng& rng) {
             for (std::size_t i = 0; i < b.pos.size(); ++i) {
                 if (!b.inPlay[i]) continue;
                 const int kind = puckKind(static_cast<int>(i));
-                if (ownFirst && pass == 0 && kind != seatColour(seat) &&
-                    kind != pieces::kQueen)
+                if (ownFirst && pass == 0 && kind != seatColour(seat) && kind != pieces::kQueen)
                     continue;
                 for (int p = 0; p < 4; ++p) {
                     const glm::vec3 c3 = pocketCentre(p);

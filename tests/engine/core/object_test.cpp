@@ -19,8 +19,8 @@ TEST(Object, LifecycleRunsInDocumentedOrder) {
     f.runtime.destroy(o);
     EXPECT_TRUE(log.empty()) << "destroy is deferred to the end of the frame";
     f.step();
-    EXPECT_EQ(log, (std::vector<std::string>{"a:update", "a:lateUpdate", "a:onDisable",
-                                             "a:onDestroy"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a:update", "a:lateUpdate", "a:onDisable", "a:onDestroy"}));
 }
 
 TEST(Object, DeactivatedObjectGetsNoUpdateAndAwakesOnFirstActivation) {
@@ -60,9 +60,9 @@ TEST(Object, ComponentsRunInCreationOrderAndLateAdditionsStartNextFrame) {
     f.scene().create("Q").addComponent<Recorder>(&log, "q");
     f.step();
     // "late" awakes at once but neither starts nor updates in the frame it was added.
-    EXPECT_EQ(log, (std::vector<std::string>{"q:awake", "q:onEnable", "q:start", "s:update",
-                                             "late:awake", "late:onEnable", "q:update",
-                                             "q:lateUpdate"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"q:awake", "q:onEnable", "q:start", "s:update", "late:awake",
+                                       "late:onEnable", "q:update", "q:lateUpdate"}));
     log.clear();
     f.step();
     EXPECT_EQ(log, (std::vector<std::string>{"late:start", "s:update", "q:update", "late:update",
@@ -213,7 +213,9 @@ TEST(Object, RuntimeTeardownEndsEveryObjectLikeASceneSwitch) {
         log.clear();
     }
     for (const char* who : {"board", "hub"}) {
-        EXPECT_NE(std::find(log.begin(), log.end(), std::string(who) + ":onDisable"), log.end()) << who;
-        EXPECT_NE(std::find(log.begin(), log.end(), std::string(who) + ":onDestroy"), log.end()) << who;
+        EXPECT_NE(std::find(log.begin(), log.end(), std::string(who) + ":onDisable"), log.end())
+            << who;
+        EXPECT_NE(std::find(log.begin(), log.end(), std::string(who) + ":onDestroy"), log.end())
+            << who;
     }
 }

@@ -7,7 +7,8 @@ using coretest::CoreFixture;
 using coretest::Recorder;
 
 namespace {
-// A hub of the kind the game keeps across scenes: the first copy survives, a second destroys itself.
+// A hub of the kind the game keeps across scenes: the first copy survives, a second destroys
+// itself.
 struct Hub : Component {
     static inline Hub* Instance = nullptr;
     void awake() override {
@@ -64,7 +65,8 @@ TEST(Scene, UnknownSceneIsAnErrorAndChangesNothing) {
 TEST(Scene, BackgroundLoadHoldsAtNinetyPercentUntilActivationAllowed) {
     std::vector<std::string> log;  // outlives the fixture: teardown still reports onDestroy
     CoreFixture f;
-    f.runtime.registerScene("Home2", [&](Scene& s) { s.create("H").addComponent<Recorder>(&log, "h"); });
+    f.runtime.registerScene("Home2",
+                            [&](Scene& s) { s.create("H").addComponent<Recorder>(&log, "h"); });
     auto load = f.runtime.loadSceneAsync("Home2");
     load->allowSceneActivation = false;
     f.step(5);

@@ -8,8 +8,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
-#include "game/common/board_geometry.h"
 #include "game/board/coin_controller.h"
+#include "game/common/board_geometry.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
 

@@ -64,7 +64,8 @@ TEST(Renderer, PrimitivesLandWhereAsked) {
 
 TEST(Renderer, TranslucentPillsAreEvenAcrossTheirCaps) {
     // Pills whose radius rounds to more than half their height once drew a stray line across
-    // both caps (a band of negative height); a translucent fill shows any overlap as a brighter row.
+    // both caps (a band of negative height); a translucent fill shows any overlap as a brighter
+    // row.
     Renderer r;
     ASSERT_TRUE(r.openHeadless(200, 100));
     for (float h : {45.0f, 44.0f, 45.5f}) {

@@ -11,10 +11,10 @@
 
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
-#include "game/player/cross_scene.h"
 #include "game/levels/board_geometry.h"
 #include "game/levels/level_generator.h"
 #include "game/levels/level_manager.h"
+#include "game/player/cross_scene.h"
 #include "levels_test_util.h"
 
 namespace {

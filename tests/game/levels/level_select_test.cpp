@@ -7,9 +7,9 @@
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {

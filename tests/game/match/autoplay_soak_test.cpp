@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "engine/core/object.h"
-#include "game/common/board_geometry.h"
-#include "game/player/cross_scene.h"
 #include "game/board/coin_controller.h"
+#include "game/common/board_geometry.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "tests/support/game_fixture.h"
 

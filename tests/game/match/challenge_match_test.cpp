@@ -27,18 +27,18 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
-#include "game/levels/level_manager.h"
 #include "game/board/challenge_top_bar.h"
 #include "game/board/coin_controller.h"
-#include "game/match/game_manager.h"
 #include "game/board/starbar_loader.h"
-#include "game/ui/toast_controller.h"
+#include "game/levels/level_manager.h"
+#include "game/match/game_manager.h"
 #include "game/menus/data_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
 #include "game/striker/striker_base_mover.h"
 #include "game/striker/striker_controller.h"
+#include "game/ui/toast_controller.h"
 
 namespace {
 

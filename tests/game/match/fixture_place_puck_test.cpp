@@ -4,8 +4,8 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
-#include "game/common/board_geometry.h"
 #include "game/board/coin_controller.h"
+#include "game/common/board_geometry.h"
 #include "game/match/game_manager.h"
 #include "tests/support/game_fixture.h"
 

@@ -2,10 +2,10 @@
 // one is on screen is dropped; a banner asked for d seconds (at least 3) stays d - 1 s.
 #include <gtest/gtest.h>
 
-#include "game/player/cross_scene.h"
-#include "game/ui/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/menus/data_manager.h"
+#include "game/player/cross_scene.h"
+#include "game/ui/game_info_banner.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

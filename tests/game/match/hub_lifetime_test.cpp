@@ -3,9 +3,9 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "game/menus/data_manager.h"
 #include "game/player/cross_scene.h"
 #include "game/ui/cheers_manager.h"
-#include "game/menus/data_manager.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

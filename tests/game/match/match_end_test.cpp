@@ -5,13 +5,13 @@
 #include <map>
 
 #include "engine/core/runtime.h"
-#include "game/player/cross_scene.h"
 #include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
-#include "game/ui/toast_controller.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
+#include "game/ui/toast_controller.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_burst.h"
 #include "engine/ui/rect_transform.h"
-#include "game/player/cross_scene.h"
 #include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
-#include "game/ui/toast_controller.h"
 #include "game/menus/data_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/striker/striker_controller.h"
+#include "game/ui/toast_controller.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
 #include "game/board/coin_controller.h"
-#include "game/ui/game_info_banner.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/striker/striker_controller.h"
+#include "game/ui/game_info_banner.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "engine/render/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
-#include "game/player/cross_scene.h"
 #include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
@@ -102,7 +102,8 @@ class TurnSoakTest : public game_test::GameFixture, public ::testing::WithParamI
         r.stored = static_cast<bool>(ls.lastGameInfo);
         if (r.stored) r.info = *ls.lastGameInfo;
         r.winner = gm().winnerIndex();
-        r.tallies = {gm().state().tally[0].blacks, gm().state().tally[0].whites, gm().state().tally[1].blacks, gm().state().tally[1].whites};
+        r.tallies = {gm().state().tally[0].blacks, gm().state().tally[0].whites,
+                     gm().state().tally[1].blacks, gm().state().tally[1].whites};
         r.queens = {gm().state().hasQueen(1), gm().state().hasQueen(2)};
         return r;
     }

@@ -9,12 +9,12 @@
 
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
-#include "game/common/board_geometry.h"
-#include "game/player/cross_scene.h"
 #include "game/board/coin_controller.h"
+#include "game/common/board_geometry.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/menus/data_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
 
@@ -74,7 +74,8 @@ TEST_F(UndoTest, AfterAShotThePucksReturnAndItsShooterShootsAgain) {
     const auto after = positions();
     for (std::size_t i = 0; i < after.size(); ++i)
         EXPECT_NEAR(glm::distance(after[i], before[i]), 0.0f, 1e-3f) << coins()[i]->object().name();
-    EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1) << "the undone shot's shooter takes it again";
+    EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1)
+        << "the undone shot's shooter takes it again";
     EXPECT_TRUE(waitStrikerReady(1, 2.5f));
     EXPECT_TRUE(moved.isCoinActive);
     // Player 2's striker, which was waiting, takes no touches now.
@@ -370,7 +371,9 @@ TEST_F(UndoTest, AgainstTheComputerThePlayersShotGoesBackWithTheReply) {
     const auto after = positions();
     for (std::size_t i = 0; i < after.size(); ++i)
         EXPECT_NEAR(glm::distance(after[i], before[i]), 0.0f, 1e-3f) << coins()[i]->object().name();
-    EXPECT_EQ(gm().state().tally[0].blacks + gm().state().tally[0].whites + gm().state().tally[1].blacks + gm().state().tally[1].whites, 0);
+    EXPECT_EQ(gm().state().tally[0].blacks + gm().state().tally[0].whites +
+                  gm().state().tally[1].blacks + gm().state().tally[1].whites,
+              0);
     EXPECT_EQ(gm().currentPlayerTurn(), TURN::PLAYER_1);
     ASSERT_TRUE(waitStrikerReady(1, 3.0f)) << "the player's shot is theirs again";
     // The computer does not play its reply again while the player waits.
@@ -386,7 +389,8 @@ TEST_F(UndoTest, AgainstTheComputerAnExtraTurnGoesBackAlone) {
     ASSERT_TRUE(waitStrikerReady(1, 40.0f));
     ASSERT_GE(striker(2).shotsFired(), 1);
     const auto before = positions();
-    const int p1 = gm().state().tally[0].whites, p2 = gm().state().tally[1].blacks + gm().state().tally[1].whites;
+    const int p1 = gm().state().tally[0].whites,
+              p2 = gm().state().tally[1].blacks + gm().state().tally[1].whites;
     const int replies = striker(2).shotsFired();
     CoinController* left = nullptr;
     for (CoinController* c : coinsOfType(CoinController::COIN_WHITE))

@@ -16,10 +16,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
 #include "game/levels/level_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/player/cross_scene.h"
 #include "game/menus/full_view_animator.h"
+#include "game/player/cross_scene.h"
 #include "game/ui/popup_manager.h"
 #include "tests/game/menus/menus_test_support.h"
 

@@ -4,12 +4,12 @@
 
 #include "engine/render/input.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
-#include "game/levels/level_manager.h"
 #include "game/board/coin_controller.h"
+#include "game/levels/level_manager.h"
 #include "game/match/game_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/player/reward_ledger.h"
 #include "tests/game/menus/menus_test_support.h"
 

@@ -9,13 +9,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
-#include "game/player/cross_scene.h"
-#include "game/player/sound_gate.h"
 #include "game/menus/logo.h"
-#include "game/ui/popup_manager.h"
-#include "game/ui/settings_manager.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
+#include "game/player/sound_gate.h"
+#include "game/ui/popup_manager.h"
+#include "game/ui/settings_manager.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {

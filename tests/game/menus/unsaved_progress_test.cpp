@@ -6,9 +6,9 @@
 
 #include "engine/render/input.h"
 #include "engine/ui/text.h"
+#include "game/player/constants.h"
 #include "game/player/cross_scene.h"
 #include "game/ui/popup_manager.h"
-#include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/render/input.h"
 
 #include "engine/platform/platform.h"
-#include "game/ui/game_info_banner.h"
 #include "game/online/rooms.h"
+#include "game/ui/game_info_banner.h"
 #include "tests/game/online/online_test_support.h"
 
 namespace {
@@ -292,9 +292,11 @@ namespace {
 TEST_F(OnlineRooms, APaidMatchIsNeverTunedSaysItGoesOnAndAsksBeforeTheFeeIsLost) {
     launchRoom(2, 5000.0f);
     ASSERT_TRUE(waitMatch());
-    ASSERT_TRUE(stepUntil([&] { return !shown(online_test::kPanel) && gm().turnPhase() ==
-                                                                         quorvel::TurnPhase::Aiming; },
-                          10.0f));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            return !shown(online_test::kPanel) && gm().turnPhase() == quorvel::TurnPhase::Aiming;
+        },
+        10.0f));
     EXPECT_FALSE(shown("TuningButton")) << "no tuning with coins at stake";
     tapOn("PauseButton");
     stepSeconds(0.6f);

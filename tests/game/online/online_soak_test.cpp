@@ -8,8 +8,8 @@
 
 #include "engine/core/object.h"
 #include "game/common/board_geometry.h"
-#include "game/player/cross_scene.h"
 #include "game/online/rooms.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
 #include "tests/game/online/online_test_support.h"

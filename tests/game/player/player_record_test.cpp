@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/ui/image.h"
-#include "game/player/cross_scene.h"
 #include "game/menus/ui_manager.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "engine/platform/test_platform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/ui/game_info_banner.h"
 #include "game/player/constants.h"
 #include "game/rewards/claim_ticks.h"
 #include "game/rewards/timer_master_controller.h"
+#include "game/ui/game_info_banner.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {

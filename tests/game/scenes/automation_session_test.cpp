@@ -10,8 +10,8 @@
 #include "engine/app/automation_driver.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/pref_store.h"
-#include "game/player/cross_scene.h"
 #include "game/menus/data_manager.h"
+#include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 class AutomationSession : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scratch_ = std::make_unique<scratch::TempDir>("driver");
         dir_ = scratch_->path();
@@ -102,7 +102,8 @@ TEST_F(AutomationSession, BadCommandsAnswerWithAnErrorAndTheSessionGoesOn) {
     for (const Case& c : cases) {
         const json r = json::parse(driver_->handle(c.line));
         EXPECT_FALSE(r["ok"]) << c.line;
-        EXPECT_NE(r["error"].get<std::string>().find(c.errorHas), std::string::npos) << c.line << " → " << r;
+        EXPECT_NE(r["error"].get<std::string>().find(c.errorHas), std::string::npos)
+            << c.line << " → " << r;
     }
     EXPECT_TRUE(send({{"cmd", "step"}})["ok"]);
     EXPECT_FALSE(driver_->done());
@@ -177,8 +178,10 @@ TEST_F(AutomationSession, NumbersOutOfRangeAreRefusedAndChangeNothing) {
 
 TEST_F(AutomationSession, PreferencesRoundTripThroughTheStore) {
     EXPECT_TRUE(send({{"cmd", "prefs_get"}, {"key", "settings_music"}})["missing"]);
-    ASSERT_TRUE(send({{"cmd", "prefs_set"}, {"key", "settings_sfx"}, {"type", "string"}, {"value", "0"}})["ok"]);
-    ASSERT_TRUE(send({{"cmd", "prefs_set"}, {"key", "PlayerCoin"}, {"type", "float"}, {"value", 2150.5}})["ok"]);
+    ASSERT_TRUE(send(
+        {{"cmd", "prefs_set"}, {"key", "settings_sfx"}, {"type", "string"}, {"value", "0"}})["ok"]);
+    ASSERT_TRUE(send(
+        {{"cmd", "prefs_set"}, {"key", "PlayerCoin"}, {"type", "float"}, {"value", 2150.5}})["ok"]);
     json r = send({{"cmd", "prefs_get"}, {"key", "settings_sfx"}});
     EXPECT_EQ(r["type"], "string");
     EXPECT_EQ(r["value"], "0");

@@ -13,10 +13,10 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "game/common/board_geometry.h"
 #include "game/board/coin_controller.h"
-#include "game/ui/game_info_banner.h"
+#include "game/common/board_geometry.h"
 #include "game/match/game_manager.h"
+#include "game/ui/game_info_banner.h"
 #include "game/ui/toast_controller.h"
 #include "tests/support/game_fixture.h"
 

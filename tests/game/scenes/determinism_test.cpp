@@ -14,7 +14,7 @@
 namespace {
 
 class Determinism : public game_test::GameFixture {
-protected:
+  protected:
     // FNV-1a over the exact bits of every puck's position, sampled every 30 frames of a
     // computer-against-computer match.
     std::uint64_t playAndHash(std::uint64_t seed, bool blackWhite) {

@@ -7,8 +7,8 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/rigidbody.h"
-#include "game/common/board_geometry.h"
 #include "game/board/coin_controller.h"
+#include "game/common/board_geometry.h"
 #include "game/match/game_manager.h"
 #include "game/striker/computer_search.h"
 #include "game/striker/hard_search.h"

@@ -9,8 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/slider.h"
-#include "game/common/board_geometry.h"
 #include "game/board/coin_controller.h"
+#include "game/common/board_geometry.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager.h"
 #include "game/striker/striker_controller.h"
@@ -174,7 +174,8 @@ class FreeStyleSearchTest : public ComputerSearchTest {};
 // In free style the casts are spheres the size of the pieces, so a puck a little off the line
 // still runs into the pocket: from 0.25 the struck puck's path passes 0.18 from pocket 3's centre,
 // within a puck's radius of its mouth. From -0.15 it would pass as close, but the puck meets the
-// right rim first. The farther of the two, 0.05, is taken. Every puck is legal, whatever its colour.
+// right rim first. The farther of the two, 0.05, is taken. Every puck is legal, whatever its
+// colour.
 TEST_F(FreeStyleSearchTest, SphereCastsFindTheWiderPocketShotsForAnyColour) {
     for (int kind : {B, W}) {
         SCOPED_TRACE(kind);

@@ -7,9 +7,9 @@
 
 #include "engine/platform/platform.h"
 #include "engine/render/input.h"
-#include "game/player/cross_scene.h"
 #include "game/match/game_manager.h"
 #include "game/player/constants.h"
+#include "game/player/cross_scene.h"
 #include "game/striker/striker_tutorial.h"
 #include "tests/game/menus/menus_test_support.h"
 

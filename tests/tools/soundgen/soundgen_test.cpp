@@ -128,16 +128,38 @@ TEST_F(SoundgenTest, EveryShippedRecipeRendersAShortQuietCleanWav) {
 
 TEST_F(SoundgenTest, ShipsEverySoundTheGameLoads) {
     // The names the game loads as "Sounds/<name>"; the catalogue (names.txt) makes most of them.
-    std::vector<std::string> names = {
-        "sfx_foul",          "sfx2_queenpotted", "sfx2_queencovered", "sfx2_won",         "sfx2_levelfail",
-        "sfx2_levelstart",   "sfx2_gameover",    "cheer_foul",        "cheer_happyword",  "cheer_combo",
-        "sfx_TimeRunningOut", "sfx_TurnChange",  "sfx_WinMusic",      "sfx_loseRain",     "sfx_starEarned1",
-        "sfx_starEarned2",   "sfx_starEarned3",  "sfx2_buttonClick",  "sfx2_button2",     "sfx_cardplace",
-        "sfx_coinsCollected", "coin_sfx_1",      "chat_sound",        "sfx_chatOpen",     "MatchMakingStart",
-        "OpponentFinding",   "OpponentFound",    "mWin",              "sfx_puck_hits_edge_20"};
+    std::vector<std::string> names = {"sfx_foul",
+                                      "sfx2_queenpotted",
+                                      "sfx2_queencovered",
+                                      "sfx2_won",
+                                      "sfx2_levelfail",
+                                      "sfx2_levelstart",
+                                      "sfx2_gameover",
+                                      "cheer_foul",
+                                      "cheer_happyword",
+                                      "cheer_combo",
+                                      "sfx_TimeRunningOut",
+                                      "sfx_TurnChange",
+                                      "sfx_WinMusic",
+                                      "sfx_loseRain",
+                                      "sfx_starEarned1",
+                                      "sfx_starEarned2",
+                                      "sfx_starEarned3",
+                                      "sfx2_buttonClick",
+                                      "sfx2_button2",
+                                      "sfx_cardplace",
+                                      "sfx_coinsCollected",
+                                      "coin_sfx_1",
+                                      "chat_sound",
+                                      "sfx_chatOpen",
+                                      "MatchMakingStart",
+                                      "OpponentFinding",
+                                      "OpponentFound",
+                                      "mWin",
+                                      "sfx_puck_hits_edge_20"};
     for (int i = 1; i <= 19; ++i) {
-        for (const char* prefix : {"sfx_puck_hits_edge_", "sfx_puck_hits_puck_", "sfx_striker_hits_puck_",
-                                   "sfx_puck_pot_"})
+        for (const char* prefix : {"sfx_puck_hits_edge_", "sfx_puck_hits_puck_",
+                                   "sfx_striker_hits_puck_", "sfx_puck_pot_"})
             names.push_back(prefix + std::to_string(i));
     }
     for (int i = 1; i <= 4; ++i) names.push_back("sfx_striker_shoot_" + std::to_string(i));
@@ -151,7 +173,8 @@ TEST_F(SoundgenTest, ShipsEverySoundTheGameLoads) {
 }
 
 TEST_F(SoundgenTest, CatalogueLinesWithFaultsAreReportedAndTheRestWritten) {
-    writeRecipe("knock", R"({"seed": 1, "layers": [{"wave": "sine", "freq": 500, "duration": 0.05}]})");
+    writeRecipe("knock",
+                R"({"seed": 1, "layers": [{"wave": "sine", "freq": 500, "duration": 0.05}]})");
     {
         std::ofstream cat(dir_ / "in" / "names.txt");
         cat << "knock_{1..3} knock 0.9..1.1\n"
@@ -162,12 +185,14 @@ TEST_F(SoundgenTest, CatalogueLinesWithFaultsAreReportedAndTheRestWritten) {
     }
     const ToolRun run = runTool(dir_ / "in", dir_ / "out");
     EXPECT_EQ(run.status, 1);
-    for (const char* n : {"knock_1", "knock_2", "knock_3", "good"}) EXPECT_TRUE(fs::exists(dir_ / "out" / (std::string(n) + ".wav"))) << n;
+    for (const char* n : {"knock_1", "knock_2", "knock_3", "good"})
+        EXPECT_TRUE(fs::exists(dir_ / "out" / (std::string(n) + ".wav"))) << n;
     EXPECT_NE(run.err.find("line 3"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("line 4"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("line 5"), std::string::npos) << run.err;
     // A higher pitch plays faster: knock_3 is shorter than knock_1.
-    EXPECT_LT(parseWav(dir_ / "out" / "knock_3.wav").samples.size(), parseWav(dir_ / "out" / "knock_1.wav").samples.size());
+    EXPECT_LT(parseWav(dir_ / "out" / "knock_3.wav").samples.size(),
+              parseWav(dir_ / "out" / "knock_1.wav").samples.size());
 }
 
 TEST_F(SoundgenTest, SameRecipesGiveTheSameBytes) {

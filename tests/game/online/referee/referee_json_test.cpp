@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "game/board/coin_controller.h"
-#include "game/rules/match_rules.h"
 #include "game/online/referee/referee_service.h"
+#include "game/rules/match_rules.h"
 #include "tests/game/online/referee/referee_test_support.h"
 
 namespace {

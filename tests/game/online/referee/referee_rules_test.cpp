@@ -12,11 +12,11 @@
 #include <limits>
 #include <set>
 
+#include "game/board/coin_controller.h"
 #include "game/common/board_geometry.h"
 #include "game/common/board_layout.h"
-#include "game/board/coin_controller.h"
-#include "game/rules/match_rules.h"
 #include "game/online/referee/referee_board.h"
+#include "game/rules/match_rules.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "engine/core/transform.h"
 #include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
-#include "game/striker/shot_trial.h"
 #include "game/online/referee/referee_board.h"
+#include "game/striker/shot_trial.h"
 #include "game/striker/striker_controller.h"
 #include "tests/support/game_fixture.h"
 
