@@ -27,6 +27,7 @@ class PhysicsSystem;
 class Platform;
 class Renderer;
 class Runtime;
+class Scene;
 class TweenManager;
 
 struct AppConfig {
@@ -100,7 +101,8 @@ class App {
     std::unique_ptr<Platform> platform_;
     bool windowClosed_ = false;
     bool drawEveryFrame_ = true;
-    std::uint64_t shownSignature_ = 0;  // of the frame the window shows
+    std::uint64_t shownSignature_ = 0;   // of the frame the window shows
+    const Scene* drawnScene_ = nullptr;  // the scene the last render stage saw
     int fixedFramesOwed_ = 0;
 #ifdef __EMSCRIPTEN__
     double lastBrowserFrame_ = 0.0;  // ms on the page's clock
