@@ -14,7 +14,7 @@ import { gzipSync } from 'node:zlib';
 import pngjs from 'pngjs';
 import { launchChromium, Page } from './cdp.mjs';
 import { serve } from '../serve.mjs';
-import { playOnlineMatch, secureSeat, toHome } from './online_match.mjs';
+import { eachLine, playOnlineMatch, secureSeat, toHome } from './online_match.mjs';
 import { checkInstallAndOffline } from './app_install.mjs';
 
 const argv = process.argv.slice(2);
@@ -510,16 +510,9 @@ async function nativeBreak() {
   const spawned = process.hrtime.bigint();
   const child = spawn(exe, ['--headless', '--mode', 'practice', '--seed', '7', '--size', '390x844',
     '--data-dir', join(folder, 'native-measure-data'), '--script', '-'], { stdio: ['pipe', 'pipe', 'ignore'] });
-  let buffer = '';
   const waiting = [];
-  child.stdout.on('data', (d) => {
-    buffer += d;
-    let n;
-    while ((n = buffer.indexOf('\n')) >= 0) {
-      const line = buffer.slice(0, n);
-      buffer = buffer.slice(n + 1);
-      if (line.startsWith('{')) waiting.shift()(JSON.parse(line));
-    }
+  eachLine(child.stdout, (line) => {
+    if (line.startsWith('{')) waiting.shift()(JSON.parse(line));
   });
   const ask = (c) => new Promise((ok) => { waiting.push(ok); child.stdin.write(JSON.stringify(c) + '\n'); });
   // The first frame drawn, from the program's start.

@@ -32,15 +32,8 @@ export async function startGameServer(root, quorvel, env = {}) {
            QUORVEL_BIN: quorvel, ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
-  let buffer = '';
-  child.stdout.on('data', (d) => {
-    buffer += d;
-    let n;
-    while ((n = buffer.indexOf('\n')) >= 0) {
-      const line = buffer.slice(0, n);
-      buffer = buffer.slice(n + 1);
-      try { log.push(JSON.parse(line)); } catch { log.push({ text: line }); }
-    }
+  eachLine(child.stdout, (line) => {
+    try { log.push(JSON.parse(line)); } catch { log.push({ text: line }); }
   });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
@@ -77,6 +70,20 @@ function headlessClient(quorvel, url, seed, dataDir) {
     ok({ code, result: parsed, err });
   }));
   return { result, waiting: () => /waiting/.test(err), kill: () => child.kill('SIGKILL'), child };
+}
+
+// Calls `take` with each whole line a stream gives, without its newline.
+export function eachLine(stream, take) {
+  let buffer = '';
+  stream.on('data', (d) => {
+    buffer += d;
+    let n;
+    while ((n = buffer.indexOf('\n')) >= 0) {
+      const line = buffer.slice(0, n);
+      buffer = buffer.slice(n + 1);
+      take(line);
+    }
+  });
 }
 
 // Through the splash to the home screen as a player goes: "Play as guest" on the login view a

@@ -196,6 +196,32 @@ TEST_F(StaticLayer, TheIdleHomeScreenRedrawsOnlyThePulsingButton) {
     }
 }
 
+// A few rectangles drawn as items over a backdrop, the third through a clip of its own (the next
+// item must not inherit it); `drawnBefore` draws something outside the items first.
+struct RectItems {
+    struct Item {
+        engine::PixelRect rect;
+        engine::Color color;
+        bool clipped = false;
+    };
+    std::vector<Item> items = {{{4, 4, 60, 40}, engine::Color::rgb(0x884422)},
+                               {{10, 8, 20, 20}, engine::Color::rgb(0x2255AA).withAlpha(0.6f)},
+                               {{0, 0, 96, 64}, engine::Color::rgb(0xFFFFFF).withAlpha(0.3f), true},
+                               {{30, 30, 50, 30}, engine::Color::rgb(0x22AA55).withAlpha(0.8f)},
+                               {{70, 2, 20, 20}, engine::Color::rgb(0xAA2222)}};
+    engine::Color backdrop = engine::Color::rgb(0x0F3B3A);
+
+    void frame(engine::Renderer& r, bool drawnBefore) {
+        r.beginFrame(backdrop);
+        if (drawnBefore) r.fillRect({0, 50, 96, 14}, engine::Color::white());
+        r.drawItems(items.size(), [&](std::size_t i) {
+            if (items[i].clipped) r.setClip(engine::PixelRect{20, 10, 30, 30});
+            r.fillRect(items[i].rect, items[i].color);
+        });
+        r.present();
+    }
+};
+
 // A bare renderer drawing a few rectangles as items, frame after frame, against a second one that
 // draws every item anew: every pixel equal through the changes that shorten, end or regrow the
 // kept run.
@@ -207,26 +233,10 @@ TEST(DrawItems, KeptRunFollowsEveryChangeAndLooksLikeDrawingEveryItem) {
     ASSERT_TRUE(every.openHeadless(96, 64));
     kept.setPartialFrames(false);
     every.setStaticLayers(false);
-    struct Item {
-        PixelRect rect;
-        Color color;
-        bool clipped = false;  // draws through a clip of its own; the next item must not inherit it
-    };
-    std::vector<Item> items = {{{4, 4, 60, 40}, Color::rgb(0x884422)},
-                               {{10, 8, 20, 20}, Color::rgb(0x2255AA).withAlpha(0.6f)},
-                               {{0, 0, 96, 64}, Color::rgb(0xFFFFFF).withAlpha(0.3f), true},
-                               {{30, 30, 50, 30}, Color::rgb(0x22AA55).withAlpha(0.8f)},
-                               {{70, 2, 20, 20}, Color::rgb(0xAA2222)}};
-    Color backdrop = Color::rgb(0x0F3B3A);
-    auto frame = [&](engine::Renderer& r, bool drawnBefore) {
-        r.beginFrame(backdrop);
-        if (drawnBefore) r.fillRect({0, 50, 96, 14}, Color::white());
-        r.drawItems(items.size(), [&](std::size_t i) {
-            if (items[i].clipped) r.setClip(PixelRect{20, 10, 30, 30});
-            r.fillRect(items[i].rect, items[i].color);
-        });
-        r.present();
-    };
+    RectItems scene;
+    auto& items = scene.items;
+    Color& backdrop = scene.backdrop;
+    auto frame = [&](engine::Renderer& r, bool drawnBefore) { scene.frame(r, drawnBefore); };
     struct Step {
         const char* what;
         std::function<void()> change;
@@ -282,26 +292,10 @@ TEST(DrawItems, OnlyTheChangedRectangleIsDrawnAgainAndLooksLikeDrawingEveryItem)
     ASSERT_TRUE(partial.openHeadless(96, 64));
     ASSERT_TRUE(every.openHeadless(96, 64));
     every.setStaticLayers(false);
-    struct Item {
-        PixelRect rect;
-        Color color;
-        bool clipped = false;
-    };
-    std::vector<Item> items = {{{4, 4, 60, 40}, Color::rgb(0x884422)},
-                               {{10, 8, 20, 20}, Color::rgb(0x2255AA).withAlpha(0.6f)},
-                               {{0, 0, 96, 64}, Color::rgb(0xFFFFFF).withAlpha(0.3f), true},
-                               {{30, 30, 50, 30}, Color::rgb(0x22AA55).withAlpha(0.8f)},
-                               {{70, 2, 20, 20}, Color::rgb(0xAA2222)}};
-    Color backdrop = Color::rgb(0x0F3B3A);
-    auto frame = [&](engine::Renderer& r, bool drawnBefore) {
-        r.beginFrame(backdrop);
-        if (drawnBefore) r.fillRect({0, 50, 96, 14}, Color::white());
-        r.drawItems(items.size(), [&](std::size_t i) {
-            if (items[i].clipped) r.setClip(PixelRect{20, 10, 30, 30});
-            r.fillRect(items[i].rect, items[i].color);
-        });
-        r.present();
-    };
+    RectItems scene;
+    auto& items = scene.items;
+    Color& backdrop = scene.backdrop;
+    auto frame = [&](engine::Renderer& r, bool drawnBefore) { scene.frame(r, drawnBefore); };
     const std::uint64_t all = 96 * 64;
     struct Step {
         const char* what;

@@ -329,6 +329,35 @@ TEST_F(RealOnline, AMatchWithNoResultOrMovedToAnotherDeviceSaysSoOnTheResultScre
     }
 }
 
+// The server's end of a match played out waits for its last shot to be shown here; a board that
+// never shows it (here: the shot's own message never came) still reaches the result, on the
+// server's word and its board.
+TEST_F(RealOnline, AMatchTheServerEndedReachesTheResultWhenItsLastShotIsNeverShown) {
+    openWithServer();
+    openRooms();
+    pickRoom(1);
+    server().seat("tok");
+    server().send("start", startFor(1, "Boris", false));
+    server().send("turn", {{"seat", 1}, {"shotNo", 0}, {"secondsLeft", 30}});
+    ASSERT_TRUE(stepUntil([&] { return onBoard(); }, 6.0f));
+    stepSeconds(1.0f);
+    auto board = quorvel::referee::openingBoard(7, 1, true);
+    board.over = quorvel::MatchEnd{2, quorvel::EndReason::Score};
+    const json outcome = {{"potted", json::array()}, {"foul", "none"}, {"frames", 60}};
+    server().send("outcome", {{"seat", 2},
+                              {"shotNo", 0},
+                              {"outcome", outcome},
+                              {"board", quorvel::referee::boardJson(board)}});
+    server().send("end", {{"winner", 2},
+                          {"reason", "score"},
+                          {"tallies", {0, 0}},
+                          {"board", quorvel::referee::boardJson(board)}});
+    stepSeconds(3.0f);
+    EXPECT_FALSE(textVisible("YOU LOST..")) << "the last shot has its time to be shown first";
+    ASSERT_TRUE(stepUntil([&] { return textVisible("YOU LOST.."); }, 16.0f))
+        << "the result never came: " << title() << " / " << status();
+}
+
 // A real match over, the next match the player starts is their own: a computer match has no
 // remote side, whatever the last real match left behind.
 TEST_F(RealOnline, AfterARealMatchAComputerMatchIsAPlainOne) {
