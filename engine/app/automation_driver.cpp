@@ -395,7 +395,8 @@ json AutomationDriver::networkCommand(const json& c) {
 
 json AutomationDriver::screenshotCommand(const json& c) {
     const std::string path = need(c, "path").get<std::string>();
-    if (!app_.screenshot(path)) throw CommandError("could not write " + path);
+    std::string why;
+    if (!app_.screenshot(path, &why)) throw CommandError("could not write " + path + ": " + why);
     return {{"path", path}};
 }
 
