@@ -346,8 +346,14 @@ json AutomationDriver::prefsSetCommand(const json& c) {
 }
 
 json AutomationDriver::clockAdvanceCommand(const json& c) {
-    app_.runtime().clock().advance(
-        numberIn(need(c, "seconds"), "\"seconds\"", -kClockLimit, kClockLimit));
+    const double seconds =
+        numberIn(need(c, "seconds"), "\"seconds\"", -kClockLimit, kClockLimit);
+    // Refused rather than cut short: a script that asked for a move the clock cannot make learns
+    // so, and the clock reads what it read before.
+    if (!app_.runtime().clock().advance(seconds))
+        throw CommandError(std::string("\"seconds\" would move the wall clock ") +
+                           (seconds > 0 ? "past 2200-01-01" : "before 1970-01-01") +
+                           "; it reads from 1970-01-01 to 2200-01-01 UTC");
     return json::object();
 }
 
