@@ -346,8 +346,7 @@ json AutomationDriver::prefsSetCommand(const json& c) {
 }
 
 json AutomationDriver::clockAdvanceCommand(const json& c) {
-    const double seconds =
-        numberIn(need(c, "seconds"), "\"seconds\"", -kClockLimit, kClockLimit);
+    const double seconds = numberIn(need(c, "seconds"), "\"seconds\"", -kClockLimit, kClockLimit);
     // Refused rather than cut short: a script that asked for a move the clock cannot make learns
     // so, and the clock reads what it read before.
     if (!app_.runtime().clock().advance(seconds))

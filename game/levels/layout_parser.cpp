@@ -176,8 +176,8 @@ LayoutTables LayoutParser::parse(std::string_view text, std::string_view source,
         if (!parsed.problems.empty()) {
             const LayoutProblem& p = parsed.problems.front();
             const std::size_t more = parsed.problems.size() - 1;
-            refused = engine::str("entry ", p.entry, " '", p.text, "' is malformed (", p.reason,
-                                  ")");
+            refused =
+                engine::str("entry ", p.entry, " '", p.text, "' is malformed (", p.reason, ")");
             if (more > 0)
                 refused += engine::str(", and ", more, " more malformed ",
                                        more == 1 ? "entry" : "entries");

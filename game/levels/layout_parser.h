@@ -42,8 +42,8 @@ struct LayoutEntry {
     int type = 0;
 };
 
-// An entry that was skipped: its position among the comma-separated pieces of the line
-// (counting from 1, empty pieces included), a short copy of its text and why.
+// A malformed entry (its line is refused): its position among the comma-separated pieces of the
+// line (counting from 1, empty pieces included), a short copy of its text and why.
 struct LayoutProblem {
     int entry = 0;
     std::string text;

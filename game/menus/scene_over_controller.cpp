@@ -124,13 +124,12 @@ void SceneOverController::showLevel() {
         const int first = info.levelPlayed + 1;
         const bool passedOver = next > first && LevelManager::hasLayoutForLevel(next);
         if (passedOverText) {
-            const std::string skipped =
-                next - 1 == first
-                    ? "Level " + std::to_string(first)
-                    : "Levels " + std::to_string(first) + " to " + std::to_string(next - 1);
-            passedOverText->text = passedOver ? skipped + " could not be loaded: next is level " +
-                                                    std::to_string(next)
-                                              : std::string();
+            const std::string skipped = next - 1 == first ? "Level " + std::to_string(first)
+                                                          : "Levels " + std::to_string(first) +
+                                                                " to " + std::to_string(next - 1);
+            passedOverText->text =
+                passedOver ? skipped + " could not be loaded: next is level " + std::to_string(next)
+                           : std::string();
             passedOverText->object().setActive(passedOver);
         }
         cancelInvoke(&SceneOverController::animateLevelWon);

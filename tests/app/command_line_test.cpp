@@ -79,8 +79,8 @@ Limited runWithFileLimit(const std::string& args, const fs::path& dataDir, rlim_
                          const std::string& input = "") {
     const fs::path in = dataDir.parent_path() / "limited.in";
     scratch::writeFile(in, input);
-    const std::string cmd = std::string("exec '") + QUORVEL_BINARY +
-                            "' --headless --data-dir '" + dataDir.string() + "' " + args;
+    const std::string cmd = std::string("exec '") + QUORVEL_BINARY + "' --headless --data-dir '" +
+                            dataDir.string() + "' " + args;
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
     const pid_t pid = ::fork();
@@ -313,7 +313,11 @@ TEST_F(CommandLine, AScreenshotThatCannotBeWrittenFailsTheRun) {
     ::chmod(readOnly.c_str(), 0555);
     // A plain file where the picture's folder should be.
     scratch::writeFile(dir_.path() / "shot.png", "x");
-    std::vector<std::string> paths = {"/dev/full", (dir_.path() / "shot.png/inside.png").string()};
+    // A link to the full device: the picture goes where the link points, which takes no file.
+    const fs::path link = dir_.path() / "linked.png";
+    fs::create_symlink("/dev/full", link);
+    std::vector<std::string> paths = {"/dev/full", (dir_.path() / "shot.png/inside.png").string(),
+                                      link.string()};
     // Root writes into a read-only folder all the same.
     if (::geteuid() != 0) paths.push_back((readOnly / "x.png").string());
     for (const std::string& path : paths) {
@@ -323,6 +327,8 @@ TEST_F(CommandLine, AScreenshotThatCannotBeWrittenFailsTheRun) {
         EXPECT_EQ(r.exit, 1);
         EXPECT_EQ(r.errors, "quorvel: could not write " + path + "\n");
     }
+    EXPECT_TRUE(fs::is_character_file("/dev/full")) << "the device is never replaced by a file";
+    EXPECT_TRUE(fs::is_symlink(link)) << "nor the link";
     ::chmod(readOnly.c_str(), 0755);
     const Outcome ok =
         runQuorvel("--frames 2 --screenshot '" + (dir_.path() / "ok.png").string() + "'",
@@ -347,7 +353,8 @@ TEST_F(CommandLine, AScreenshotOnAFullDiskFailsAndLeavesNoPartOfAPicture) {
     const fs::path old = shots / "old.png";
     for (const rlim_t limit : {rlim_t{0}, rlim_t{4096}, size - 1}) {
         for (const bool hadOne : {false, true}) {
-            SCOPED_TRACE("file limit " + std::to_string(limit) + (hadOne ? ", an old picture" : ""));
+            SCOPED_TRACE("file limit " + std::to_string(limit) +
+                         (hadOne ? ", an old picture" : ""));
             const fs::path target = hadOne ? old : shots / "new.png";
             if (hadOne) scratch::writeFile(old, "the picture of an earlier run");
             const Limited r =
@@ -374,11 +381,12 @@ TEST_F(CommandLine, TheDriversScreenshotOnAFullDiskAnswersAnError) {
     const fs::path data = dir_.path() / "data";
     ASSERT_EQ(runQuorvel("--frames 0", data).exit, 0);
     const fs::path target = shots / "board.png";
-    const std::string script = "{\"cmd\": \"step\", \"frames\": 60}\n"
-                               "{\"cmd\": \"screenshot\", \"path\": \"" +
-                               target.string() +
-                               "\"}\n"
-                               "{\"cmd\": \"step\", \"frames\": 1}\n";
+    const std::string script =
+        "{\"cmd\": \"step\", \"frames\": 60}\n"
+        "{\"cmd\": \"screenshot\", \"path\": \"" +
+        target.string() +
+        "\"}\n"
+        "{\"cmd\": \"step\", \"frames\": 1}\n";
     for (const rlim_t limit : {rlim_t{0}, rlim_t{4096}}) {
         SCOPED_TRACE("file limit " + std::to_string(limit));
         const Limited r = runWithFileLimit("--script -", data, limit, script);

@@ -7,11 +7,11 @@
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
 #include "game/board/coin_controller.h"
+#include "game/levels/level_manager.h"
 #include "game/match/game_manager.h"
+#include "game/player/constants.h"
 #include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
-#include "game/levels/level_manager.h"
-#include "game/player/constants.h"
 #include "support/scratch.h"
 #include "tests/game/menus/menus_test_support.h"
 

@@ -147,10 +147,7 @@ TEST_F(LayoutParserTest, ALineWithAMalformedEntryIsRefusedWholeWithOneWarning) {
         {"1:3.6:0:", {{}}, {{}}, {"(type is not a whole number)"}},
         {"1:3.6:0:99999999999", {{}}, {{}}, {"(type is not a whole number)"}},
         // Beyond the range of a float.
-        {"1:3.6:1" + std::string(40, '0') + ":0",
-         {{}},
-         {{}},
-         {"(z is not a decimal number)"}},
+        {"1:3.6:1" + std::string(40, '0') + ":0", {{}}, {{}}, {"(z is not a decimal number)"}},
         // The lines around a refused one keep their layouts and their numbers.
         {"1:3.6:2:1\n\n0:3.6:0:0,bad\n4:3.6:4:1",
          {{{1, 2}}, {}, {{4, 4}}},

@@ -121,7 +121,8 @@ TEST_F(LayoutResourceTest, LayoutsWithBadPlacesAreSkippedNamingTheirLine) {
         {"only garbage", "garbage,more garbage",
          "entry 1 'garbage' is malformed (1 field, not 4), and 1 more malformed entry"},
         // Not a one-puck level made of what was left of a damaged line.
-        {"a good puck beside garbage", "0:3.6:0:1,garbage,1:3.6:0", "entry 2 'garbage' is malformed"},
+        {"a good puck beside garbage", "0:3.6:0:1,garbage,1:3.6:0",
+         "entry 2 'garbage' is malformed"},
         {"a queen alone", "0:3.6:0:2", "no black or white puck"},
     };
     for (const Case& c : cases) {
@@ -140,8 +141,8 @@ TEST_F(LayoutResourceTest, LayoutsWithBadPlacesAreSkippedNamingTheirLine) {
         EXPECT_TRUE(LevelManager::hasLayoutForLevel(3));
         EXPECT_EQ(LevelManager::whiteCoins()[3].size(), 1u);
         const std::string log = engine::log::recent();
-        EXPECT_EQ(levels_test::countOf(log, "line 4 (layout 2) refused, its level cannot be played: "),
-                  1)
+        EXPECT_EQ(
+            levels_test::countOf(log, "line 4 (layout 2) refused, its level cannot be played: "), 1)
             << log;
         EXPECT_EQ(levels_test::countOf(log, c.reason), 1) << log;
     }

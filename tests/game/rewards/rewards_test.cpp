@@ -342,8 +342,8 @@ TEST_F(Rewards, ClockMovesPastItsYearsAreRefusedAndAClaimAfterThemStoresTheClock
     openHomeFrozen();
     engine::AutomationDriver driver(app());
     auto advance = [&](double seconds) {
-        return nlohmann::json::parse(driver.handle(
-            nlohmann::json{{"cmd", "clock_advance"}, {"seconds", seconds}}.dump()));
+        return nlohmann::json::parse(
+            driver.handle(nlohmann::json{{"cmd", "clock_advance"}, {"seconds", seconds}}.dump()));
     };
     auto& clock = app().runtime().clock();
     const auto start = clock.now();
