@@ -245,9 +245,9 @@ void App::run(const std::function<bool()>& stop) {
 }
 #endif
 
-bool App::screenshot(const std::filesystem::path& png) {
+bool App::screenshot(const std::filesystem::path& png, std::string* why) {
     if (!drawEveryFrame_) drawNow();
-    return renderer_->screenshot(png);
+    return renderer_->screenshot(png, why);
 }
 
 }  // namespace engine

@@ -82,7 +82,9 @@ class App {
 #endif
     // Drawing every frame can be switched off for fast headless runs (screenshots still draw).
     void setDrawEveryFrame(bool on);
-    bool screenshot(const std::filesystem::path& png);
+    // False, with the reason in *why, when the picture could not be written whole (no file is
+    // then left under the name).
+    bool screenshot(const std::filesystem::path& png, std::string* why = nullptr);
     bool quitRequested() const;
 
   private:

@@ -5,10 +5,19 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/text_cache.h"
@@ -56,6 +65,114 @@ std::string cpuRasterizer(SDL_Renderer* renderer) {
         if (text.find(cpu) != std::string::npos) return text;
     return {};
 #endif
+}
+
+// An SDL stream that writes into `bytes` (growing it; seeks stay within what is there).
+struct MemoryStream {
+    std::vector<unsigned char>* bytes;
+    std::size_t at = 0;
+};
+
+MemoryStream& streamOf(SDL_RWops* c) {
+    return *static_cast<MemoryStream*>(c->hidden.unknown.data1);
+}
+
+SDL_RWops* memoryWriter(std::vector<unsigned char>& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = new MemoryStream{&bytes};
+    rw->size = [](SDL_RWops* c) -> Sint64 {
+        return static_cast<Sint64>(streamOf(c).bytes->size());
+    };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+        MemoryStream& m = streamOf(c);
+        const auto size = static_cast<Sint64>(m.bytes->size());
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? static_cast<Sint64>(m.at)
+                                                    : size;
+        const Sint64 to = base + offset;
+        if (to < 0 || to > size) return SDL_SetError("seek out of range");
+        m.at = static_cast<std::size_t>(to);
+        return to;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t num) -> size_t {
+        MemoryStream& m = streamOf(c);
+        if (size == 0 || num > SIZE_MAX / size) return 0;
+        const std::size_t n = size * num;
+        const auto* from = static_cast<const unsigned char*>(p);
+        try {
+            if (m.at + n > m.bytes->size()) m.bytes->resize(m.at + n);
+        } catch (const std::bad_alloc&) {
+            SDL_OutOfMemory();
+            return 0;
+        }
+        std::copy(from, from + n, m.bytes->begin() + static_cast<std::ptrdiff_t>(m.at));
+        m.at += n;
+        return num;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        delete &streamOf(c);
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+
+std::string errnoText(int err) {
+    return std::strerror(err);
+}
+
+// Writes `bytes` as the whole file `target` or not at all: into a temporary file beside it, every
+// write, the flush to the device and the close checked, then renamed over the target. On any
+// failure the temporary is removed and an old file under the name stays as it was. A full disk
+// so never leaves an empty or cut-off picture under the name a script will open.
+bool writeWhole(const std::filesystem::path& target, const std::vector<unsigned char>& bytes,
+                std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    // Through a link to where it points, so the rename replaces the picture, not the link.
+    fs::path path = fs::weakly_canonical(target, ec);
+    if (ec) path = target;
+    const fs::file_status st = fs::status(path, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        // A device or a folder: a temporary renamed over it would replace it.
+        why = "it is not a regular file";
+        return false;
+    }
+    std::string tmp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        why = "cannot create a file beside it: " + errnoText(errno);
+        return false;
+    }
+    auto fail = [&](const std::string& what, int err) {
+        ::unlink(tmp.c_str());
+        why = what + ": " + errnoText(err);
+        return false;
+    };
+    ::fchmod(fd, 0644);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return fail("writing failed", err);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail("flushing to the device failed", err);
+    }
+    if (::close(fd) != 0) return fail("closing failed", errno);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("renaming into place failed", errno);
+    return true;
 }
 
 }  // namespace
@@ -340,28 +457,36 @@ void Renderer::present() {
     invalidated_ = false;
 }
 
-bool Renderer::screenshot(const std::filesystem::path& path) {
-    if (!renderer_) return false;
+bool Renderer::screenshot(const std::filesystem::path& path, std::string* why) {
+    std::string reason;
+    const bool ok = writeScreenshot(path, reason);
+    if (!ok) log::error("render: cannot write ", path.string(), ": ", reason);
+    if (why) *why = reason;
+    return ok;
+}
+
+bool Renderer::writeScreenshot(const std::filesystem::path& path, std::string& why) {
+    if (!renderer_) {
+        why = "no frame has been drawn";
+        return false;
+    }
     resolveClear();
     SDL_RenderFlush(renderer_);
     SDL_Surface* frame = headless_ ? surface_ : readFrame(renderer_, size_.x, size_.y);
     if (!frame) {
-        log::error("render: cannot read the frame: ", SDL_GetError());
+        why = std::string("cannot read the frame: ") + SDL_GetError();
         return false;
     }
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    // The file is closed here, not inside the encoder, so an error that only shows when the
-    // buffered bytes reach the device (a full disk) fails the screenshot too.
-    bool ok = false;
-    if (SDL_RWops* out = SDL_RWFromFile(path.string().c_str(), "wb")) {
-        const bool encoded = IMG_SavePNG_RW(frame, out, 0) == 0;
-        const bool closed = SDL_RWclose(out) == 0;
-        ok = encoded && closed;
+    // The picture is made in memory first: only a whole picture is written to the file.
+    std::vector<unsigned char> png;
+    bool encoded = false;
+    if (SDL_RWops* out = memoryWriter(png)) {
+        encoded = IMG_SavePNG_RW(frame, out, 0) == 0;
+        SDL_RWclose(out);
     }
-    if (!ok) log::error("render: cannot write ", path.string(), ": ", IMG_GetError());
+    if (!encoded) why = std::string("cannot encode the picture: ") + IMG_GetError();
     if (frame != surface_) SDL_FreeSurface(frame);
-    return ok;
+    return encoded && writeWhole(path, png, why);
 }
 
 Color Renderer::readPixel(int x, int y) {

@@ -61,8 +61,10 @@ class Renderer {
 
     void beginFrame(Color clear);
     void present();
-    // The last presented frame (or the frame being drawn, before the first present) as PNG.
-    bool screenshot(const std::filesystem::path& path);
+    // The last presented frame (or the frame being drawn, before the first present) as PNG,
+    // written whole or not at all (see writeWhole in the source). False, with the reason in
+    // *why and an error line in the log, when the picture is not in the file.
+    bool screenshot(const std::filesystem::path& path, std::string* why = nullptr);
     // A dry run of a frame: between beginProbe and endProbe the primitives draw nothing and only
     // fold what they would draw (positions, colours, pictures, clips) into a signature. Two
     // frames with the same signature look the same, so the window can keep the last one.
@@ -138,6 +140,7 @@ class Renderer {
     SDL_Renderer* native() const { return renderer_; }
 
   private:
+    bool writeScreenshot(const std::filesystem::path& path, std::string& why);
     void close();
     bool makeTarget();
     // The frame's pending clear, done now (before the first thing drawn on it).

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/net/scripted_net.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/share_service.h"
@@ -42,7 +43,8 @@ class RealOnline : public online_test::OnlineFixture {
         online_test::OnlineFixture::TearDown();
     }
     // The home screen with a server named, its network and share played by the test.
-    void openWithServer(const std::string& name = "Mirabel") {
+    void openWithServer(const std::string& name = "Mirabel",
+                        const std::function<void()>& beforeLaunch = {}) {
         quorvel::netLink::configure(*quorvel::net::parseEndpoint(kUrl), kUrl);
         openHome({}, [&] {
             onNetwork();
@@ -53,6 +55,7 @@ class RealOnline : public online_test::OnlineFixture {
             share_ = share.get();
             app().platform().setShare(std::move(share));
             prefs().setString(quorvel::Constants::KEY_PLAYER_NAME, name);
+            if (beforeLaunch) beforeLaunch();
         });
         server_ = std::make_unique<ScriptedServer>(*net_, [this] { stepFrames(1); });
     }
@@ -356,6 +359,36 @@ TEST_F(RealOnline, AMatchTheServerEndedReachesTheResultWhenItsLastShotIsNeverSho
     EXPECT_FALSE(textVisible("YOU LOST..")) << "the last shot has its time to be shown first";
     ASSERT_TRUE(stepUntil([&] { return textVisible("YOU LOST.."); }, 16.0f))
         << "the result never came: " << title() << " / " << status();
+}
+
+// A stored seat that is no seat (the store damaged, or written by hand) is named in the log as a
+// warning, without its text, and forgotten as the home screen opens; no seat is asked for, and
+// the rooms still find a match.
+TEST_F(RealOnline, AGarbageStoredSeatIsLoggedAndForgottenAtTheHomeScreen) {
+    const std::string damaged[] = {
+        "not json at all {",
+        "",
+        "[1,2,3]",
+        R"({"server":5,"token":7,"seat":"two"})",
+        std::string(R"({"server":")") + kUrl + R"(","token":"no-colon-here","seat":1})",
+    };
+    for (const std::string& seat : damaged) {
+        SCOPED_TRACE(seat);
+        engine::log::clearRecent();
+        openWithServer("Mirabel", [&] { prefs().setString(quorvel::net::kSeatKey, seat); });
+        stepSeconds(0.5f);
+        const std::string log = engine::log::recent();
+        EXPECT_NE(log.find("[warning] online: the stored seat is damaged"), std::string::npos)
+            << log;
+        if (!seat.empty()) {
+            EXPECT_EQ(log.find(seat), std::string::npos) << "its text is not logged";
+        }
+        EXPECT_FALSE(prefs().hasKey(quorvel::net::kSeatKey));
+        EXPECT_EQ(server().requests(), 0u) << "no seat was asked for";
+        EXPECT_TRUE(shown("HomePanel"));
+        quorvel::netLink::forgetServer();
+        endRun();
+    }
 }
 
 // A real match over, the next match the player starts is their own: a computer match has no
