@@ -74,10 +74,11 @@ web:
 	JOBS=$(call jobs,1000) bash scripts/web/build.sh build-web
 
 serve-web: web
-	node web/serve.mjs build-web $(WEB_PORT)
+	node web/serve.mjs build-web/site $(WEB_PORT)
 
-# The real build in headless Chromium, driven by touch events through the DevTools protocol.
-test-web: web
+# The real build in headless Chromium, driven by touch events through the DevTools protocol; its
+# online match runs on the game server (its referee is build/quorvel) against the desktop build.
+test-web: web build server-deps
 	bash scripts/web/test.sh build-web
 
 # The game server of real online matches (server/, Node 20 and Colyseus). Its packages come from

@@ -1,8 +1,9 @@
 // libFuzzer target of the challenge layout loader: any bytes must parse without a crash, with
-// both tables of the same length, one entry per layout line, finite places only, and every
-// black/white entry of a line in its table. The same input also runs the editorial filter, and
-// its leading bytes as a float go through the generator's number writing and back, and the game's
-// checked loading keeps only layouts the filter passes.
+// both tables of the same length, one entry per layout line, finite places only, every
+// black/white entry of a well-formed line in its table and nothing of a line with a malformed
+// entry. The same input also runs the editorial filter, and its leading bytes as a float go
+// through the generator's number writing and back, and the game's checked loading keeps only
+// layouts the filter passes.
 //   scripts/fuzz.sh builds and runs it (seeds: level_loader_fuzz.seeds.sh).
 #include <cmath>
 #include <cstdint>
@@ -68,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 black += e.type == LayoutType::BLACK;
                 white += e.type == LayoutType::WHITE;
             }
+            // A line with a malformed entry is refused whole.
+            if (!parsed.problems.empty()) black = white = 0;
             if (black != t.black[k].size() || white != t.white[k].size())
                 fail("an entry got lost or invented");
             const LayoutVerdict v = LayoutFilter::check(parsed.entries);

@@ -12,3 +12,5 @@ while IFS= read -r line; do
 done <"$shipped"
 head -n 5 "$shipped" | sed 's/$/\r/' >"$seeds/crlf"
 printf '0:3.6:0:1\n\n1.5:3.6:-2:0,,0:3.6:0:2,\n' >"$seeds/mixed"
+# A good entry beside malformed ones: the line is refused whole.
+printf '0:3.6:0:1,x:3.6:0:1,1:3.6\n1:3.6:1:0\n' >"$seeds/malformed"

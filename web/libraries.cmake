@@ -16,6 +16,9 @@ add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/web/compat.
 set(QUORVEL_WEB_WARNINGS -Wno-dollar-in-identifier-extension -Wno-gnu-zero-variadic-macro-arguments
     -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
+# QUORVEL_WEB_OPT: the game's own code for size (-Os) or speed (-O2/-O3).
+set(QUORVEL_WEB_OPT "-O2" CACHE STRING "Optimisation of the game's code in the web build")
+add_compile_options(${QUORVEL_WEB_OPT})
 
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 set_target_properties(PkgConfig::SDL2 PROPERTIES

@@ -18,7 +18,25 @@ Module['arguments'] = (function () {
     var v = query.get(name);
     if (v !== null && /^[a-z0-9]{1,16}$/.test(v)) args.push(options[name], v);
   });
+  // ?server=ws://host:port is --server: the Online screen plays real matches there. Only an
+  // address goes through (the game checks it again and refuses a bad one on the loading screen).
+  var server = query.get('server');
+  if (server !== null && /^(wss?|https?):\/\/[A-Za-z0-9.\-\[\]:]{1,255}(\/[A-Za-z0-9._~\-\/]{0,200})?$/.test(server)) {
+    args.push('--server', server);
+  }
   return args;
+})();
+
+// The game's canvas keeps its pixels between frames: the game draws only what changed onto it
+// (engine/render/renderer.h), and a screenshot reads it back at any time.
+(function () {
+  var getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+    if (this.id === 'canvas' && /webgl/.test(String(type))) {
+      attributes = Object.assign({}, attributes || {}, { preserveDrawingBuffer: true });
+    }
+    return getContext.call(this, type, attributes);
+  };
 })();
 
 // Standard error goes to the console. Before the first frame, a line of it that is not the
@@ -39,10 +57,12 @@ Module['printErr'] = function (text) {
 // every preference commit. One copy runs at a time; commits during it cause one more copy.
 var quorvelSync = { running: false, again: false, waiting: [], copies: 0, error: null };
 Module['preRun'] = (Module['preRun'] || []).concat([function () {
+  performance.mark('quorvel-files-ready');
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('quorvel-data');
   FS.syncfs(true, function (err) {
+    performance.mark('quorvel-saved-data-read');
     if (err) console.warn('quorvel: saved data could not be read: ' + err);
     removeRunDependency('quorvel-data');
   });
@@ -83,9 +103,11 @@ Module['quorvelFrameDone'] = function (workMs, first) {
   if (quorvelFrames.keep) quorvelFrames.times.push(workMs);
   if (first) {
     quorvelFrames.first = performance.now();
+    performance.mark('quorvel-first-frame');
     var loading = document.getElementById('loading');
     if (loading) loading.style.display = 'none';
     quorvelStarted();
+    quorvelKeepOffline();
   }
   var waiters = quorvelFrames.waiters;
   quorvelFrames.waiters = [];
@@ -94,6 +116,19 @@ Module['quorvelFrameDone'] = function (workMs, first) {
 
 function quorvelNextFrame() {
   return new Promise(function (resolve) { quorvelFrames.waiters.push(resolve); });
+}
+
+// The service worker keeps this build for offline launches (web/sw.js). Registered once the game
+// runs, so keeping its files never competes with loading them.
+var quorvelBuild = (function () {
+  var meta = document.querySelector('meta[name=quorvel-build]');
+  return meta ? meta.content : null;
+})();
+function quorvelKeepOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('sw.js').catch(function (e) {
+    console.warn('quorvel: this build cannot be kept for offline play: ' + e);
+  });
 }
 
 Module['setStatus'] = function (text) {
@@ -113,6 +148,8 @@ Module['onAbort'] = function (what) {
 };
 
 Module['onRuntimeInitialized'] = function () {
+  // The loading's steps on the page's timeline (DevTools shows them; the browser test reads them).
+  performance.mark('quorvel-runtime-ready');
   // Sound may start only inside a touch's end (or a click or key): the browser grants it there and
   // not at the touch's start, where SDL asks. Asked again at every one until the sound runs.
   ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
@@ -158,6 +195,8 @@ window.quorvel = {
   keepFrameTimes: function () { quorvelFrames.keep = true; quorvelFrames.times = []; },
   takeFrameTimes: function () { quorvelFrames.keep = false; return quorvelFrames.times.splice(0); },
   frameCount: function () { return quorvelFrames.count; },
+  // The id of the build this page runs (the hash in its name of every file it loads).
+  build: quorvelBuild,
   storage: function () {
     return { copies: quorvelSync.copies, running: quorvelSync.running, error: quorvelSync.error };
   },

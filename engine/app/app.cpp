@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/reachability.h"
@@ -127,7 +128,17 @@ App::App(AppConfig config) : config_(std::move(config)) {
     };
     stages.tweens = [this](float scaled, float unscaled) { tweens_->advance(scaled, unscaled); };
     stages.audio = [this](float unscaled) { audio_->update(unscaled); };
-    stages.render = [this] { drawNow(); };
+    stages.render = [this] {
+        // A scene switched in at this frame's end has not run a frame yet (its camera is not
+        // fitted, nothing has started): the screen keeps the last picture one frame longer
+        // rather than showing it unready (and rasterizing its pictures at sizes never used).
+        const Scene* scene = &runtime_->activeScene();
+        if (scene != drawnScene_) {
+            drawnScene_ = scene;
+            return;
+        }
+        drawNow();
+    };
 }
 
 App::~App() {
@@ -200,13 +211,15 @@ void App::browserFrame() {
         loop_->runFrame(std::clamp(dt, 0.0f, 1.0f / 20.0f));
     }
     const double work = emscripten_get_now() - now;
-    // The page hides its loading bar at the first frame and keeps the frame times for its tests.
+    // The page hides its loading bar at the first frame drawn and keeps the frame times for its
+    // tests.
+    const bool first = firstBrowserFrame_ && renderer_->frameCount() > 0;
     EM_ASM(
         {
             if (Module.quorvelFrameDone) Module.quorvelFrameDone($0, $1);
         },
-        work, firstBrowserFrame_ ? 1 : 0);
-    firstBrowserFrame_ = false;
+        work, first ? 1 : 0);
+    if (first) firstBrowserFrame_ = false;
 }
 #else
 void App::run(const std::function<bool()>& stop) {
@@ -232,9 +245,9 @@ void App::run(const std::function<bool()>& stop) {
 }
 #endif
 
-bool App::screenshot(const std::filesystem::path& png) {
+bool App::screenshot(const std::filesystem::path& png, std::string* why) {
     if (!drawEveryFrame_) drawNow();
-    return renderer_->screenshot(png);
+    return renderer_->screenshot(png, why);
 }
 
 }  // namespace engine

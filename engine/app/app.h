@@ -27,6 +27,7 @@ class PhysicsSystem;
 class Platform;
 class Renderer;
 class Runtime;
+class Scene;
 class TweenManager;
 
 struct AppConfig {
@@ -81,7 +82,9 @@ class App {
 #endif
     // Drawing every frame can be switched off for fast headless runs (screenshots still draw).
     void setDrawEveryFrame(bool on);
-    bool screenshot(const std::filesystem::path& png);
+    // False, with the reason in *why, when the picture could not be written whole (no file is
+    // then left under the name).
+    bool screenshot(const std::filesystem::path& png, std::string* why = nullptr);
     bool quitRequested() const;
 
   private:
@@ -100,7 +103,8 @@ class App {
     std::unique_ptr<Platform> platform_;
     bool windowClosed_ = false;
     bool drawEveryFrame_ = true;
-    std::uint64_t shownSignature_ = 0;  // of the frame the window shows
+    std::uint64_t shownSignature_ = 0;   // of the frame the window shows
+    const Scene* drawnScene_ = nullptr;  // the scene the last render stage saw
     int fixedFramesOwed_ = 0;
 #ifdef __EMSCRIPTEN__
     double lastBrowserFrame_ = 0.0;  // ms on the page's clock

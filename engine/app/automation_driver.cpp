@@ -346,8 +346,13 @@ json AutomationDriver::prefsSetCommand(const json& c) {
 }
 
 json AutomationDriver::clockAdvanceCommand(const json& c) {
-    app_.runtime().clock().advance(
-        numberIn(need(c, "seconds"), "\"seconds\"", -kClockLimit, kClockLimit));
+    const double seconds = numberIn(need(c, "seconds"), "\"seconds\"", -kClockLimit, kClockLimit);
+    // Refused rather than cut short: a script that asked for a move the clock cannot make learns
+    // so, and the clock reads what it read before.
+    if (!app_.runtime().clock().advance(seconds))
+        throw CommandError(std::string("\"seconds\" would move the wall clock ") +
+                           (seconds > 0 ? "past 2200-01-01" : "before 1970-01-01") +
+                           "; it reads from 1970-01-01 to 2200-01-01 UTC");
     return json::object();
 }
 
@@ -395,7 +400,8 @@ json AutomationDriver::networkCommand(const json& c) {
 
 json AutomationDriver::screenshotCommand(const json& c) {
     const std::string path = need(c, "path").get<std::string>();
-    if (!app_.screenshot(path)) throw CommandError("could not write " + path);
+    std::string why;
+    if (!app_.screenshot(path, &why)) throw CommandError("could not write " + path + ": " + why);
     return {{"path", path}};
 }
 

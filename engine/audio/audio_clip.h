@@ -20,6 +20,7 @@ class AudioClip {
     void* samples() const { return samples_; }
 
   private:
+    friend class AudioSystem;  // fills in samples decoded after the clip was made
     std::string path_;
     double length_;
     void* samples_;

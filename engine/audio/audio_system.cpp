@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -28,6 +31,30 @@ double secondsOf(Uint32 bytes, int frequency, SDL_AudioFormat format, int channe
     const double frameBytes = double(SDL_AUDIO_BITSIZE(format)) / 8.0 * channels;
     if (frequency <= 0 || frameBytes <= 0.0) return 0.0;
     return double(bytes) / frameBytes / frequency;
+}
+
+std::uint64_t littleEndian(const unsigned char* p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The length of an Ogg Vorbis file without decoding it (the silent backend has no decoder): the
+// sample rate of its first page's identification header over the granule position of its last
+// page. Empty when the file is not one, or is cut short.
+std::optional<double> oggVorbisSeconds(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    // Page header (27 bytes), one segment's length, then "\x01vorbis", version, channels, rate.
+    if (bytes.size() < 58 || bytes.compare(0, 4, "OggS") != 0 ||
+        bytes.compare(28, 7, "\x01vorbis") != 0)
+        return std::nullopt;
+    const auto rate = littleEndian(b + 40, 4);
+    const auto last = bytes.rfind("OggS");
+    if (rate == 0 || last == std::string::npos || last + 27 > bytes.size() || !(b[last + 5] & 4))
+        return std::nullopt;  // the last page must say it ends the stream
+    return double(littleEndian(b + last + 6, 8)) / double(rate);
 }
 }  // namespace
 
@@ -66,6 +93,7 @@ bool AudioSystem::open(bool silent) {
 void AudioSystem::close() {
     if (device_) Mix_HaltChannel(-1);
     voices_.clear();
+    undecoded_.clear();
     for (auto& [path, c] : clips_)
         if (c->samples()) Mix_FreeChunk(static_cast<Mix_Chunk*>(c->samples()));
     clips_.clear();
@@ -89,11 +117,18 @@ AudioClip* AudioSystem::clip(std::string_view path) {
         return nullptr;
     };
 
-    auto file = resources::locate(path, {".wav"});
+    // The desktop's sounds are WAVs, the browser build's Ogg Vorbis (the mixer reads both).
+    auto file = resources::locate(path, {".wav", ".ogg"});
     if (!file) return fail("not found");
 
     std::unique_ptr<AudioClip> loaded;
-    if (device_) {
+    if (device_ && file->extension() == ".ogg") {
+        // Measured now, decoded a little later (update) or when first played.
+        const auto seconds = oggVorbisSeconds(*file);
+        if (!seconds) return fail("unreadable: not a whole Ogg Vorbis stream");
+        loaded = std::make_unique<AudioClip>(key, *seconds, nullptr);
+        undecoded_.emplace_back(loaded.get(), file->string());
+    } else if (device_) {
         Mix_Chunk* chunk = Mix_LoadWAV(file->c_str());
         if (!chunk) return fail(str("unreadable: ", Mix_GetError()));
         int freq = 0, channels = 0;
@@ -102,6 +137,14 @@ AudioClip* AudioSystem::clip(std::string_view path) {
         loaded =
             std::make_unique<AudioClip>(key, secondsOf(chunk->alen, freq, format, channels), chunk);
     } else {
+        if (file->extension() == ".ogg") {
+            const auto seconds = oggVorbisSeconds(*file);
+            if (!seconds) return fail("unreadable: not a whole Ogg Vorbis stream");
+            loaded = std::make_unique<AudioClip>(key, *seconds, nullptr);
+            AudioClip* result = loaded.get();
+            clips_.emplace(std::move(key), std::move(loaded));
+            return result;
+        }
         // Decode anyway, so a damaged file is refused the same way with either backend.
         SDL_AudioSpec spec{};
         Uint8* buffer = nullptr;
@@ -127,7 +170,29 @@ void AudioSystem::applyVolume(const Voice& v) const {
         Mix_Volume(v.channel, static_cast<int>(std::lround(v.volume * master_ * MIX_MAX_VOLUME)));
 }
 
+bool AudioSystem::decode(AudioClip& clip) {
+    const auto it = std::find_if(undecoded_.begin(), undecoded_.end(),
+                                 [&](const auto& u) { return u.first == &clip; });
+    if (it == undecoded_.end()) return clip.samples() != nullptr;
+    const std::string file = it->second;
+    undecoded_.erase(it);
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) {
+        log::warn("audio: clip '", clip.path(), "' unreadable: ", Mix_GetError());
+        return false;
+    }
+    clip.samples_ = chunk;
+    return true;
+}
+
 void AudioSystem::update(float seconds) {
+    // A few compressed clips a frame, within about a millisecond.
+    if (!undecoded_.empty()) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const Uint64 budget = SDL_GetPerformanceFrequency() / 1000;
+        while (!undecoded_.empty() && SDL_GetPerformanceCounter() - start < budget)
+            decode(*undecoded_.front().first);
+    }
     const double dt = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0;
     std::erase_if(voices_, [&](auto& entry) {
         Voice& v = entry.second;
@@ -144,6 +209,7 @@ VoiceId AudioSystem::play(AudioClip* clip, float volume, bool loop) {
     if (!clip || !open_) return 0;
     const VoiceId id = nextVoice_++;
     Voice v{clip, clamp01(volume), loop, clip->length(), -1};
+    if (device_ && !clip->samples()) decode(*clip);
     if (device_ && clip->samples()) {
         int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip->samples()), loop ? -1 : 0);
         if (channel >= 0 && channel < int(channelOwner_.size())) {

@@ -84,6 +84,8 @@ class AudioSystem {
     };
     void applyVolume(const Voice& v) const;
     void endVoice(VoiceId id);
+    // A compressed clip's samples, decoded now; false (and the clip stays silent) if they cannot.
+    bool decode(AudioClip& clip);
 
     bool open_ = false;
     bool device_ = false;        // a real mixer device is open
@@ -94,6 +96,9 @@ class AudioSystem {
     std::vector<std::pair<VoiceId, Voice>> voices_;  // start order
     std::vector<VoiceId> channelOwner_;              // per mixer channel
     VoiceId nextVoice_ = 1;
+    // Compressed clips measured but not decoded yet, in the order they were asked for: each frame
+    // decodes a few, so loading a scene does not wait on them; a clip played first is decoded then.
+    std::vector<std::pair<AudioClip*, std::string>> undecoded_;
 };
 
 }  // namespace engine

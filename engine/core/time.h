@@ -17,20 +17,29 @@ struct Time {
 };
 
 // The local date and time as the game sees it: the system clock plus an offset that tests and the
-// automation driver can move.
+// automation driver can move. The reading stays within earliest() and latest() (1970-01-01 and
+// 2200-01-01 UTC): a move or a pin that would take it outside is refused (false) and changes
+// nothing. The clock's own unit (a 64-bit count of nanoseconds on the desktop) ends in 2262, so an
+// unbounded offset would wrap a later reading into the 17th century; the offset is kept in that
+// unit, never as a double.
 class WallClock {
   public:
     using TimePoint = std::chrono::system_clock::time_point;
+    static TimePoint earliest();
+    static TimePoint latest();
     TimePoint now() const;
-    void advance(double seconds);
-    // Pins the clock to `t` from now on (it still advances with real time unless frozen).
-    void set(TimePoint t);
+    // Moves the reading by `seconds` (finite, and keeping it within the range), else false.
+    bool advance(double seconds);
+    // Pins the clock to `t` from now on (it still advances with real time unless frozen); false,
+    // changing nothing, for a `t` outside the range.
+    bool set(TimePoint t);
     void freeze(bool frozen);
-    double offsetSeconds() const { return offset_; }
+    double offsetSeconds() const { return std::chrono::duration<double>(offset_).count(); }
     void reset();
 
   private:
-    double offset_ = 0.0;
+    TimePoint base() const;
+    TimePoint::duration offset_{0};
     bool frozen_ = false;
     TimePoint frozenAt_{};
 };

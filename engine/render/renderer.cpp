@@ -5,9 +5,19 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/text_cache.h"
@@ -35,6 +45,136 @@ SDL_Surface* readFrame(SDL_Renderer* r, int w, int h) {
     return s;
 }
 
+// The name of the OpenGL rasterizer behind `renderer` when it runs on the CPU (Mesa's llvmpipe or
+// softpipe, SwiftShader); empty for a real GPU or another backend.
+std::string cpuRasterizer(SDL_Renderer* renderer) {
+#ifdef __EMSCRIPTEN__
+    (void)renderer;
+    return {};  // the browser's WebGL is the browser's business
+#else
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name).find("opengl") == std::string::npos || !SDL_GL_GetCurrentContext())
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return {};
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (text.find(cpu) != std::string::npos) return text;
+    return {};
+#endif
+}
+
+// An SDL stream that writes into `bytes` (growing it; seeks stay within what is there).
+struct MemoryStream {
+    std::vector<unsigned char>* bytes;
+    std::size_t at = 0;
+};
+
+MemoryStream& streamOf(SDL_RWops* c) {
+    return *static_cast<MemoryStream*>(c->hidden.unknown.data1);
+}
+
+SDL_RWops* memoryWriter(std::vector<unsigned char>& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = new MemoryStream{&bytes};
+    rw->size = [](SDL_RWops* c) -> Sint64 {
+        return static_cast<Sint64>(streamOf(c).bytes->size());
+    };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+        MemoryStream& m = streamOf(c);
+        const auto size = static_cast<Sint64>(m.bytes->size());
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? static_cast<Sint64>(m.at)
+                                                    : size;
+        const Sint64 to = base + offset;
+        if (to < 0 || to > size) return SDL_SetError("seek out of range");
+        m.at = static_cast<std::size_t>(to);
+        return to;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t num) -> size_t {
+        MemoryStream& m = streamOf(c);
+        if (size == 0 || num > SIZE_MAX / size) return 0;
+        const std::size_t n = size * num;
+        const auto* from = static_cast<const unsigned char*>(p);
+        try {
+            if (m.at + n > m.bytes->size()) m.bytes->resize(m.at + n);
+        } catch (const std::bad_alloc&) {
+            SDL_OutOfMemory();
+            return 0;
+        }
+        std::copy(from, from + n, m.bytes->begin() + static_cast<std::ptrdiff_t>(m.at));
+        m.at += n;
+        return num;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        delete &streamOf(c);
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+
+std::string errnoText(int err) {
+    return std::strerror(err);
+}
+
+// Writes `bytes` as the whole file `target` or not at all: into a temporary file beside it, every
+// write, the flush to the device and the close checked, then renamed over the target. On any
+// failure the temporary is removed and an old file under the name stays as it was. A full disk
+// so never leaves an empty or cut-off picture under the name a script will open.
+bool writeWhole(const std::filesystem::path& target, const std::vector<unsigned char>& bytes,
+                std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    // Through a link to where it points, so the rename replaces the picture, not the link.
+    fs::path path = fs::weakly_canonical(target, ec);
+    if (ec) path = target;
+    const fs::file_status st = fs::status(path, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        // A device or a folder: a temporary renamed over it would replace it.
+        why = "it is not a regular file";
+        return false;
+    }
+    std::string tmp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        why = "cannot create a file beside it: " + errnoText(errno);
+        return false;
+    }
+    auto fail = [&](const std::string& what, int err) {
+        ::unlink(tmp.c_str());
+        why = what + ": " + errnoText(err);
+        return false;
+    };
+    ::fchmod(fd, 0644);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return fail("writing failed", err);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail("flushing to the device failed", err);
+    }
+    if (::close(fd) != 0) return fail("closing failed", errno);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("renaming into place failed", errno);
+    return true;
+}
+
 }  // namespace
 
 Texture::~Texture() {
@@ -55,10 +195,15 @@ void Renderer::close() {
     discs_.clear();
     dropLayer();
     lastItems_.clear();
+    lastBoxes_.clear();
+    targetHoldsItems_ = false;
     clearPending_ = false;
     if (scratch_) SDL_DestroyTexture(scratch_);
     scratch_ = nullptr;
     scratchSize_ = {0, 0};
+    if (damageFrame_) SDL_DestroyTexture(damageFrame_);
+    damageFrame_ = nullptr;
+    damageFrameSize_ = {0, 0};
     if (target_) SDL_DestroyTexture(target_);
     target_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -124,6 +269,16 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
         log::warn("render: no accelerated renderer (", SDL_GetError(), "), drawing in software");
         renderer_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    } else if (const std::string rasterizer = cpuRasterizer(renderer_); !rasterizer.empty()) {
+        // A GPU made of the CPU gains nothing over our own software path and cannot show part
+        // of a frame: every redraw would copy and send the whole window.
+        log::info("render: the GPU is a CPU rasterizer (", rasterizer,
+                  "); drawing in software and sending only what changed");
+        SDL_DestroyRenderer(renderer_);
+        // The window's own pixels, sent by the display's shared memory, not a GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!renderer_) {
         log::error("render: no renderer: ", SDL_GetError());
@@ -139,6 +294,19 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
     return makeTarget();
 }
 
+#ifdef __EMSCRIPTEN__
+// The page keeps its canvas's pixels from one frame to the next (web/pre.js asks WebGL to), so
+// the canvas itself holds the last frame: frames are drawn straight onto it, with no picture of
+// their own to copy (each target switch and that full-screen copy cost the browser more than the
+// frame's own drawing).
+bool Renderer::makeTarget() {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return true;
+}
+#else
+
 bool Renderer::makeTarget() {
     if (target_) SDL_DestroyTexture(target_);
     target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -150,6 +318,7 @@ bool Renderer::makeTarget() {
     SDL_SetRenderTarget(renderer_, target_);
     return true;
 }
+#endif
 
 void Renderer::resize(int width, int height) {
     width = std::max(width, 1);
@@ -169,6 +338,7 @@ void Renderer::resize(int width, int height) {
     size_ = {w, h};
     makeTarget();
     dropLayer();
+    targetHoldsItems_ = false;
     invalidated_ = true;
     // Pictures were rasterized for the old size.
     textures_->clear();
@@ -191,12 +361,56 @@ void Renderer::beginFrame(Color clear) {
     clipped_ = false;
     clear_ = clear.withAlpha(1.0f);
     clearPending_ = true;
+    changed_ = IntRect{0, 0, size_.x, size_.y};
 }
 
 void Renderer::resolveClear() {
     if (!clearPending_) return;
     clearPending_ = false;
+    targetHoldsItems_ = false;
     fillTarget(clear_);
+}
+
+bool Renderer::drawing() {
+    // Anything drawn beside the items leaves the target holding more than they drew.
+    if (!inItems_) targetHoldsItems_ = false;
+    resolveClear();
+    return !clipEmpty_;
+}
+
+void Renderer::Box::add(const Box& b) {
+    if (b.empty()) return;
+    x0 = std::min(x0, b.x0);
+    y0 = std::min(y0, b.y0);
+    x1 = std::max(x1, b.x1);
+    y1 = std::max(y1, b.y1);
+}
+
+bool Renderer::Box::meets(const Box& b) const {
+    return !empty() && !b.empty() && x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1;
+}
+
+void Renderer::cover(float x0, float y0, float x1, float y1) {
+    // Anything not a plain number may land anywhere.
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) {
+        x0 = y0 = 0.0f;
+        x1 = static_cast<float>(size_.x);
+        y1 = static_cast<float>(size_.y);
+    }
+    // Smoothed edges and the pixels a fractional edge touches: two pixels more each way.
+    Box b{x0 - 2.0f, y0 - 2.0f, x1 + 2.0f, y1 + 2.0f};
+    if (probeClip_) {
+        const PixelRect& c = *probeClip_;
+        b.x0 = std::max(b.x0, std::floor(c.x));
+        b.y0 = std::max(b.y0, std::floor(c.y));
+        b.x1 = std::min(b.x1, std::floor(c.x) + std::ceil(c.w));
+        b.y1 = std::min(b.y1, std::floor(c.y) + std::ceil(c.h));
+    }
+    b.x0 = std::max(b.x0, 0.0f);
+    b.y0 = std::max(b.y0, 0.0f);
+    b.x1 = std::min(b.x1, static_cast<float>(size_.x));
+    b.y1 = std::min(b.y1, static_cast<float>(size_.y));
+    probeBox_.add(b);
 }
 
 void Renderer::fillTarget(Color clear) {
@@ -218,35 +432,61 @@ void Renderer::present() {
         SDL_RenderFlush(renderer_);
         return;
     }
+    if (!target_) {  // drawn on the page's canvas itself
+        SDL_RenderPresent(renderer_);
+        invalidated_ = false;
+        return;
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    const bool whole =
+        invalidated_ || !changed_ || changed_->w != size_.x || changed_->h != size_.y;
+    if (software_ && window_ && !whole) {
+        // The window's own pixels keep the last frame: only the changed rectangle is copied
+        // into them and sent to the display (nothing at all when nothing changed).
+        if (changed_->w > 0 && changed_->h > 0) {
+            const SDL_Rect r{changed_->x, changed_->y, changed_->w, changed_->h};
+            SDL_RenderCopy(renderer_, target_, &r, &r);
+            SDL_RenderFlush(renderer_);
+            SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+        }
+    } else {
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
     SDL_SetRenderTarget(renderer_, target_);
     invalidated_ = false;
 }
 
-bool Renderer::screenshot(const std::filesystem::path& path) {
-    if (!renderer_) return false;
+bool Renderer::screenshot(const std::filesystem::path& path, std::string* why) {
+    std::string reason;
+    const bool ok = writeScreenshot(path, reason);
+    if (!ok) log::error("render: cannot write ", path.string(), ": ", reason);
+    if (why) *why = reason;
+    return ok;
+}
+
+bool Renderer::writeScreenshot(const std::filesystem::path& path, std::string& why) {
+    if (!renderer_) {
+        why = "no frame has been drawn";
+        return false;
+    }
     resolveClear();
     SDL_RenderFlush(renderer_);
     SDL_Surface* frame = headless_ ? surface_ : readFrame(renderer_, size_.x, size_.y);
     if (!frame) {
-        log::error("render: cannot read the frame: ", SDL_GetError());
+        why = std::string("cannot read the frame: ") + SDL_GetError();
         return false;
     }
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    // The file is closed here, not inside the encoder, so an error that only shows when the
-    // buffered bytes reach the device (a full disk) fails the screenshot too.
-    bool ok = false;
-    if (SDL_RWops* out = SDL_RWFromFile(path.string().c_str(), "wb")) {
-        const bool encoded = IMG_SavePNG_RW(frame, out, 0) == 0;
-        const bool closed = SDL_RWclose(out) == 0;
-        ok = encoded && closed;
+    // The picture is made in memory first: only a whole picture is written to the file.
+    std::vector<unsigned char> png;
+    bool encoded = false;
+    if (SDL_RWops* out = memoryWriter(png)) {
+        encoded = IMG_SavePNG_RW(frame, out, 0) == 0;
+        SDL_RWclose(out);
     }
-    if (!ok) log::error("render: cannot write ", path.string(), ": ", IMG_GetError());
+    if (!encoded) why = std::string("cannot encode the picture: ") + IMG_GetError();
     if (frame != surface_) SDL_FreeSurface(frame);
-    return ok;
+    return encoded && writeWhole(path, png, why);
 }
 
 Color Renderer::readPixel(int x, int y) {
@@ -303,9 +543,17 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
         foldTexture(texture);
         fold(vertices.data(), vertices.size_bytes());
         fold(indices.data(), indices.size_bytes());
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const Vertex& v : vertices) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        cover(x0, y0, x1, y1);
         return;
     }
-    resolveClear();
+    if (!drawing()) return;
     thread_local std::vector<SDL_Vertex> v;
     v.resize(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -329,16 +577,35 @@ void Renderer::drawQuad(const Texture* texture, const glm::vec2 corners[4], Colo
         fold(tint);
         fold(uv0);
         fold(uv1);
+        cover(std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x}),
+              std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y}),
+              std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x}),
+              std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y}));
+        // An upright picture not at its own size is a scaled copy (see drawDamage).
+        const bool uprightQuad = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
+                                 corners[2].y == corners[3].y && corners[3].x == corners[0].x;
+        if (texture && uprightQuad &&
+            (std::lround((corners[1].x - corners[0].x) / std::max(uv1.x - uv0.x, 1e-6f)) !=
+                 texture->width() ||
+             std::lround((corners[3].y - corners[0].y) / std::max(uv1.y - uv0.y, 1e-6f)) !=
+                 texture->height()))
+            probeScaled_ = true;
         return;
     }
-    resolveClear();
+    if (!drawing()) return;
     // An upright rectangle is a plain copy or fill, far cheaper than triangles in software.
     const bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
                          corners[2].y == corners[3].y && corners[3].x == corners[0].x &&
                          corners[1].x > corners[0].x && corners[3].y > corners[0].y;
     if (upright) {
-        const SDL_FRect dst{corners[0].x, corners[0].y, corners[1].x - corners[0].x,
-                            corners[3].y - corners[0].y};
+        SDL_FRect dst{corners[0].x, corners[0].y, corners[1].x - corners[0].x,
+                      corners[3].y - corners[0].y};
+        if (software_ && window_) {
+            // The software backend cuts a copy's edges down to whole pixels; a window's picture
+            // takes the nearest ones instead, as a GPU's would (a piece keeps its centre).
+            const float l = std::round(dst.x), t = std::round(dst.y);
+            dst = {l, t, std::round(dst.x + dst.w) - l, std::round(dst.y + dst.h) - t};
+        }
         if (!texture) return fillRect({dst.x, dst.y, dst.w, dst.h}, tint);
         if (uv0.x >= 0 && uv0.y >= 0 && uv1.x <= 1 && uv1.y <= 1 && uv1.x > uv0.x &&
             uv1.y > uv0.y) {
@@ -547,9 +814,10 @@ void Renderer::fillRect(const PixelRect& r, Color color) {
         fold(int('R'));
         fold(r);
         fold(color);
+        cover(r.x, r.y, r.x + r.w, r.y + r.h);
         return;
     }
-    resolveClear();
+    if (!drawing()) return;
     SDL_Color c = sdlColor(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_FRect fr{r.x, r.y, r.w, r.h};
@@ -640,15 +908,31 @@ void Renderer::setClip(std::optional<PixelRect> clip) {
         fold(int('C'));
         const PixelRect r = clip.value_or(PixelRect{-1, -1, -1, -1});
         fold(r);
+        probeClip_ = clip;
         return;
     }
-    clipped_ = clip.has_value();
-    if (!clip) {
+    clipped_ = clip.has_value() || damage_.has_value();
+    clipEmpty_ = false;
+    if (!clip && !damage_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
-               static_cast<int>(std::ceil(clip->w)), static_cast<int>(std::ceil(clip->h))};
+    SDL_Rect r{0, 0, 0, 0};
+    if (clip)
+        r = {static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
+             static_cast<int>(std::ceil(clip->w)), static_cast<int>(std::ceil(clip->h))};
+    if (damage_) {
+        const SDL_Rect d{damage_->x, damage_->y, damage_->w, damage_->h};
+        SDL_Rect both{0, 0, 0, 0};
+        if (!clip) {
+            r = d;
+        } else if (SDL_IntersectRect(&r, &d, &both) == SDL_TRUE) {
+            r = both;
+        } else {
+            clipEmpty_ = true;  // the item's own clip lies outside what is drawn again
+            return;
+        }
+    }
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
@@ -659,12 +943,21 @@ void Renderer::setStaticLayers(bool on) {
     if (!on) {
         dropLayer();
         lastItems_.clear();
+        lastBoxes_.clear();
+        targetHoldsItems_ = false;
     }
+}
+
+void Renderer::setPartialFrames(bool on) {
+    partialFrames_ = on;
+    if (!on) targetHoldsItems_ = false;
 }
 
 void Renderer::targetsLost() {
     dropLayer();
     lastItems_.clear();
+    lastBoxes_.clear();
+    targetHoldsItems_ = false;
     invalidated_ = true;
 }
 
@@ -673,17 +966,128 @@ void Renderer::dropLayer() {
     layer_ = Layer{};
 }
 
-std::uint64_t Renderer::signatureOf(const std::function<void(std::size_t)>& drawItem,
-                                    std::size_t i) {
+std::uint64_t Renderer::signatureOf(const std::function<void(std::size_t)>& drawItem, std::size_t i,
+                                    Box* box) {
     const bool wasProbing = probing_;
     const std::uint64_t saved = probe_;
+    const Box savedBox = probeBox_;
+    const auto savedClip = probeClip_;
     probing_ = true;
     probe_ = 0xcbf29ce484222325ull;
+    probeBox_ = Box{};
+    probeClip_.reset();  // every item starts unclipped
+    probeScaled_ = false;
     drawItem(i);
     const std::uint64_t signature = probe_;
+    if (box) {
+        *box = probeBox_;
+        box->scaled = probeScaled_;
+    }
     probing_ = wasProbing;
     probe_ = saved;
+    probeBox_ = savedBox;
+    probeClip_ = savedClip;
     return signature;
+}
+
+bool Renderer::drawDamage(const std::function<void(std::size_t)>& drawItem, std::size_t kept) {
+    // The items as they were and as they are, lined up by their unchanged runs at both ends:
+    // what lies between (changed, added or gone) is the damage, where it drew and where it draws.
+    const std::size_t n = items_.size(), m = lastItems_.size();
+    std::size_t head = 0;
+    while (head < n && head < m && items_[head] == lastItems_[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < n - head && tail < m - head && items_[n - 1 - tail] == lastItems_[m - 1 - tail])
+        ++tail;
+    Box damage;
+    for (std::size_t i = head; i < n - tail; ++i) damage.add(boxes_[i]);
+    for (std::size_t i = head; i < m - tail; ++i) damage.add(lastBoxes_[i]);
+    // Same signatures at the same places also covers an item whose picture moved with it.
+    for (std::size_t i = 0; i < head; ++i)
+        if (!(boxes_[i].x0 == lastBoxes_[i].x0 && boxes_[i].y0 == lastBoxes_[i].y0 &&
+              boxes_[i].x1 == lastBoxes_[i].x1 && boxes_[i].y1 == lastBoxes_[i].y1)) {
+            damage.add(boxes_[i]);
+            damage.add(lastBoxes_[i]);
+        }
+    lastDrawnPixels_ = 0;
+    changed_ = IntRect{};
+    if (damage.empty()) return true;  // nothing on screen changed: nothing to draw
+    const int x0 = std::max(0, static_cast<int>(std::floor(damage.x0)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(damage.y0)));
+    const int x1 = std::min(size_.x, static_cast<int>(std::ceil(damage.x1)));
+    const int y1 = std::min(size_.y, static_cast<int>(std::ceil(damage.y1)));
+    if (x1 <= x0 || y1 <= y0) return true;
+    const std::uint64_t area = std::uint64_t(x1 - x0) * std::uint64_t(y1 - y0);
+    // Past half the screen, clipping every item to it saves little.
+    if (2 * area > std::uint64_t(size_.x) * std::uint64_t(size_.y)) {
+        changed_ = IntRect{0, 0, size_.x, size_.y};
+        log::debug("render: frame ", frames_, " drawn whole: items ", head, " to ", n - tail,
+                   " of ", n, " changed, over ", x1 - x0, "x", y1 - y0, " pixels");
+        return false;
+    }
+    changed_ = IntRect{x0, y0, x1 - x0, y1 - y0};
+    const Box region{float(x0), float(y0), float(x1), float(y1)};
+    const SDL_Rect d{x0, y0, x1 - x0, y1 - y0};
+    const SDL_Color c = sdlColor(clear_);
+    // The rectangle starts as the kept picture of the leading items has it (a plain copy), or
+    // cleared; the items after those are drawn over it.
+    auto clearRegion = [&] {
+        SDL_RenderSetClipRect(renderer_, &d);
+        if (kept > 0) {
+            SDL_RenderCopy(renderer_, layer_.texture, &d, &d);
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+        SDL_RenderFillRect(renderer_, &d);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    };
+    if (!software_) {
+        // The GPU clips per pixel: every item that touches the rectangle, clipped to it.
+        damage_ = IntRect{x0, y0, x1 - x0, y1 - y0};
+        clearRegion();
+        for (std::size_t i = kept; i < n; ++i) {
+            if (!boxes_[i].meets(region)) continue;
+            setClip(std::nullopt);  // the damage alone, until the item sets its own
+            drawItem(i);
+        }
+        damage_.reset();
+    } else {
+        // The software backend resamples a scaled picture from where a clip cuts it, so a clip
+        // would move its texels: the items that touch the rectangle are drawn on a frame of
+        // their own, those with a scaled picture whole and the others clipped to it, and the
+        // rectangle alone is copied from it.
+        if (!damageFrame_ || damageFrameSize_ != size_) {
+            if (damageFrame_) SDL_DestroyTexture(damageFrame_);
+            damageFrame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, size_.x, size_.y);
+            damageFrameSize_ = damageFrame_ ? size_ : glm::ivec2(0);
+            if (damageFrame_) SDL_SetTextureBlendMode(damageFrame_, SDL_BLENDMODE_NONE);
+        }
+        if (!damageFrame_ || SDL_SetRenderTarget(renderer_, damageFrame_) != 0) return false;
+        clearRegion();
+        for (std::size_t i = kept; i < n; ++i) {
+            if (!boxes_[i].meets(region)) continue;
+            if (boxes_[i].scaled) {
+                damage_.reset();
+                SDL_RenderSetClipRect(renderer_, nullptr);
+                clipped_ = false;
+            } else {
+                damage_ = IntRect{x0, y0, x1 - x0, y1 - y0};
+                setClip(std::nullopt);
+            }
+            drawItem(i);
+        }
+        damage_.reset();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, frameTarget());
+        SDL_RenderCopy(renderer_, damageFrame_, &d, &d);
+    }
+    clipEmpty_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+    lastDrawnPixels_ = area;
+    return true;
 }
 
 void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t)>& drawItem) {
@@ -698,7 +1102,12 @@ void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t
     };
     if (probing_ || !staticLayers_ || !clearPending_) {
         // Not a fresh frame: what is already on it is not in the picture.
-        if (!probing_) lastItems_.clear();
+        if (!probing_) {
+            lastItems_.clear();
+            lastBoxes_.clear();
+            targetHoldsItems_ = false;
+            lastDrawnPixels_ = std::uint64_t(size_.x) * std::uint64_t(size_.y);
+        }
         for (std::size_t i = 0; i < count; ++i) draw(i);
         if (clipped_) {
             SDL_RenderSetClipRect(renderer_, nullptr);
@@ -707,7 +1116,12 @@ void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t
         return;
     }
     items_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) items_[i] = signatureOf(drawItem, i);
+    boxes_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) items_[i] = signatureOf(drawItem, i, &boxes_[i]);
+    inItems_ = true;
+    // The frame can start from the last one when its target holds nothing but the last items.
+    const bool partial = partialFrames_ && targetHoldsItems_ && lastClear_ == clear_ &&
+                         lastBoxes_.size() == lastItems_.size();
     auto leading = [this](const std::vector<std::uint64_t>& other) {
         const std::size_t n = std::min(items_.size(), other.size());
         return static_cast<std::size_t>(
@@ -757,6 +1171,13 @@ void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipped_ = false;
+    if (partial && drawDamage(drawItem, kept)) {
+        inItems_ = false;
+        lastItems_.swap(items_);
+        lastBoxes_.swap(boxes_);
+        return;
+    }
+    lastDrawnPixels_ = std::uint64_t(size_.x) * std::uint64_t(size_.y);
     if (kept > 0) {
         SDL_RenderCopy(renderer_, layer_.texture, nullptr, nullptr);
     } else {
@@ -767,7 +1188,10 @@ void Renderer::drawItems(std::size_t count, const std::function<void(std::size_t
         SDL_RenderSetClipRect(renderer_, nullptr);
         clipped_ = false;
     }
+    inItems_ = false;
+    targetHoldsItems_ = true;
     lastItems_.swap(items_);
+    lastBoxes_.swap(boxes_);
     lastClear_ = clear_;
 }
 

@@ -3,7 +3,8 @@
 // the sprites and the interface are drawn with. Coordinates are window pixels, origin top left.
 //
 // Frame: beginFrame(clear) → draw… → present(). Every frame is drawn into an off-screen target
-// first, so screenshot() can save the last presented frame at any time. The clear itself waits
+// first, so screenshot() can save the last presented frame at any time (in the browser the
+// page's canvas keeps its pixels and is that target). The clear itself waits
 // for the first thing drawn, so a frame that starts with its kept static layer (drawItems) does
 // not fill the screen twice.
 // Headless mode needs no display: it draws with the software rasterizer into a memory surface.
@@ -60,8 +61,10 @@ class Renderer {
 
     void beginFrame(Color clear);
     void present();
-    // The last presented frame (or the frame being drawn, before the first present) as PNG.
-    bool screenshot(const std::filesystem::path& path);
+    // The last presented frame (or the frame being drawn, before the first present) as PNG,
+    // written whole or not at all (see writeWhole in the source). False, with the reason in
+    // *why and an error line in the log, when the picture is not in the file.
+    bool screenshot(const std::filesystem::path& path, std::string* why = nullptr);
     // A dry run of a frame: between beginProbe and endProbe the primitives draw nothing and only
     // fold what they would draw (positions, colours, pictures, clips) into a signature. Two
     // frames with the same signature look the same, so the window can keep the last one.
@@ -117,6 +120,17 @@ class Renderer {
     // Items the kept picture holds, and how often it was (re)drawn: for tests and benchmarks.
     std::size_t keptItems() const { return layer_.signatures.size(); }
     std::uint64_t layerRedraws() const { return layerRedraws_; }
+    // Only what changed is drawn again. The frame's target keeps the last frame, so when the
+    // items of a frame are those of the frame before with a few changed (a pulsing button, a
+    // ticking clock, a piece that moved), only the rectangle around what the changed items drew
+    // before and draw now is cleared and drawn again: every item that touches it, clipped to it.
+    // The pixels are the ones drawing every item would give. A frame whose items all drew the
+    // same draws nothing. Pixels drawn again in the last drawItems (the whole screen when it
+    // drew everything), for tests and measurements.
+    std::uint64_t lastDrawnPixels() const { return lastDrawnPixels_; }
+    // On by default; off draws every frame whole (with the kept picture), for comparison.
+    void setPartialFrames(bool on);
+    bool partialFrames() const { return partialFrames_; }
 
     // Uploads RGBA8 pixels (row-major, top row first).
     TexturePtr createTexture(int width, int height, const std::uint8_t* rgba);
@@ -126,6 +140,7 @@ class Renderer {
     SDL_Renderer* native() const { return renderer_; }
 
   private:
+    bool writeScreenshot(const std::filesystem::path& path, std::string& why);
     void close();
     bool makeTarget();
     // The frame's pending clear, done now (before the first thing drawn on it).
@@ -133,7 +148,23 @@ class Renderer {
     void fillTarget(Color clear);
     // Where a frame is drawn: the window's off-screen target, or the headless surface (null).
     SDL_Texture* frameTarget() const { return target_; }
-    std::uint64_t signatureOf(const std::function<void(std::size_t)>& drawItem, std::size_t i);
+    // Where an item draws, in pixels (empty when it draws nothing).
+    struct Box {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        bool scaled = false;  // it copies an upright picture at another size than its own
+        bool empty() const { return !(x1 > x0 && y1 > y0); }
+        void add(const Box& b);
+        bool meets(const Box& b) const;
+    };
+    std::uint64_t signatureOf(const std::function<void(std::size_t)>& drawItem, std::size_t i,
+                              Box* box);
+    // While probing: what a primitive covers, inside the probe's clip.
+    void cover(float x0, float y0, float x1, float y1);
+    // A primitive is about to draw on the frame: false when the clip leaves it nothing.
+    bool drawing();
+    // The changed items' rectangle drawn again; false when it is not worth it (most of the
+    // screen changed) and the frame must be drawn whole.
+    bool drawDamage(const std::function<void(std::size_t)>& drawItem, std::size_t kept);
     void dropLayer();
     // A turned textured quad filtered here (bilinear, from a halved copy when shown small) and
     // copied upright: the software backend samples turned textures nearest-neighbour, which
@@ -176,6 +207,27 @@ class Renderer {
     Color lastClear_ = Color::black();
     std::vector<std::uint64_t> items_;  // this frame's, reused
     std::uint64_t layerRedraws_ = 0;
+    // Where each item of this frame and the last drew (parallel to items_ and lastItems_).
+    std::vector<Box> boxes_, lastBoxes_;
+    Box probeBox_;
+    bool probeScaled_ = false;
+    std::optional<PixelRect> probeClip_;
+    bool inItems_ = false;
+    // The frame target holds exactly the last drawItems' items (nothing drawn beside them).
+    bool targetHoldsItems_ = false;
+    bool partialFrames_ = true;
+    // Drawing only the damaged rectangle: every clip is cut to it; nothing is drawn when empty.
+    struct IntRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    std::optional<IntRect> damage_;
+    // What the frame being drawn changed on the target (the whole of it unless drawItems found
+    // less); present sends only that to a software window.
+    std::optional<IntRect> changed_;
+    SDL_Texture* damageFrame_ = nullptr;  // software backend: the damaged items drawn whole
+    glm::ivec2 damageFrameSize_{0, 0};
+    bool clipEmpty_ = false;
+    std::uint64_t lastDrawnPixels_ = 0;
     bool invalidated_ = true;
     std::uint64_t probe_ = 0;
     void fold(const void* data, std::size_t bytes);

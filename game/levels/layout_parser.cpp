@@ -163,7 +163,6 @@ LayoutTables LayoutParser::parse(std::string_view text, std::string_view source,
         return tables;
     }
     int logged = 0;
-    int unlogged = 0;
     int unloggedLayouts = 0;
     int layout = 0;
     forEachPiece(text, '\n', [&](std::string_view piece, int lineIndex) {
@@ -171,16 +170,20 @@ LayoutTables LayoutParser::parse(std::string_view text, std::string_view source,
         const ParsedLayoutLine parsed = parseLine(piece);
         LayoutPoints black;
         LayoutPoints white;
-        for (const LayoutProblem& p : parsed.problems) {
-            if (logged < MAX_PROBLEM_LINES) {
-                ++logged;
-                engine::log::warn("levels: ", source, " line ", lineIndex + 1, " (layout ", layout,
-                                  ") entry ", p.entry, " '", p.text, "' skipped: ", p.reason);
-            } else {
-                ++unlogged;
-            }
+        // A line with a malformed entry is not the layout its author wrote: played without that
+        // entry it would be another (a one-puck level out of a damaged line), so none of it is.
+        std::string refused;
+        if (!parsed.problems.empty()) {
+            const LayoutProblem& p = parsed.problems.front();
+            const std::size_t more = parsed.problems.size() - 1;
+            refused =
+                engine::str("entry ", p.entry, " '", p.text, "' is malformed (", p.reason, ")");
+            if (more > 0)
+                refused += engine::str(", and ", more, " more malformed ",
+                                       more == 1 ? "entry" : "entries");
+        } else if (check) {
+            refused = check(parsed.entries);
         }
-        const std::string refused = check ? check(parsed.entries) : std::string();
         if (refused.empty()) {
             for (const LayoutEntry& e : parsed.entries) {
                 if (e.type == LayoutType::BLACK)
@@ -191,7 +194,7 @@ LayoutTables LayoutParser::parse(std::string_view text, std::string_view source,
         } else if (logged < MAX_PROBLEM_LINES) {
             ++logged;
             engine::log::warn("levels: ", source, " line ", lineIndex + 1, " (layout ", layout,
-                              ") skipped: ", refused);
+                              ") refused, its level cannot be played: ", refused);
         } else {
             ++unloggedLayouts;
         }
@@ -199,13 +202,9 @@ LayoutTables LayoutParser::parse(std::string_view text, std::string_view source,
         tables.white.push_back(std::move(white));
         ++layout;
     });
-    if (unlogged > 0) {
-        engine::log::warn("levels: ", source, ": ", unlogged,
-                          " more malformed entries skipped without a line each");
-    }
     if (unloggedLayouts > 0) {
         engine::log::warn("levels: ", source, ": ", unloggedLayouts,
-                          " more layouts skipped without a line each");
+                          " more layouts refused without a line each");
     }
     return tables;
 }

@@ -12,8 +12,9 @@
 //     a whole number: optional minus and digits. White space around a field is ignored.
 //   - Type 1 is a black puck, type 0 a white one; any other type (2 is the queen) places nothing.
 //     The height is checked as a number but not used.
-//   - An entry that breaks these rules is skipped with one warning naming the text line and the
-//     entry; its layout still counts, so both tables always have one entry per layout line.
+//   - A line with an entry that breaks these rules is refused whole: its layout keeps its number
+//     but places nothing (both tables always have one entry per layout line), with one warning
+//     naming the text line, the first malformed entry and why, and how many more there are.
 //   - Text holding a NUL or other control byte (other than tab, CR, LF, VT, FF) is not layout
 //     text: it yields no layouts at all, with one warning.
 #include <functional>
@@ -41,8 +42,8 @@ struct LayoutEntry {
     int type = 0;
 };
 
-// An entry that was skipped: its position among the comma-separated pieces of the line
-// (counting from 1, empty pieces included), a short copy of its text and why.
+// A malformed entry (its line is refused): its position among the comma-separated pieces of the
+// line (counting from 1, empty pieces included), a short copy of its text and why.
 struct LayoutProblem {
     int entry = 0;
     std::string text;
@@ -59,8 +60,9 @@ using LayoutCheck = std::function<std::string(const std::vector<LayoutEntry>&)>;
 
 class LayoutParser {
   public:
-    // The whole resource. `source` names it in warnings. With a `check`, a layout it refuses
-    // keeps its number but places nothing, with one warning naming its text line and the reason.
+    // The whole resource. `source` names it in warnings. A layout with a malformed entry, and with
+    // a `check` a layout it refuses, keeps its number but places nothing, with one warning naming
+    // its text line and the reason.
     static LayoutTables parse(std::string_view text, std::string_view source,
                               const LayoutCheck& check = {});
 
@@ -79,8 +81,8 @@ class LayoutParser {
     static std::optional<float> readDecimal(std::string_view field);
     static std::optional<int> readWhole(std::string_view field);
 
-    // At most this many problems are logged one by one per parse; the rest are counted in one
-    // closing line, so a damaged file cannot flood the log.
+    // At most this many refused layouts are logged one by one per parse; the rest are counted in
+    // one closing line, so a damaged file cannot flood the log.
     static constexpr int MAX_PROBLEM_LINES = 20;
 };
 

@@ -91,7 +91,14 @@ int LevelManager::getCurrentLevelOn() {
     loadLayouts();
     const int stored = readStoredInt(levelOnKey(), 0, 0, kMaxLevelOn);
     const int count = levelCount();
-    return count > 0 ? std::min(stored, count) : stored;
+    if (count <= 0) return stored;
+    int on = std::min(stored, count);
+    // A level whose layout could not be loaded cannot be won, so it would lock every level after
+    // it: the levels beaten reach past it to the next level that can be played. Nothing is
+    // stored, so a file that loads it again gives it back as the next level to play.
+    int next = on;
+    while (next < count && !hasLayoutForLevel(next + 1)) ++next;
+    return next < count ? next : on;
 }
 
 int LevelManager::getCurrentLevelOnUI() {

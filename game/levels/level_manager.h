@@ -6,7 +6,9 @@
 //
 // Progress lives in the preference store and is read on every call, never cached:
 //   "levelOn"  int, default 0: levels beaten in order (the first unbeaten level is this + 1);
-//              read capped to levelCount(), so it keeps its meaning whatever the level file
+//              read capped to levelCount(), so it keeps its meaning whatever the level file;
+//              levels without a layout right after it (refused by the loader) read as beaten
+//              when a playable level follows them, so they never lock the rest
 //   "stars_n"  int, default 0: best stars of level n + 1 (0 = never won), read within 0 to 3
 // Main thread only, like the store.
 #include <string>
@@ -69,7 +71,8 @@ class LevelManager : public engine::Component {
     static constexpr int kMaxStars = 3;
     // More levels beaten than any level file holds: a stored count past it is damage.
     static constexpr int kMaxLevelOn = 1'000'000;
-    // Levels beaten, from 0 to levelCount() (the stored number when no level file was read).
+    // Levels beaten, from 0 to levelCount() (the stored number when no level file was read),
+    // passing over the unplayable levels that follow them when a playable one comes after.
     static int getCurrentLevelOn();
     static int getCurrentLevelOnUI();  // getCurrentLevelOn() + 1: the first unbeaten level
     static void setCurrentLevelOn(int levelOn);

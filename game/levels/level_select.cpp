@@ -48,7 +48,8 @@ void LevelCardHolder::setLevelsUI() {
         if (card.levelNumber) card.levelNumber->text = std::to_string(k + 1);
         show(card.root, true);
         int stars = 0;
-        if (k < levelOn_Global) {
+        // A level passed over because its layout could not be loaded was never won: no stars.
+        if (k < levelOn_Global && LevelManager::hasLayoutForLevel(k + 1)) {
             const int stored = LevelManager::getStarsForLevel(k);
             stars = stored == 3 ? 3 : stored == 2 ? 2 : 1;
         }

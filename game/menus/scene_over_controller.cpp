@@ -118,6 +118,20 @@ void SceneOverController::showLevel() {
         // The win paid the reward when the level ended (reward_ledger.h); this only shows it.
         if (coinsValue) coinsValue->text = coinText(static_cast<double>(info.rewardGot));
         if (levelValue) levelValue->text = std::to_string(info.levelPlayed);
+        // The won level moved the selection on, past any level that could not be loaded (its
+        // layout refused): the player learns why "Next level" skips it.
+        const int next = crossScene().localStorage().selectedLevel;
+        const int first = info.levelPlayed + 1;
+        const bool passedOver = next > first && LevelManager::hasLayoutForLevel(next);
+        if (passedOverText) {
+            const std::string skipped = next - 1 == first ? "Level " + std::to_string(first)
+                                                          : "Levels " + std::to_string(first) +
+                                                                " to " + std::to_string(next - 1);
+            passedOverText->text =
+                passedOver ? skipped + " could not be loaded: next is level " + std::to_string(next)
+                           : std::string();
+            passedOverText->object().setActive(passedOver);
+        }
         cancelInvoke(&SceneOverController::animateLevelWon);
         invoke(&SceneOverController::animateLevelWon, 0.4f);
     } else {

@@ -34,6 +34,8 @@ class SceneOverController : public engine::Component {
     engine::Object* valueHolder = nullptr;
     engine::Text* coinsValue = nullptr;
     engine::Text* levelValue = nullptr;
+    // On the won card: the levels after the won one that could not be loaded, passed over.
+    engine::Text* passedOverText = nullptr;
     engine::Object* levelLose = nullptr;
     engine::Object* loseBg = nullptr;
     engine::Text* levelFailedValue = nullptr;

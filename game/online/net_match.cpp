@@ -505,13 +505,19 @@ void NetMatch::handle(const std::string& type, const nlohmann::json& p) {
         const bool lastShotShown = judged_.empty() && remoteShots_.empty() &&
                                    gm.turnPhase() != TurnPhase::Shooting &&
                                    gm.turnPhase() != TurnPhase::Scoring;
-        if (reason != "score" || lastShotShown) {
-            for (int s : {1, 2})
-                if (StrikerController* st = gm.striker(s)) st->takeTurnAway();
-            if (board_) layBoard(*board_);
-            endNow();
-        }
+        if (reason != "score" || lastShotShown)
+            endOnTheServersBoard();
+        else if (sinceEnd_ < 0.0)
+            sinceEnd_ = 0.0;
     }
+}
+
+void NetMatch::endOnTheServersBoard() {
+    GameManager& gm = *gameManager;
+    for (int s : {1, 2})
+        if (StrikerController* st = gm.striker(s)) st->takeTurnAway();
+    if (board_) layBoard(*board_);
+    endNow();
 }
 
 void NetMatch::fireWaitingShot() {
@@ -571,6 +577,17 @@ void NetMatch::update() {
     if (!ended_ && gameManager && gameManager->turnPhase() == TurnPhase::Aiming &&
         !judged_.empty() && judged_.front().outcome.is_null())
         gameManager->changePlayerTurn(false);
+    if (!ended_ && sinceEnd_ >= 0.0) {
+        sinceEnd_ += engine::Runtime::instance().time().unscaledDeltaTime;
+        // The last shot is shown here within a few seconds of its judgement; a board that never
+        // gets there (a shot message lost, a striker that never comes to rest) must not hold
+        // the player away from the result.
+        if (sinceEnd_ > kLastShotWait) {
+            engine::log::warn("online match: the last shot was not shown ", kLastShotWait,
+                              " s after the match ended; ending on the server's board");
+            endOnTheServersBoard();
+        }
+    }
     fireWaitingShot();
     showClock();
 }

@@ -126,6 +126,9 @@ class NetMatch : public engine::Component, public RemoteMatch {
     void fireWaitingShot();
     void showClock();
     void banner(const std::string& text);
+    // The match over on the server: the pieces where it holds them, the result.
+    void endOnTheServersBoard();
+    static constexpr double kLastShotWait = 12.0;
 
     int seat_ = 0;
     int turnSeat_ = 0;
@@ -156,6 +159,9 @@ class NetMatch : public engine::Component, public RemoteMatch {
     std::deque<RemoteShot> remoteShots_;  // the other player's shots not fired here yet
     int judgedCount_ = 0;
     bool ended_ = false;
+    // Seconds since the server said the match is over, while this board still shows its last
+    // shot (negative before that): the server's word is final, so the wait is bounded.
+    double sinceEnd_ = -1.0;
 };
 
 // The board's NetMatch, when a real match is on.

@@ -115,6 +115,10 @@ void buildSceneOverScene(Scene& s) {
     sc.levelValue =
         &line(s, values, "LevelValue", "0", {60, 125}, {300, 80}, 60, palette::textDark);
     sc.valueHolder = &values;
+    // Said only when the next level to play is not the one after the won level.
+    sc.passedOverText = &line(s, lw, "PassedOverText", "", {0, 800}, {860, 60}, 36, kMuted,
+                              engine::FontStyle::Regular);
+    sc.passedOverText->object().setActive(false);
     action(s, lw, "HomeButtonLevel", "Home", {-215, 880}, {390, 140}, "art/ui/button_blue.svg",
            [&sc] { sc.showHomeScreen(); });
     auto& next = action(s, lw, "NextLevelButton", "Next level", {215, 880}, {390, 140},

@@ -19,4 +19,4 @@ JOBS=$jobs bash "$here/deps.sh" "$out"
   exit 1
 }
 cmake --build "$out" --target quorvel -j "$jobs"
-ls -l "$out"/index.{html,js,wasm,data}
+ls -l "$out"/site/

@@ -3,7 +3,7 @@
 # Chromium, the tools that unpack source packages, and a deb-src entry for the suites the machine
 # already uses (so scripts/web/deps.sh can fetch Debian's sources of the libraries).
 set -euo pipefail
-packages=(emscripten node-acorn chromium dpkg-dev tcl nodejs npm fonts-dejavu-core
+packages=(emscripten node-acorn chromium dpkg-dev tcl nodejs npm fonts-dejavu-core vorbis-tools fonttools
           nlohmann-json3-dev libglm-dev libcli11-dev libmsgpack-cxx-dev cmake)
 sources_file=/etc/apt/sources.list.d/quorvel-web-src.sources
 

@@ -99,6 +99,10 @@ export function installFront(httpServer, { trustProxy, privateRoutes }) {
 
   async function handle(req, res) {
     stampAddress(req, trustProxy);
+    // A page on another origin (the web app on its own port) reads every answer, ours as well as
+    // Colyseus's, which sets the same.
+    res.setHeader("Access-Control-Allow-Origin", req.headers.origin || "*");
+    res.setHeader("Vary", "Origin");
     let text;
     if (!["GET", "HEAD", "OPTIONS"].includes(req.method)) {
       text = await readBody(req, res);

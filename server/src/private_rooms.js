@@ -139,6 +139,16 @@ export function makePrivateRoutes(codes) {
   return async function handle(req, res, pathname, text) {
     const route = routes[pathname];
     if (!route) return false;
+    if (req.method === "OPTIONS") {
+      // A page on another origin asks first before it posts JSON.
+      res.writeHead(204, {
+        "Access-Control-Allow-Methods": "POST",
+        "Access-Control-Allow-Headers": "Content-Type, Accept",
+        "Access-Control-Max-Age": "600",
+      });
+      res.end();
+      return true;
+    }
     let status = 200;
     let answer;
     if (req.method !== "POST") {

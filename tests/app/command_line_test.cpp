@@ -1,17 +1,25 @@
 // The quorvel program's command line as a player or a script meets it: what it refuses says so on
 // one line of standard error and exits non-zero; a failed screenshot is a failure.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/resources.h"
 #include "game/levels/level_manager.h"
@@ -56,6 +64,76 @@ Outcome runCommand(const std::string& commandLine) {
 Outcome runQuorvel(const std::string& args, const fs::path& dataDir) {
     return runCommand(std::string("timeout 120 '") + QUORVEL_BINARY + "' --headless --data-dir '" +
                       dataDir.string() + "' " + args);
+}
+
+struct Limited {
+    int exit = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// The game headless on `dataDir` with no file allowed to grow past `fileBytes` (a disk that
+// fills up: every write beyond that fails with EFBIG instead of the signal that would end the
+// process), `input` on its standard input. Its output goes through pipes, which have no size.
+Limited runWithFileLimit(const std::string& args, const fs::path& dataDir, rlim_t fileBytes,
+                         const std::string& input = "") {
+    const fs::path in = dataDir.parent_path() / "limited.in";
+    scratch::writeFile(in, input);
+    const std::string cmd = std::string("exec '") + QUORVEL_BINARY + "' --headless --data-dir '" +
+                            dataDir.string() + "' " + args;
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fdIn = ::open(in.c_str(), O_RDONLY);
+        if (fdIn < 0) ::_exit(126);
+        ::dup2(fdIn, 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::close(out[0]);
+        ::close(err[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{fileBytes, fileBytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    Limited r;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* into[2] = {&r.out, &r.err};
+    int open = 2;
+    while (open > 0 && ::poll(fds, 2, 120'000) > 0) {
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[4096];
+            const ssize_t n = ::read(fds[k].fd, buf, sizeof buf);
+            if (n > 0) {
+                into[k]->append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[k].fd);
+                fds[k].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (const pollfd& f : fds)
+        if (f.fd >= 0) ::close(f.fd);
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        r.exit = WEXITSTATUS(status);
+    return r;
+}
+
+// The names in `dir` other than `keep`.
+std::vector<std::string> namesBeside(const fs::path& dir, const std::vector<std::string>& keep) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string n = e.path().filename().string();
+        if (std::find(keep.begin(), keep.end(), n) == keep.end()) names.push_back(n);
+    }
+    return names;
 }
 
 int shippedLevels() {
@@ -235,7 +313,11 @@ TEST_F(CommandLine, AScreenshotThatCannotBeWrittenFailsTheRun) {
     ::chmod(readOnly.c_str(), 0555);
     // A plain file where the picture's folder should be.
     scratch::writeFile(dir_.path() / "shot.png", "x");
-    std::vector<std::string> paths = {"/dev/full", (dir_.path() / "shot.png/inside.png").string()};
+    // A link to the full device: the picture goes where the link points, which takes no file.
+    const fs::path link = dir_.path() / "linked.png";
+    fs::create_symlink("/dev/full", link);
+    std::vector<std::string> paths = {"/dev/full", (dir_.path() / "shot.png/inside.png").string(),
+                                      link.string()};
     // Root writes into a read-only folder all the same.
     if (::geteuid() != 0) paths.push_back((readOnly / "x.png").string());
     for (const std::string& path : paths) {
@@ -245,12 +327,90 @@ TEST_F(CommandLine, AScreenshotThatCannotBeWrittenFailsTheRun) {
         EXPECT_EQ(r.exit, 1);
         EXPECT_EQ(r.errors, "quorvel: could not write " + path + "\n");
     }
+    EXPECT_TRUE(fs::is_character_file("/dev/full")) << "the device is never replaced by a file";
+    EXPECT_TRUE(fs::is_symlink(link)) << "nor the link";
     ::chmod(readOnly.c_str(), 0755);
     const Outcome ok =
         runQuorvel("--frames 2 --screenshot '" + (dir_.path() / "ok.png").string() + "'",
                    dir_.path() / "data");
     EXPECT_EQ(ok.exit, 0) << ok.errors;
     EXPECT_GT(fs::file_size(dir_.path() / "ok.png"), 1000u);
+}
+
+// A disk that fills up part way through the picture (or before its first byte): the run fails
+// with its one line, no file is left under the name (neither empty nor cut off), nothing is left
+// beside it, and a picture already under the name stays whole.
+TEST_F(CommandLine, AScreenshotOnAFullDiskFailsAndLeavesNoPartOfAPicture) {
+    const fs::path shots = dir_.path() / "shots";
+    fs::create_directories(shots);
+    const fs::path data = dir_.path() / "data";
+    // A run without a limit makes the data folder and says how large the picture is.
+    const fs::path whole = shots / "whole.png";
+    ASSERT_EQ(runQuorvel("--frames 2 --screenshot '" + whole.string() + "'", data).exit, 0);
+    const auto size = static_cast<rlim_t>(fs::file_size(whole));
+    ASSERT_GT(size, 4096u);
+    fs::remove(whole);
+    const fs::path old = shots / "old.png";
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{4096}, size - 1}) {
+        for (const bool hadOne : {false, true}) {
+            SCOPED_TRACE("file limit " + std::to_string(limit) +
+                         (hadOne ? ", an old picture" : ""));
+            const fs::path target = hadOne ? old : shots / "new.png";
+            if (hadOne) scratch::writeFile(old, "the picture of an earlier run");
+            const Limited r =
+                runWithFileLimit("--frames 2 --screenshot '" + target.string() + "'", data, limit);
+            EXPECT_EQ(r.exit, 1) << r.err;
+            EXPECT_NE(r.err.find("quorvel: could not write " + target.string() + "\n"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_NE(r.err.find("File too large"), std::string::npos) << "the log says why";
+            if (hadOne)
+                EXPECT_EQ(scratch::readFile(old), "the picture of an earlier run");
+            else
+                EXPECT_FALSE(fs::exists(target)) << fs::file_size(target) << " bytes were left";
+            EXPECT_EQ(namesBeside(shots, {"old.png"}), std::vector<std::string>{});
+        }
+    }
+}
+
+// The driver's screenshot command on the same full disk answers an error that says why, leaves no
+// file, and the session goes on: a picture on a disk with room is written whole.
+TEST_F(CommandLine, TheDriversScreenshotOnAFullDiskAnswersAnError) {
+    const fs::path shots = dir_.path() / "shots";
+    fs::create_directories(shots);
+    const fs::path data = dir_.path() / "data";
+    ASSERT_EQ(runQuorvel("--frames 0", data).exit, 0);
+    const fs::path target = shots / "board.png";
+    const std::string script =
+        "{\"cmd\": \"step\", \"frames\": 60}\n"
+        "{\"cmd\": \"screenshot\", \"path\": \"" +
+        target.string() +
+        "\"}\n"
+        "{\"cmd\": \"step\", \"frames\": 1}\n";
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{4096}}) {
+        SCOPED_TRACE("file limit " + std::to_string(limit));
+        const Limited r = runWithFileLimit("--script -", data, limit, script);
+        EXPECT_EQ(r.exit, 0) << r.err;
+        std::vector<nlohmann::json> answers;
+        std::size_t at = 0;
+        while (at < r.out.size()) {
+            const std::size_t end = r.out.find('\n', at);
+            answers.push_back(nlohmann::json::parse(r.out.substr(at, end - at), nullptr, false));
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        ASSERT_EQ(answers.size(), 3u) << r.out;
+        EXPECT_EQ(answers[1]["ok"], false) << answers[1];
+        EXPECT_EQ(answers[1].value("error", ""),
+                  "could not write " + target.string() + ": writing failed: File too large")
+            << answers[1];
+        EXPECT_EQ(answers[2]["ok"], true) << "the session goes on";
+        EXPECT_EQ(namesBeside(shots, {}), std::vector<std::string>{});
+    }
+    const Limited r = runWithFileLimit("--script -", data, RLIM_INFINITY, script);
+    EXPECT_NE(r.out.find("{\"ok\":true,\"path\":"), std::string::npos) << r.out;
+    EXPECT_EQ(namesBeside(shots, {}), std::vector<std::string>{"board.png"});
+    EXPECT_GT(fs::file_size(target), 4096u);
 }
 
 TEST_F(CommandLine, TheLevelToolsPreviewNamesTheLayoutsThereAre) {

@@ -1,4 +1,5 @@
-// quorvel-soundgen: renders every <recipe-dir>/<name>.json into <out-dir>/<name>.wav.
+// quorvel-soundgen: renders every <recipe-dir>/<name>.json into <out-dir>/<name>.wav, and the
+// sounds of the catalogue (names.txt) from them; with --catalogue-only, those alone.
 //
 // A recipe is a sum of layers. Each layer is one oscillator (sine, triangle, square or white
 // noise) with an optional frequency sweep, one-pole low/high pass filters (the low pass may sweep
@@ -554,12 +555,14 @@ bool writeCatalogue(const fs::path& file,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: quorvel-soundgen <recipe-dir> <out-dir>\n";
+    // --catalogue-only: only the sounds the game loads (the browser build packs nothing else).
+    const bool catalogueOnly = argc == 4 && std::string(argv[1]) == "--catalogue-only";
+    if (argc != 3 && !catalogueOnly) {
+        std::cerr << "usage: quorvel-soundgen [--catalogue-only] <recipe-dir> <out-dir>\n";
         return 2;
     }
-    const fs::path in = argv[1];
-    const fs::path out = argv[2];
+    const fs::path in = argv[catalogueOnly ? 2 : 1];
+    const fs::path out = argv[catalogueOnly ? 3 : 2];
     std::error_code ec;
     if (!fs::is_directory(in, ec)) {
         std::cerr << "quorvel-soundgen: " << in.string() << " is not a directory\n";
@@ -593,10 +596,13 @@ int main(int argc, char** argv) {
                 throw RecipeError(std::string("not valid JSON: ") + e.what());
             }
             const auto samples = render(parseRecipe(j));
-            const fs::path target = out / (p.stem().string() + ".wav");
-            if (!writeWav(target, samples)) throw RecipeError("cannot write " + target.string());
+            if (!catalogueOnly) {
+                const fs::path target = out / (p.stem().string() + ".wav");
+                if (!writeWav(target, samples))
+                    throw RecipeError("cannot write " + target.string());
+                ++written;
+            }
             rendered[p.stem().string()] = samples;
-            ++written;
         } catch (const std::exception& e) {
             std::cerr << "quorvel-soundgen: " << p.string() << ": " << e.what() << "\n";
             bad.push_back(p.filename().string());

@@ -35,6 +35,11 @@ export async function launchChromium({ width, height }) {
   const exe = findChromium();
   if (!exe) throw new Error('no chromium on PATH (scripts/web/setup.sh installs it; or set CHROMIUM)');
   const child = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  // The browser never outlives the test, however the test ends.
+  process.once('exit', () => {
+    if (child.exitCode === null) child.kill('SIGKILL');
+    rmSync(profile, { recursive: true, force: true });
+  });
   let stderr = '';
   const endpoint = await new Promise((ok, fail) => {
     const timer = setTimeout(() => fail(new Error(`${exe} gave no DevTools address in 30 s:\n${stderr}`)), 30000);

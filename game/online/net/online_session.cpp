@@ -1,5 +1,7 @@
 #include "game/online/net/online_session.h"
 
+#include <optional>
+
 #include "engine/core/log.h"
 #include "engine/storage/pref_store.h"
 #include "game/online/net/colyseus_wire.h"
@@ -15,6 +17,23 @@ constexpr float kRetrySeconds = 1.0f;
 std::string text(const nlohmann::json& j, const char* key) {
     const auto it = j.find(key);
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The stored seat record when it is one; a damaged record is logged and forgotten, and reads as
+// none.
+std::optional<nlohmann::json> storedSeat() {
+    auto& prefs = engine::PrefStore::instance();
+    if (!prefs.hasKey(kSeatKey)) return std::nullopt;
+    const std::string stored = prefs.getString(kSeatKey);
+    auto j = nlohmann::json::parse(stored, nullptr, false);
+    if (!j.is_object() || text(j, "token").find(':') == std::string::npos) {
+        // Its text is not logged: it may hold the seat's reconnection token.
+        engine::log::warn("online: the stored seat is damaged (", stored.size(),
+                          " bytes), forgetting it");
+        OnlineSession::forgetStoredSeat();
+        return std::nullopt;
+    }
+    return j;
 }
 
 }  // namespace
@@ -102,9 +121,8 @@ void OnlineSession::joinPrivate(const std::string& code, const nlohmann::json& j
 }
 
 bool OnlineSession::hasStoredSeat(const std::string& serverUrl) {
-    const auto j =
-        nlohmann::json::parse(engine::PrefStore::instance().getString(kSeatKey), nullptr, false);
-    return j.is_object() && text(j, "server") == serverUrl && !text(j, "token").empty();
+    const auto j = storedSeat();
+    return j && text(*j, "server") == serverUrl;
 }
 
 void OnlineSession::forgetStoredSeat() {
@@ -113,16 +131,9 @@ void OnlineSession::forgetStoredSeat() {
 }
 
 bool OnlineSession::resumeStored() {
-    const std::string stored = engine::PrefStore::instance().getString(kSeatKey);
-    if (stored.empty()) return false;
-    const auto j = nlohmann::json::parse(stored, nullptr, false);
-    if (!j.is_object() || text(j, "token").find(':') == std::string::npos) {
-        // Its text is not logged: it may hold the seat's reconnection token.
-        engine::log::warn("online: the stored seat is damaged (", stored.size(),
-                          " bytes), forgetting it");
-        forgetStoredSeat();
-        return false;
-    }
+    const auto stored = storedSeat();
+    if (!stored) return false;
+    const nlohmann::json& j = *stored;
     if (text(j, "server") != serverUrl_) return false;
     token_ = text(j, "token");
     roomType_ = text(j, "room");

@@ -78,7 +78,9 @@ class OnlineSession {
     void joinPrivate(const std::string& code, const nlohmann::json& joinOptions);
     // Takes back the seat stored for this server; false (and nothing started) when there is none.
     bool resumeStored();
-    // The stored seat for `serverUrl`, if any (a seat of another server is not ours to use).
+    // The stored seat for `serverUrl`, if any (a seat of another server is not ours to use). A
+    // stored record that is no seat (not an object, no reconnection token) is logged as a warning
+    // and forgotten here, whichever server it was for.
     static bool hasStoredSeat(const std::string& serverUrl);
     static void forgetStoredSeat();
 

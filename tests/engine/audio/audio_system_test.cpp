@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -66,6 +67,54 @@ TEST(AudioSystem, MissingOrDamagedClipIsNullWithOneWarningPerPath) {
         EXPECT_EQ(f.audio.clip(path), nullptr);
         EXPECT_EQ(countOf(log::recent(), std::string("clip '") + path + "'"), 1) << log::recent();
     }
+}
+
+namespace {
+// An Ogg Vorbis stream as far as its length goes: the first page's identification header (at
+// `rate`) and a last page at granule position `samples`, flagged as the stream's end unless cut.
+std::string oggBytes(std::uint32_t rate, std::uint64_t samples, bool ended = true) {
+    auto le = [](std::string& s, std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    auto page = [&](std::uint8_t flags, std::uint64_t granule, const std::string& body) {
+        std::string p = "OggS";
+        p.push_back(0);  // version
+        p.push_back(static_cast<char>(flags));
+        le(p, granule, 8);
+        le(p, 0x51u, 4);  // serial
+        le(p, 0, 4);      // page number (unchecked)
+        le(p, 0, 4);      // checksum (unchecked)
+        p.push_back(1);   // one segment
+        p.push_back(static_cast<char>(body.size()));
+        return p + body;
+    };
+    std::string id = "\x01vorbis";
+    le(id, 0, 4);     // version
+    id.push_back(1);  // mono
+    le(id, rate, 4);
+    id.append(15, '\0');
+    return page(2, 0, id) + page(0, samples / 2, std::string(40, 'a')) +
+           page(ended ? 4 : 0, samples, std::string(40, 'b'));
+}
+}  // namespace
+
+// The browser build's sounds are Ogg Vorbis; without a device (headless) their length comes from
+// the stream itself, and a stream cut short or of another kind is refused as a damaged WAV is.
+TEST(AudioSystem, OggClipsAreFoundByPathMeasuredWithoutDecodingAndDamagedOnesRefused) {
+    AudioFixture f;
+    f.resources.write("Sounds/sfx_win.ogg", oggBytes(44100, 66150));
+    f.resources.write("Sounds/cut.ogg", oggBytes(44100, 66150, false));
+    f.resources.write("Sounds/junk.ogg", "OggS but nothing more of one");
+    log::clearRecent();
+    AudioClip* c = f.audio.clip("Sounds/sfx_win");
+    ASSERT_NE(c, nullptr);
+    EXPECT_NEAR(c->length(), 1.5, 1e-6);
+    EXPECT_EQ(f.audio.clip("Sounds/sfx_win"), c);
+    EXPECT_EQ(f.audio.clip("Sounds/cut"), nullptr);
+    EXPECT_EQ(f.audio.clip("Sounds/junk"), nullptr);
+    const std::string logged = log::recent();
+    EXPECT_EQ(countOf(logged, "audio: clip 'Sounds/cut' unreadable"), 1) << logged;
+    EXPECT_EQ(countOf(logged, "audio: clip 'Sounds/junk' unreadable"), 1) << logged;
 }
 
 TEST(AudioSystem, DummyDriverGivesTheSilentBackend) {

@@ -105,48 +105,54 @@ TEST_F(LayoutParserTest, EmptyOrBlankTextHasNoLayouts) {
     }
 }
 
-// Each malformed entry is skipped with one warning naming the text line (from 1), the layout and
-// the entry (its comma-separated position, from 1); the tables keep one entry per layout line.
-TEST_F(LayoutParserTest, MalformedEntriesAreSkippedWithOneWarningEach) {
+// A line with a malformed entry is refused whole, whatever else it holds: played without that entry
+// it would be another layout (a one-puck level out of a damaged line). One warning names the text
+// line (from 1), the layout, its first malformed entry (its comma-separated position, from 1) and
+// why, and how many more there are; the tables keep one entry per layout line.
+TEST_F(LayoutParserTest, ALineWithAMalformedEntryIsRefusedWholeWithOneWarning) {
     struct Case {
         std::string text;
         std::vector<Points> black;
         std::vector<Points> white;
         std::vector<std::string> warnings;  // each must appear exactly once, and nothing else
     };
+    const std::string refused = "line 1 (layout 0) refused, its level cannot be played: ";
     const std::vector<Case> cases = {
-        {"1:3.6:2", {{}}, {{}}, {"line 1 (layout 0) entry 1 '1:3.6:2' skipped: 3 fields, not 4"}},
+        {"1:3.6:2", {{}}, {{}}, {refused + "entry 1 '1:3.6:2' is malformed (3 fields, not 4)"}},
+        // The good entry beside a bad one is not played on its own.
         {"1:3.6:2:1,x:3.6:2:1",
-         {{{1, 2}}},
          {{}},
-         {"line 1 (layout 0) entry 2 'x:3.6:2:1' skipped: x is"}},
-        {"1:3.6:2:1:5", {{}}, {{}}, {"entry 1 '1:3.6:2:1:5' skipped: 5 fields, not 4"}},
+         {{}},
+         {refused + "entry 2 'x:3.6:2:1' is malformed (x is not a decimal number)"}},
+        {"0:3.6:0:0,1:3.6:2:1,4:3.6:4:1,,1:3.6:2:1:5",
+         {{}},
+         {{}},
+         {refused + "entry 5 '1:3.6:2:1:5' is malformed (5 fields, not 4)"}},
         // A comma as decimal separator splits the entry in two.
-        {"1,5:3.6:2:1", {{{5, 2}}}, {{}}, {"entry 1 '1' skipped: 1 field, not 4"}},
-        {"1e2:3.6:0:1", {{}}, {{}}, {"entry 1 '1e2:3.6:0:1' skipped: x is not a decimal number"}},
+        {"1,5:3.6:2:1", {{}}, {{}}, {"entry 1 '1' is malformed (1 field, not 4)"}},
+        {"1e2:3.6:0:1", {{}}, {{}}, {"entry 1 '1e2:3.6:0:1' is malformed (x is not a decimal"}},
         {"nan:3.6:0:1,0:3.6:inf:0",
          {{}},
          {{}},
-         {"entry 1 'nan:3.6:0:1' skipped: x", "entry 2 '0:3.6:inf:0' skipped: z"}},
-        {"+1:3.6:0:1", {{}}, {{}}, {"skipped: x is not a decimal number"}},
-        {"--1:3.6:0:1", {{}}, {{}}, {"skipped: x is not a decimal number"}},
-        {"1::0:1", {{}}, {{}}, {"skipped: height is not a decimal number"}},
-        {"1:3,6:0:1",
+         {"entry 1 'nan:3.6:0:1' is malformed (x is not a decimal number), and 1 more malformed "
+          "entry"}},
+        {"+1:3.6:0:1", {{}}, {{}}, {"(x is not a decimal number)"}},
+        {"--1:3.6:0:1", {{}}, {{}}, {"(x is not a decimal number)"}},
+        {"1::0:1", {{}}, {{}}, {"(height is not a decimal number)"}},
+        {"1:3,6:0:1,a,b",
          {{}},
          {{}},
-         {"entry 1 '1:3' skipped: 2 fields", "entry 2 '6:0:1' skipped: 3 fields"}},
-        {"1:3.6:0:1.0", {{}}, {{}}, {"skipped: type is not a whole number"}},
-        {"1:3.6:0:", {{}}, {{}}, {"skipped: type is not a whole number"}},
-        {"1:3.6:0:99999999999", {{}}, {{}}, {"skipped: type is not a whole number"}},
+         {"entry 1 '1:3' is malformed (2 fields, not 4), and 3 more malformed entries"}},
+        {"1:3.6:0:1.0", {{}}, {{}}, {"(type is not a whole number)"}},
+        {"1:3.6:0:", {{}}, {{}}, {"(type is not a whole number)"}},
+        {"1:3.6:0:99999999999", {{}}, {{}}, {"(type is not a whole number)"}},
         // Beyond the range of a float.
-        {"1:3.6:1" + std::string(40, '0') + ":0",
-         {{}},
-         {{}},
-         {"skipped: z is not a decimal number"}},
+        {"1:3.6:1" + std::string(40, '0') + ":0", {{}}, {{}}, {"(z is not a decimal number)"}},
+        // The lines around a refused one keep their layouts and their numbers.
         {"1:3.6:2:1\n\n0:3.6:0:0,bad\n4:3.6:4:1",
          {{{1, 2}}, {}, {{4, 4}}},
-         {{}, {{0, 0}}, {}},
-         {"line 3 (layout 1) entry 2 'bad' skipped"}},
+         {{}, {}, {}},
+         {"line 3 (layout 1) refused, its level cannot be played: entry 2 'bad' is malformed"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -166,14 +172,14 @@ TEST_F(LayoutParserTest, MalformedEntriesAreSkippedWithOneWarningEach) {
     }
 }
 
-TEST_F(LayoutParserTest, ManyMalformedEntriesEndWithOneSummaryLine) {
+TEST_F(LayoutParserTest, ManyRefusedLinesEndWithOneSummaryLine) {
     std::string text;
     for (int i = 0; i < 30; ++i) text += "bad" + std::to_string(i) + "\n";
     const auto t = parse(text);
     EXPECT_EQ(t.black.size(), 30u);
     const std::string log = engine::log::recent();
-    EXPECT_EQ(levels_test::countOf(log, "' skipped: "), LayoutParser::MAX_PROBLEM_LINES);
-    EXPECT_EQ(levels_test::countOf(log, "10 more malformed entries skipped"), 1) << log;
+    EXPECT_EQ(levels_test::countOf(log, "' is malformed ("), LayoutParser::MAX_PROBLEM_LINES);
+    EXPECT_EQ(levels_test::countOf(log, "10 more layouts refused without a line each"), 1) << log;
 }
 
 TEST_F(LayoutParserTest, BinaryTextLoadsNothing) {

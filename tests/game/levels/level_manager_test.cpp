@@ -100,8 +100,8 @@ TEST_F(LayoutResourceTest, MissingEmptyOrBinaryResourceLeavesNoLevels) {
 }
 
 // The game lays out only what the level tool would ship: a layout with a puck off the board, in
-// the rim, on a pocket, on a baseline or on another puck keeps its number but has no puck to pot,
-// so its level never starts; the log names the text line.
+// the rim, on a pocket, on a baseline or on another puck, or a malformed entry, keeps its number
+// but has no puck to pot, so its level never starts; the log names the text line.
 TEST_F(LayoutResourceTest, LayoutsWithBadPlacesAreSkippedNamingTheirLine) {
     struct Case {
         const char* what;
@@ -118,7 +118,11 @@ TEST_F(LayoutResourceTest, LayoutsWithBadPlacesAreSkippedNamingTheirLine) {
          "-1:3.6:-1:1,-0.5:3.6:-1:1,0:3.6:-1:1,0.5:3.6:-1:1,1:3.6:-1:1,-1:3.6:1:1,-0.5:3.6:1:1,"
          "0:3.6:1:1,0.5:3.6:1:1,1:3.6:1:1",
          "10 black pucks"},
-        {"only garbage", "garbage,more garbage", "no black or white puck"},
+        {"only garbage", "garbage,more garbage",
+         "entry 1 'garbage' is malformed (1 field, not 4), and 1 more malformed entry"},
+        // Not a one-puck level made of what was left of a damaged line.
+        {"a good puck beside garbage", "0:3.6:0:1,garbage,1:3.6:0",
+         "entry 2 'garbage' is malformed"},
         {"a queen alone", "0:3.6:0:2", "no black or white puck"},
     };
     for (const Case& c : cases) {
@@ -137,7 +141,9 @@ TEST_F(LayoutResourceTest, LayoutsWithBadPlacesAreSkippedNamingTheirLine) {
         EXPECT_TRUE(LevelManager::hasLayoutForLevel(3));
         EXPECT_EQ(LevelManager::whiteCoins()[3].size(), 1u);
         const std::string log = engine::log::recent();
-        EXPECT_EQ(levels_test::countOf(log, "line 4 (layout 2) skipped: "), 1) << log;
+        EXPECT_EQ(
+            levels_test::countOf(log, "line 4 (layout 2) refused, its level cannot be played: "), 1)
+            << log;
         EXPECT_EQ(levels_test::countOf(log, c.reason), 1) << log;
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/board/camera_bound.h"
 #include "game/board/coin_controller.h"
 #include "game/common/board_geometry.h"
@@ -14,6 +15,7 @@
 #include "game/menus/data_manager.h"
 #include "game/player/cross_scene.h"
 #include "game/striker/striker_controller.h"
+#include "game/ui/game_info_banner.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -140,6 +142,47 @@ TEST_F(SeatingOutsideLocalTest, OtherModesNeverTurnTheView) {
         EXPECT_NEAR(gm().mainPanel->transform().localEulerAngles().z, 0.0f, 1e-4f);
         endRun();
     }
+}
+
+// Autoplay in a local match: the seat question opens the match, and the bot plays player 1 only
+// once it is answered. Nothing moves on the board while the question is open; the bot answers it
+// as a player would (same side, a moment after it shows), the start banner names who breaks, and
+// then the break is shot.
+TEST_F(SeatingOutsideLocalTest, AutoplayAnswersTheSeatQuestionBeforeItShootsTheBreak) {
+    launch({.mode = GAME_MODE::LOCAL, .autoplay = true}, {.seed = 7});
+    quorvel::StrikerController* s1 = gm().striker(1);
+    ASSERT_NE(s1, nullptr);
+    std::vector<glm::vec3> start;
+    for (CoinController* c : coins()) start.push_back(c->transform().position());
+    auto moved = [&] {
+        const auto now = coins();
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (glm::distance(now[i]->transform().position(), start[i]) > 1e-4f) return true;
+        return false;
+    };
+    int openFrames = 0;
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            if (gm().isGameStarting()) {
+                ++openFrames;
+                EXPECT_TRUE(gm().whichSidePopup->activeInHierarchy());
+                EXPECT_EQ(s1->shotsFired(), 0) << "a shot behind the open question";
+                EXPECT_FALSE(moved()) << "the board moved behind the open question";
+            }
+            return !gm().isGameStarting();
+        },
+        5.0f))
+        << "the seat question was never answered";
+    EXPECT_GE(openFrames, 50) << "answered at once, not as a player reads it";
+    EXPECT_EQ(gm().sitting_type, SITTING_TYPE::SAME_SIDE);
+    EXPECT_EQ(s1->shotsFired(), 0);
+    ASSERT_NE(gm().gameInfoBanner, nullptr);
+    const std::string banner = gm().gameInfoBanner->msgText->text;
+    EXPECT_TRUE(gm().gameInfoBanner->isBannerShown);
+    EXPECT_NE(banner.find(" will start the game"), std::string::npos) << banner;
+    ASSERT_TRUE(stepUntil([&] { return s1->shotsFired() > 0; }, 20.0f)) << "no break was shot";
+    stepSeconds(3.0f);
+    EXPECT_TRUE(moved()) << "the break moved the pucks";
 }
 
 struct ScreenCase {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/net/scripted_net.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/share_service.h"
@@ -42,7 +43,8 @@ class RealOnline : public online_test::OnlineFixture {
         online_test::OnlineFixture::TearDown();
     }
     // The home screen with a server named, its network and share played by the test.
-    void openWithServer(const std::string& name = "Mirabel") {
+    void openWithServer(const std::string& name = "Mirabel",
+                        const std::function<void()>& beforeLaunch = {}) {
         quorvel::netLink::configure(*quorvel::net::parseEndpoint(kUrl), kUrl);
         openHome({}, [&] {
             onNetwork();
@@ -53,6 +55,7 @@ class RealOnline : public online_test::OnlineFixture {
             share_ = share.get();
             app().platform().setShare(std::move(share));
             prefs().setString(quorvel::Constants::KEY_PLAYER_NAME, name);
+            if (beforeLaunch) beforeLaunch();
         });
         server_ = std::make_unique<ScriptedServer>(*net_, [this] { stepFrames(1); });
     }
@@ -324,6 +327,65 @@ TEST_F(RealOnline, AMatchWithNoResultOrMovedToAnotherDeviceSaysSoOnTheResultScre
         EXPECT_FALSE(OnlineSession::hasStoredSeat(kUrl));
         stepSeconds(2.0f);
         EXPECT_EQ(server().requests(), asked) << "the seat is not asked for again";
+        quorvel::netLink::forgetServer();
+        endRun();
+    }
+}
+
+// The server's end of a match played out waits for its last shot to be shown here; a board that
+// never shows it (here: the shot's own message never came) still reaches the result, on the
+// server's word and its board.
+TEST_F(RealOnline, AMatchTheServerEndedReachesTheResultWhenItsLastShotIsNeverShown) {
+    openWithServer();
+    openRooms();
+    pickRoom(1);
+    server().seat("tok");
+    server().send("start", startFor(1, "Boris", false));
+    server().send("turn", {{"seat", 1}, {"shotNo", 0}, {"secondsLeft", 30}});
+    ASSERT_TRUE(stepUntil([&] { return onBoard(); }, 6.0f));
+    stepSeconds(1.0f);
+    auto board = quorvel::referee::openingBoard(7, 1, true);
+    board.over = quorvel::MatchEnd{2, quorvel::EndReason::Score};
+    const json outcome = {{"potted", json::array()}, {"foul", "none"}, {"frames", 60}};
+    server().send("outcome", {{"seat", 2},
+                              {"shotNo", 0},
+                              {"outcome", outcome},
+                              {"board", quorvel::referee::boardJson(board)}});
+    server().send("end", {{"winner", 2},
+                          {"reason", "score"},
+                          {"tallies", {0, 0}},
+                          {"board", quorvel::referee::boardJson(board)}});
+    stepSeconds(3.0f);
+    EXPECT_FALSE(textVisible("YOU LOST..")) << "the last shot has its time to be shown first";
+    ASSERT_TRUE(stepUntil([&] { return textVisible("YOU LOST.."); }, 16.0f))
+        << "the result never came: " << title() << " / " << status();
+}
+
+// A stored seat that is no seat (the store damaged, or written by hand) is named in the log as a
+// warning, without its text, and forgotten as the home screen opens; no seat is asked for, and
+// the rooms still find a match.
+TEST_F(RealOnline, AGarbageStoredSeatIsLoggedAndForgottenAtTheHomeScreen) {
+    const std::string damaged[] = {
+        "not json at all {",
+        "",
+        "[1,2,3]",
+        R"({"server":5,"token":7,"seat":"two"})",
+        std::string(R"({"server":")") + kUrl + R"(","token":"no-colon-here","seat":1})",
+    };
+    for (const std::string& seat : damaged) {
+        SCOPED_TRACE(seat);
+        engine::log::clearRecent();
+        openWithServer("Mirabel", [&] { prefs().setString(quorvel::net::kSeatKey, seat); });
+        stepSeconds(0.5f);
+        const std::string log = engine::log::recent();
+        EXPECT_NE(log.find("[warning] online: the stored seat is damaged"), std::string::npos)
+            << log;
+        if (!seat.empty()) {
+            EXPECT_EQ(log.find(seat), std::string::npos) << "its text is not logged";
+        }
+        EXPECT_FALSE(prefs().hasKey(quorvel::net::kSeatKey));
+        EXPECT_EQ(server().requests(), 0u) << "no seat was asked for";
+        EXPECT_TRUE(shown("HomePanel"));
         quorvel::netLink::forgetServer();
         endRun();
     }

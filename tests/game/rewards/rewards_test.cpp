@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/automation_driver.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/test_platform.h"
@@ -333,6 +334,51 @@ TEST_F(Rewards, AClaimTimeFarOutsideTheClocksYearsReadsAsFarAheadOrFarBehind) {
     openRewards();
     EXPECT_TRUE(clickable(1));
     EXPECT_FALSE(collectedShown(1));
+}
+
+// The driver moves the clock a hundred years at a time, as far as a script asks: a move that
+// would take it past the years it reads is refused and changes nothing, and a daily reward
+// claimed afterwards stores the moment the clock shows, which reads back as that moment.
+TEST_F(Rewards, ClockMovesPastItsYearsAreRefusedAndAClaimAfterThemStoresTheClocksMoment) {
+    openHomeFrozen();
+    engine::AutomationDriver driver(app());
+    auto advance = [&](double seconds) {
+        return nlohmann::json::parse(
+            driver.handle(nlohmann::json{{"cmd", "clock_advance"}, {"seconds", seconds}}.dump()));
+    };
+    auto& clock = app().runtime().clock();
+    const auto start = clock.now();
+    constexpr double kCentury = 100.0 * 365 * 86400;
+    const nlohmann::json first = advance(kCentury);
+    EXPECT_EQ(first["ok"], true) << first;
+    const auto moved = clock.now();
+    EXPECT_EQ(claim_ticks::secondsSince(moved, start).count(), static_cast<long long>(kCentury));
+    for (int k = 2; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const nlohmann::json r = advance(kCentury);
+        EXPECT_EQ(r["ok"], false) << r;
+        EXPECT_NE(r.value("error", "").find("past 2200-01-01"), std::string::npos) << r;
+        EXPECT_EQ(clock.now(), moved) << "a refused move leaves the clock as it was";
+    }
+    // Back again, just as far: the clock's start was within its years.
+    EXPECT_EQ(advance(-2 * kCentury)["ok"], false);
+    EXPECT_EQ(advance(-kCentury)["ok"], true);
+    EXPECT_EQ(clock.now(), start);
+    EXPECT_EQ(advance(kCentury)["ok"], true);
+
+    openRewards();
+    tapCollect(2);
+    EXPECT_EQ(storedCoins(), 3000.0f);
+    const std::string stored = prefs().getString("DAILY_BONUS_TIME", "0");
+    const auto claim = claim_ticks::decode(claim_ticks::parse(stored));
+    ASSERT_TRUE(claim.has_value()) << stored;
+    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+    EXPECT_EQ(*claim, std::chrono::floor<Ticks>(moved)) << stored;
+    EXPECT_GT(*claim, start);
+    EXPECT_LE(*claim, engine::WallClock::latest());
+    // And the card counts its day from that moment.
+    stepFrames(1);
+    EXPECT_EQ(dailyLine(), "Resets in 24:00:00");
 }
 
 TEST_F(Rewards, AnAdClosedEarlyPaysNothingAndSaysSo) {
