@@ -41,8 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (why.empty()) fail("a refused record without a reason");
         return 0;
     }
-    for (float v : {d.playerCoin, d.playerToken, d.playerCurrentExp, d.targetExp})
+    for (float v : {d.playerToken, d.playerCurrentExp, d.targetExp})
         if (!std::isfinite(v)) fail("an accepted record with a number that is not finite");
+    if (d.playerCoin < 0 || d.playerCoin > quorvel::kMaxCoins)
+        fail("an accepted record with a balance the game cannot hold");
     bool again = false;
     const PlayerData back = PlayerData::fromJson(d.toJson(), &again);
     if (!again) fail("a written record does not read back");

@@ -8,6 +8,7 @@
 #include "game/levels/layout_filter.h"
 #include "game/player/constants.h"
 #include "game/player/cross_scene.h"
+#include "game/player/stored_numbers.h"
 
 namespace quorvel {
 namespace {
@@ -88,7 +89,7 @@ int LevelManager::getCurrentLevelOn() {
     // more levels than a newer, shorter level file holds has beaten them all. The store keeps
     // its own number, so a longer file later gives the progress back.
     loadLayouts();
-    const int stored = std::max(0, crossScene().prefs().getInt(levelOnKey(), 0));
+    const int stored = readStoredInt(levelOnKey(), 0, 0, kMaxLevelOn);
     const int count = levelCount();
     if (count <= 0) return stored;
     int on = std::min(stored, count);
@@ -114,7 +115,7 @@ void LevelManager::incrementCurrentLevelOn() {
 
 int LevelManager::getStarsForLevel(int level) {
     // A damaged or foreign value never shows more stars than a level can give, or fewer than none.
-    return std::clamp(crossScene().prefs().getInt(Constants::starsKey(level), 0), 0, kMaxStars);
+    return readStoredInt(Constants::starsKey(level), 0, 0, kMaxStars);
 }
 
 void LevelManager::setStarsForLevel(int level, int starsEarned) {

@@ -69,6 +69,8 @@ class LevelManager : public engine::Component {
 
     // ---- progress ----
     static constexpr int kMaxStars = 3;
+    // More levels beaten than any level file holds: a stored count past it is damage.
+    static constexpr int kMaxLevelOn = 1'000'000;
     // Levels beaten, from 0 to levelCount() (the stored number when no level file was read),
     // passing over the unplayable levels that follow them when a playable one comes after.
     static int getCurrentLevelOn();

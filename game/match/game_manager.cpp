@@ -26,6 +26,7 @@
 #include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/player/player_data.h"
+#include "game/player/reward_ledger.h"
 #include "game/rules/match_rules.h"
 #include "game/rules/shot_scoring.h"
 #include "game/striker/striker_base_mover.h"
@@ -295,9 +296,19 @@ void GameManager::changePlayerTurn(bool isLaunch) {
         return;
     }
     // The result screen names the winner with the score each player made (their own colour in
-    // black and white, every puck in free style).
-    ls.setGameoverParams(ls.game_Mode, winnerIndex(), score(state_, 1), score(state_, 2), 0, 0, 0,
-                         0);
+    // black and white, every puck in free style). A simulated room's prize is the winner's from
+    // this moment: it is paid with the match's end, in one store transaction, so closing or
+    // killing the game before the result opens loses neither, and the result only shows it.
+    const int fee = ls.isOnlineMatch && ls.roomSelected ? ls.roomSelected->roomCost : 0;
+    const int prize = ls.isOnlineMatch && ls.roomSelected && winnerIndex() == TURN::PLAYER_1
+                          ? ls.roomSelected->roomPrize
+                          : 0;
+    crossScene().prefs().writeTogether([&] {
+        ls.setGameoverParams(ls.game_Mode, winnerIndex(), score(state_, 1), score(state_, 2), fee,
+                             prize, 0, 0);
+        if (prize > 0) RewardLedger::pay(&crossScene().playerData(), prize);
+    });
+    if (prize > 0) engine::log::info("online: won; prize ", prize, " paid");
     showToast("Game Completed...", TOAST_TYPE::GAME_WON);
     enterPhase(TurnPhase::Over);
 }

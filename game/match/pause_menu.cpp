@@ -87,10 +87,12 @@ void PauseMenu::showTutorialView() {
 }
 
 namespace {
-// The fee a simulated online room took for this match (real matches are friendly: none).
+// The fee a simulated online room took for this match (real matches are friendly: none). Once
+// the match is over it is settled (a win paid its prize with the winning pot): nothing is lost.
 int feeAtStake(const GameManager* match) {
     const LocalStorage& ls = crossScene().localStorage();
     if (!ls.isOnlineMatch || !ls.roomSelected || (match && match->remote())) return 0;
+    if (match && match->isMatchOver()) return 0;
     return ls.roomSelected->roomCost;
 }
 }  // namespace

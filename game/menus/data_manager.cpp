@@ -170,9 +170,9 @@ std::string DataManager::getAvatarImageForIndex(int index) const {
 
 void DataManager::update() {
     // The top bar follows the record every frame; its texts are made anew only when the record
-    // changed (a NaN balance never compares equal, so it is simply made every frame).
+    // changed.
     TopBarShown& shown = topBarShown_;
-    if (!shown.made || !(shown.coins == playerData.playerCoin)) {
+    if (!shown.made || shown.coins != playerData.playerCoin) {
         shown.coins = playerData.playerCoin;
         shown.coinText = coinText(static_cast<double>(playerData.playerCoin));
     }
@@ -322,7 +322,7 @@ void DataManager::showFindingOpponent(int index) {
     const RoomTerms& room = kRooms[static_cast<std::size_t>(index)];
     playerData.GetUserCoin();
     // A friendly match against a real player costs nothing.
-    if (!netLink::configured() && playerData.playerCoin < static_cast<float>(room.entryFee)) {
+    if (!netLink::configured() && playerData.playerCoin < room.entryFee) {
         if (popupManager)
             popupManager->showMessagePopup(
                 "Locked", "Not enough coins to Play this Room, Earn some?",

@@ -209,7 +209,7 @@ class DataManager : public engine::Component, public LevelLaunchHost, public Sce
     // and written to the bar only when the bar shows something else.
     struct TopBarShown {
         bool made = false;
-        float coins = 0.0f;
+        Coins coins = 0;
         int level = 0;
         std::string avatarIndex;
         std::string coinText, levelText, avatar;

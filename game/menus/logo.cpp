@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "game/player/constants.h"
 #include "game/player/cross_scene.h"
+#include "game/player/stored_numbers.h"
 
 namespace quorvel {
 namespace {
@@ -69,8 +70,7 @@ engine::Routine logo::openPushAddress(std::string url) {
 }
 
 bool logo::checkFbLogin() const {
-    return crossScene().prefs().getString(Constants::KEY_SHOW_LOGIN, Constants::FALSE_INT) ==
-           Constants::FALSE_INT;
+    return !readStoredSwitch(Constants::KEY_SHOW_LOGIN, false);
 }
 
 void logo::showLoadingView() {

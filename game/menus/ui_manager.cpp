@@ -14,6 +14,7 @@
 #include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/player/sound_gate.h"
+#include "game/player/stored_numbers.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/ui/popup_manager.h"
 
@@ -142,9 +143,7 @@ void UI_Manager::showGameOverScreen() {
 
 void UI_Manager::checkShowTutorial() {
     auto& prefs = crossScene().prefs();
-    if (prefs.getString(Constants::KEY_TUTORIAL_SHOWN, Constants::FALSE_INT) !=
-        Constants::FALSE_INT)
-        return;
+    if (readStoredSwitch(Constants::KEY_TUTORIAL_SHOWN, false)) return;
     if (DataManager* dm = hub(); dm && dm->tutorialManager) dm->tutorialManager->startTutorial();
     prefs.setString(Constants::KEY_TUTORIAL_SHOWN, Constants::TRUE_INT);
     prefs.setString(Constants::KEY_SHOW_LOGIN, Constants::TRUE_INT);

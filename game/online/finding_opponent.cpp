@@ -24,7 +24,6 @@
 #include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
 #include "game/player/player_data.h"
-#include "game/player/reward_ledger.h"
 #include "game/player/sound_gate.h"
 #include "game/rewards/coin_flyer.h"
 #include "game/ui/ui_kit.h"
@@ -211,9 +210,8 @@ void FindingOpponent::stopFindingPlayer() {
     const int fee = ls.roomSelected ? ls.roomSelected->roomCost : 0;
     if (!feeTaken_) {
         // Stored at once: from here on the fee is spent whatever happens to the app.
-        crossScene().playerData().LoseCash(static_cast<float>(fee));
+        crossScene().playerData().LoseCash(fee);
         feeTaken_ = true;
-        prizeSettled_ = false;
         engine::log::info("online: opponent found; entry fee ", fee, " taken");
     }
     grow(vsImage, 0.4f);
@@ -278,18 +276,12 @@ void FindingOpponent::showGameOver() {
     }
     auto& ls = crossScene().localStorage();
     const TURN winner = ls.lastGameInfo ? ls.lastGameInfo->wonIndex : TURN::NONE;
-    const int prize = ls.roomSelected ? ls.roomSelected->roomPrize : 0;
     if (winner == TURN::PLAYER_1) {
         if (statusText) statusText->text = "YOU WON!";
-        // Paid once per match that took a fee, as the result opens; stored at once.
-        if (!prizeSettled_) {
-            RewardLedger::pay(&crossScene().playerData(), prize);  // with the player's winnings
-            engine::log::info("online: won; prize ", prize, " paid");
-        }
+        // The match paid the prize as it was won (GameManager); the coins here only show it.
     } else if (winner == TURN::PLAYER_2) {
         if (statusText) statusText->text = "YOU LOST..";
     }
-    prizeSettled_ = true;
     if (titleText) titleText->text = "GAME COMPLETE";
     cardsOffScreen();
     for (engine::Object* o : {title, crown1, crown2}) shrink(o);
@@ -620,7 +612,6 @@ void FindingOpponent::showRealGameOver() {
     }
     isGameOver = true;
     // Friendly: no prize is paid and nothing was taken. The seat is done with.
-    prizeSettled_ = true;
     netLink::close();
     engine::log::info("online: real match over: ", statusText ? statusText->text : "");
 }

@@ -2,8 +2,9 @@
 // The matchmaking screen: a short intro, a run of candidate flashes on the opponent's card, then
 // "OPPONENT FOUND" (the entry fee is taken at that moment and stored at once), the two fees fly
 // into the pile that shows the prize, and 3 s later the match starts against the made-up
-// opponent. After that match the same screen comes back over the board in result mode: the
-// prize is paid to a winner as it opens, and the pile's coins fly to the winner's card.
+// opponent. After that match the same screen comes back over the board in result mode and the
+// pile's coins fly to the winner's card; the prize itself was paid with the winning pot, with the
+// match's end (GameManager), so a game closed before the result opens keeps it.
 //
 // Timeline of a search (seconds from the room's choice): 0.2 start sound and title, 0.3-0.7 the
 // cards slide in, 0.7 the first flash and every 0.2 s another, found after 0.7 + 0.2 × flashes
@@ -154,7 +155,6 @@ class FindingOpponent : public engine::Component {
     engine::AudioClip* winnerDeclared = nullptr;
     engine::AudioClip* loserDeclared = nullptr;
     bool feeTaken_ = false;
-    bool prizeSettled_ = true;  // the result of the last match has been shown (and paid)
     bool quickFindApplied_ = false;
     bool realSearch_ = false;
     bool realFound_ = false;

@@ -17,6 +17,8 @@ struct Constants {
     static constexpr const char* ITEM_STRIKER_EQUIPED_KEY = "strikerEquipped";
     static constexpr const char* ITEM_BOARD_EQUIPED_KEY = "boardEquipped";
     static constexpr const char* ITEM_PUCK_EQUIPED_KEY = "puckEquipped";
+    // No kind of item has more: a stored equipped index past it is damage.
+    static constexpr int MAX_ITEM_INDEX = 999;
     static constexpr std::array<const char*, 5> TIER_STRIKER_TYPES{"STANDARD", "MOON", "EARTH",
                                                                    "SUN", "DRAGON"};
     static constexpr const char* TIER_1_STRIKER_TYPE = "STANDARD";

@@ -1,15 +1,22 @@
 #include "game/player/local_storage.h"
 
+#include <climits>
+
 #include "engine/storage/pref_store.h"
 #include "game/player/constants.h"
 #include "game/player/cross_scene.h"
 #include "game/player/player_stats.h"
+#include "game/player/stored_numbers.h"
 
 namespace quorvel {
 
 namespace {
 engine::PrefStore& prefs() {
     return crossScene().prefs();
+}
+int loggedMark(const char* key) {
+    return readStoredChoice(key, Constants::LOGGED_FALSE,
+                            {Constants::LOGGED_FALSE, Constants::LOGGED_TRUE});
 }
 }  // namespace
 
@@ -34,7 +41,7 @@ void LocalStorage::setGameoverParams(GAME_MODE game_mode, TURN won, int p1, int 
 }
 
 int LocalStorage::getTotalGamesPlayed() const {
-    return prefs().getInt(Constants::KEY_TOTAL_PLAYED, 0);
+    return readStoredInt(Constants::KEY_TOTAL_PLAYED, 0, 0, INT_MAX - 1);
 }
 void LocalStorage::incrementTotalGamesPlayed() {
     prefs().setInt(Constants::KEY_TOTAL_PLAYED, getTotalGamesPlayed() + 1);
@@ -69,22 +76,22 @@ void LocalStorage::setD30Logged(int v) {
     prefs().setInt(Constants::LOG_DAY_30, v);
 }
 int LocalStorage::isDay0Logged() const {
-    return prefs().getInt(Constants::LOG_DAY_0, Constants::LOGGED_FALSE);
+    return loggedMark(Constants::LOG_DAY_0);
 }
 int LocalStorage::isDay1Logged() const {
-    return prefs().getInt(Constants::LOG_DAY_1, Constants::LOGGED_FALSE);
+    return loggedMark(Constants::LOG_DAY_1);
 }
 int LocalStorage::isDay7Logged() const {
-    return prefs().getInt(Constants::LOG_DAY_7, Constants::LOGGED_FALSE);
+    return loggedMark(Constants::LOG_DAY_7);
 }
 int LocalStorage::isDay15Logged() const {
-    return prefs().getInt(Constants::LOG_DAY_15, Constants::LOGGED_FALSE);
+    return loggedMark(Constants::LOG_DAY_15);
 }
 int LocalStorage::isDay30Logged() const {
-    return prefs().getInt(Constants::LOG_DAY_30, Constants::LOGGED_FALSE);
+    return loggedMark(Constants::LOG_DAY_30);
 }
 int LocalStorage::getOpenCounter() const {
-    return prefs().getInt(Constants::LOG_OPEN_COUNTER, 0);
+    return readStoredInt(Constants::LOG_OPEN_COUNTER, 0, 0, INT_MAX - 1);
 }
 void LocalStorage::setOpenCounter(int v) {
     prefs().setInt(Constants::LOG_OPEN_COUNTER, v);
@@ -97,8 +104,9 @@ void LocalStorage::setRewardItemClaimed(const std::string& value, int index) {
 
 std::string LocalStorage::getRewardItemClaimed(int index) const {
     if (index < 0 || index >= static_cast<int>(Constants::REWARD_ITEM_CLAIMED.size())) return "";
-    return prefs().getString(Constants::REWARD_ITEM_CLAIMED[static_cast<std::size_t>(index)],
-                             Constants::FALSE_INT);
+    return readStoredSwitch(Constants::REWARD_ITEM_CLAIMED[static_cast<std::size_t>(index)], false)
+               ? Constants::TRUE_INT
+               : Constants::FALSE_INT;
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "game/common/enums.h"
@@ -86,7 +87,8 @@ class LocalStorage {
     std::chrono::seconds dailyTimeSpan{0};
     std::chrono::seconds hourlyTimeSpan{0};
     float inAppTimer = 0.0f;
-    bool statsDamageTold = false;  // a damaged statistics record is named once a run
+    bool statsDamageTold = false;         // a damaged statistics record is named once a run
+    std::set<std::string> badStoredTold;  // stored numbers found bad, named once a run each
 };
 
 }  // namespace quorvel

@@ -24,25 +24,17 @@ constexpr const char* kNone = "-";
 }  // namespace
 
 void PlayerData::GetUserCoin() {
-    playerCoin =
-        prefs().getFloat(Constants::KEY_PLAYER_COIN, static_cast<float>(Constants::DEFAULT_COINS));
+    playerCoin = storedCoins();
 }
 
-void PlayerData::GainCoin(float coinAmount) {
-    const float stored =
-        prefs().getFloat(Constants::KEY_PLAYER_COIN, static_cast<float>(Constants::DEFAULT_COINS));
-    const float sum = stored + coinAmount;
-    prefs().setFloat(Constants::KEY_PLAYER_COIN, sum);
-    playerCoin = sum;
+void PlayerData::GainCoin(Coins coinAmount) {
+    playerCoin = storeCoins(addCoins(storedCoins(), coinAmount));
 }
 
-bool PlayerData::LoseCash(float amount) {
-    playerCoin =
-        prefs().getFloat(Constants::KEY_PLAYER_COIN, static_cast<float>(Constants::DEFAULT_COINS));
+bool PlayerData::LoseCash(Coins amount) {
+    playerCoin = storedCoins();
     if (amount > playerCoin) return false;
-    const float left = playerCoin - amount;
-    prefs().setFloat(Constants::KEY_PLAYER_COIN, left);
-    playerCoin = left;
+    playerCoin = storeCoins(playerCoin - amount);
     return true;
 }
 
@@ -123,9 +115,19 @@ PlayerData PlayerData::fromJson(const std::string& text, bool* ok, std::string* 
         out = static_cast<float>(v);
         return true;
     };
+    // A balance the game can hold: a whole number of coins within 0..kMaxCoins (an earlier
+    // build wrote it as a float, 2000.0).
+    auto coins = [&](const char* k, Coins& out) {
+        auto it = j.find(k);
+        if (it == j.end() || !it->is_number()) return false;
+        const double v = it->get<double>();
+        if (!(v >= 0.0 && v <= static_cast<double>(kMaxCoins)) || v != std::floor(v)) return false;
+        out = static_cast<Coins>(v);
+        return true;
+    };
     const bool all = str("playerName", d.playerName) && str("guestName", d.guestName) &&
                      str("playerAvatar", d.playerAvatar) && str("guestAvatar", d.guestAvatar) &&
-                     num("playerCoin", d.playerCoin) && num("playerToken", d.playerToken) &&
+                     coins("playerCoin", d.playerCoin) && num("playerToken", d.playerToken) &&
                      num("playerCurrentExp", d.playerCurrentExp) && num("targetExp", d.targetExp);
     if (!all) return fail("a member is missing, of the wrong type or out of range");
     auto level = j.find("playerLevel");

@@ -1,9 +1,11 @@
 #pragma once
 // The player record: name, avatar and coins, held by the menu hub and kept in the preference
 // store under separate keys. The stored values are the authority; every coin operation reads the
-// store first.
+// store first (checked, stored_numbers.h). Coins are whole numbers, exact up to kMaxCoins.
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+
+#include "game/player/stored_numbers.h"
 
 namespace quorvel {
 
@@ -12,15 +14,15 @@ struct PlayerData {
     std::string guestName;
     std::string playerAvatar;
     std::string guestAvatar;
-    float playerCoin = 0.0f;
+    Coins playerCoin = 0;
     float playerToken = 0.0f;
     float playerCurrentExp = 0.0f;
     float targetExp = 0.0f;
     int playerLevel = 0;
 
     void GetUserCoin();
-    void GainCoin(float coinAmount);
-    bool LoseCash(float amount);
+    void GainCoin(Coins coinAmount);
+    bool LoseCash(Coins amount);
     std::string GetPlayerName();
     void SetPlayerName(const std::string& name);
     static std::string getRandomName();

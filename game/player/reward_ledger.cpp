@@ -1,6 +1,6 @@
 #include "game/player/reward_ledger.h"
 
-#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -9,6 +9,7 @@
 #include "game/player/cross_scene.h"
 #include "game/player/player_data.h"
 #include "game/player/player_stats.h"
+#include "game/player/stored_numbers.h"
 
 namespace quorvel {
 namespace {
@@ -21,7 +22,7 @@ struct Record {
     int id = 0;
     std::string state;
     int amount = 0;
-    float before = 0.0f;
+    Coins before = 0;
 };
 
 // None when absent or unreadable (unreadable is logged once per read).
@@ -31,7 +32,8 @@ bool read(Record& r) {
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_object() || !j.contains("id") || !j["id"].is_number_integer() ||
         !j.contains("state") || !j["state"].is_string() || !j.contains("amount") ||
-        !j["amount"].is_number_integer()) {
+        !j["amount"].is_number_integer() || j["amount"].get<std::int64_t>() < 0 ||
+        j["amount"].get<std::int64_t>() > kMaxCoins) {
         engine::log::warn("reward ledger: stored \"", Constants::KEY_REWARD_LEDGER,
                           "\" cannot be read; no reward is paid from it");
         return false;
@@ -39,7 +41,11 @@ bool read(Record& r) {
     r.id = j["id"].get<int>();
     r.state = j["state"].get<std::string>();
     r.amount = j["amount"].get<int>();
-    if (j.contains("before") && j["before"].is_number()) r.before = j["before"].get<float>();
+    if (j.contains("before") && j["before"].is_number()) {
+        const double before = j["before"].get<double>();
+        if (before >= 0.0 && before <= static_cast<double>(kMaxCoins))
+            r.before = static_cast<Coins>(before);
+    }
     return true;
 }
 
@@ -52,9 +58,35 @@ void write(const Record& r) {
     prefs().setString(Constants::KEY_REWARD_LEDGER, j.dump());
 }
 
-float storedCoins() {
-    return prefs().getFloat(Constants::KEY_PLAYER_COIN,
-                            static_cast<float>(Constants::DEFAULT_COINS));
+// An open record paid (or found paid) and closed.
+int settleOpen(Record& r, PlayerData& player) {
+    if (r.state == "pending") {
+        r.state = "crediting";
+        r.before = storedCoins();
+        write(r);
+    } else if (r.state != "crediting") {
+        engine::log::warn("reward ledger: unknown state \"", r.state, "\"; left as it is");
+        return 0;
+    }
+    const Coins now = storedCoins();
+    const Coins after = addCoins(r.before, r.amount);
+    int paid = 0;
+    // Exactly the noted balance: the payment never reached the coins.
+    if (now == r.before) {
+        player.GainCoin(r.amount);
+        paid = r.amount;
+    } else if (now != after) {
+        // The coins moved for another reason since (a later purchase or prize): pay on top of them.
+        engine::log::warn("reward ledger: coins changed while reward ", r.id,
+                          " was being paid; paying it now");
+        player.GainCoin(r.amount);
+        paid = r.amount;
+    } else {
+        player.GetUserCoin();
+    }
+    r.state = "credited";
+    write(r);
+    return paid;
 }
 
 }  // namespace
@@ -65,7 +97,7 @@ void RewardLedger::pay(PlayerData* player, int amount) {
     PlayerData& to = player ? *player : scratch;
     prefs().writeTogether([&] {
         settle(to);
-        to.GainCoin(static_cast<float>(amount));
+        to.GainCoin(amount);
         addWinnings(amount);
     });
 }
@@ -73,32 +105,10 @@ void RewardLedger::pay(PlayerData* player, int amount) {
 int RewardLedger::settle(PlayerData& player) {
     Record r;
     if (!read(r) || r.state == "credited") return 0;
-    if (r.state == "pending") {
-        r.state = "crediting";
-        r.before = storedCoins();
-        write(r);
-    } else if (r.state != "crediting") {
-        engine::log::warn("reward ledger: unknown state \"", r.state, "\"; left as it is");
-        return 0;
-    }
-    const float now = storedCoins();
-    const float after = r.before + static_cast<float>(r.amount);
+    // The coins and the closed record in one transaction: a kill on the way leaves the record as
+    // it was, for the next start to pay.
     int paid = 0;
-    // Exactly the noted balance: the payment never reached the coins.
-    if (now == r.before) {
-        player.GainCoin(static_cast<float>(r.amount));
-        paid = r.amount;
-    } else if (now != after) {
-        // The coins moved for another reason since (a later purchase or prize): pay on top of them.
-        engine::log::warn("reward ledger: coins changed while reward ", r.id,
-                          " was being paid; paying it now");
-        player.GainCoin(static_cast<float>(r.amount));
-        paid = r.amount;
-    } else {
-        player.GetUserCoin();
-    }
-    r.state = "credited";
-    write(r);
+    prefs().writeTogether([&] { paid = settleOpen(r, player); });
     return paid;
 }
 

@@ -5,7 +5,8 @@
 // the coins and the player's winnings in one preference store transaction
 // (PrefStore::writeTogether), so a kill at any moment keeps all of them or none, and whatever the
 // player taps next (the result screen, Home from the pause popup, the back key) nothing is left to
-// pay. The result screen only shows what was paid.
+// pay. A simulated room's prize is paid the same way, with the match's end at the winning pot.
+// The result screens only show what was paid.
 //
 // Earlier builds paid the reward on the result screen, through a write-ahead record under
 // "rewardLedger":
@@ -26,9 +27,9 @@ namespace RewardLedger {
 // when null) and adds them to the player's winnings, in one store transaction, or in the
 // caller's when it runs inside one. A record an earlier build left open is paid first.
 void pay(PlayerData* player, int amount);
-// Pays a reward an earlier build left due into the player record and closes its record. Returns
-// the amount paid now (0 when nothing was due). A damaged record is left as it is, with a log
-// line.
+// Pays a reward an earlier build left due into the player record and closes its record, in one
+// store transaction. Returns the amount paid now (0 when nothing was due). A damaged record is
+// left as it is, with a log line.
 int settle(PlayerData& player);
 // The record's state ("pending", "crediting", "credited") or empty when there is none.
 std::string state();

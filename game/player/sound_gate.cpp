@@ -6,12 +6,12 @@
 #include "engine/storage/pref_store.h"
 #include "game/player/constants.h"
 #include "game/player/cross_scene.h"
+#include "game/player/stored_numbers.h"
 
 namespace quorvel {
 
 bool soundEffectsOn() {
-    return crossScene().prefs().getString(Constants::SETTING_SFX, Constants::TRUE_INT) ==
-           Constants::TRUE_INT;
+    return readStoredSwitch(Constants::SETTING_SFX, true);
 }
 
 void playOneShotAudio(engine::AudioSource* source, engine::AudioClip* clip, float volume) {

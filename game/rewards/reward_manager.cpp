@@ -134,7 +134,7 @@ void RewardManager::rewardCardAction(int index) {
         prefs.setFloat(Constants::IN_APP_TIMER_KEY, ls.inAppTimer);
         const int amount = cardAmount(0);
         prefs.writeTogether([&] {
-            crossScene().playerData().GainCoin(static_cast<float>(amount));
+            crossScene().playerData().GainCoin(amount);
             ls.setRewardItemClaimed(Constants::TRUE_INT, 0);
             if (timerMasterController) timerMasterController->saveHourlyClaimedTime();
         });
@@ -177,7 +177,7 @@ void RewardManager::OnRewardedSuccess() {
         timerMasterController &&
         (first || timerMasterController->checkDailyBonusAvailable() == TIMESTAMP_STATUS::TRUE);
     crossScene().prefs().writeTogether([&] {
-        crossScene().playerData().GainCoin(static_cast<float>(amount));
+        crossScene().playerData().GainCoin(amount);
         ls.setRewardItemClaimed(Constants::TRUE_INT, index);
         if (startsPeriod) timerMasterController->saveDailyClaimedTime();
     });

@@ -8,13 +8,14 @@
 #include "game/player/constants.h"
 #include "game/player/cross_scene.h"
 #include "game/player/local_storage.h"
+#include "game/player/stored_numbers.h"
 #include "game/rewards/claim_ticks.h"
 
 namespace quorvel {
 namespace {
 
 std::int64_t readClaim(const char* key, std::optional<TimerMasterController::TimePoint>& date) {
-    const std::string text = crossScene().prefs().getString(key, "0");
+    const std::string text = readStoredText(key, "0");
     bool damaged = false;
     std::int64_t value = claim_ticks::parse(text, &damaged);
     date = claim_ticks::decode(value);
@@ -36,7 +37,7 @@ std::chrono::seconds since(TimerMasterController::TimePoint now,
 std::optional<TimerMasterController::TimePoint> readRestart(const char* key) {
     auto& prefs = crossScene().prefs();
     if (!prefs.hasKey(key)) return std::nullopt;
-    const std::string text = prefs.getString(key, "0");
+    const std::string text = readStoredText(key, "0");
     bool damaged = false;
     const auto date = claim_ticks::decode(claim_ticks::parse(text, &damaged));
     if (damaged || !date)

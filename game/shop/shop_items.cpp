@@ -6,6 +6,7 @@
 #include "game/player/coin_text.h"
 #include "game/player/constants.h"
 #include "game/player/cross_scene.h"
+#include "game/player/stored_numbers.h"
 
 namespace quorvel {
 namespace {
@@ -57,7 +58,9 @@ bool ShopItem::isBought() const {
     // The first item of each kind is the one every player starts with (and the one equipped
     // until another is): it is theirs, so it never offers itself for sale.
     if (index == 0) return true;
-    return prefs().getInt(itemKey(*this), Constants::ITEM_LOCKED) != Constants::ITEM_LOCKED;
+    return readStoredChoice(itemKey(*this), Constants::ITEM_LOCKED,
+                            {Constants::ITEM_LOCKED, Constants::ITEM_UNLOCKED}) !=
+           Constants::ITEM_LOCKED;
 }
 
 void ShopItem::checkAndUnlock() {
@@ -69,7 +72,8 @@ void ShopItem::checkAndUnlock() {
 }
 
 void ShopItem::updateEquipStatus() {
-    show(equipped, prefs().getInt(shopKindInfo(kind).equippedKey, 0) == index);
+    show(equipped,
+         readStoredInt(shopKindInfo(kind).equippedKey, 0, 0, Constants::MAX_ITEM_INDEX) == index);
 }
 
 void ShopItem::equip() {
@@ -89,11 +93,10 @@ void ShopItem::buyLockedItem() {
         equip();
         return;
     }
-    const float coins =
-        prefs().getFloat(Constants::KEY_PLAYER_COIN, static_cast<float>(Constants::DEFAULT_COINS));
-    if (coins < static_cast<float>(price)) return;
+    const Coins coins = storedCoins();
+    if (coins < price) return;
     prefs().writeTogether([&] {
-        prefs().setFloat(Constants::KEY_PLAYER_COIN, coins - static_cast<float>(price));
+        storeCoins(coins - price);
         prefs().setInt(itemKey(*this), Constants::ITEM_UNLOCKED);
     });
     checkAndUnlock();
@@ -103,7 +106,8 @@ template <typename Item>
 bool ShopTierCard<Item>::locked() const {
     const ShopKindInfo& info = shopKindInfo(kind());
     if (info.firstTierOpen && tier == 1) return false;
-    return prefs().getInt(info.tierKeyPrefix + std::to_string(tier), info.tierDefault) !=
+    return readStoredChoice(info.tierKeyPrefix + std::to_string(tier), info.tierDefault,
+                            {Constants::ITEM_LOCKED, Constants::ITEM_UNLOCKED}) !=
            Constants::ITEM_UNLOCKED;
 }
 

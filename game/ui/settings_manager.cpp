@@ -4,15 +4,15 @@
 #include "engine/storage/pref_store.h"
 #include "game/player/constants.h"
 #include "game/player/cross_scene.h"
+#include "game/player/stored_numbers.h"
 
 namespace quorvel {
 namespace {
+// Every switch is on until it is turned off; an unexpected stored text reads as on (logged).
 bool isOn(const char* key) {
-    return crossScene().prefs().getString(key, Constants::TRUE_INT) == Constants::TRUE_INT;
+    return readStoredSwitch(key, true);
 }
 
-// Anything but an exact "1" turns into "1": an unexpected stored text shows as off, and the next
-// tap switches it on.
 void toggle(const char* key) {
     crossScene().prefs().setString(key, isOn(key) ? Constants::FALSE_INT : Constants::TRUE_INT);
 }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -164,7 +165,8 @@ TEST_F(LevelSelect, ThirtyLayoutsEndOnAPageOfSixAndTheArrowsStopThere) {
 
 // Progress stored against another level file (a longer one before an update, or a damaged value)
 // is read within the levels there are: beyond the last level every level is beaten, below zero
-// none is, and stars stay within none to three. The stored numbers themselves are kept.
+// none is, and a star count outside none to three reads as none. The stored numbers themselves
+// are kept.
 TEST_F(LevelSelect, StoredProgressOutsideTheLevelFileIsReadWithinIt) {
     struct Case {
         int progress;
@@ -197,7 +199,11 @@ TEST_F(LevelSelect, StoredProgressOutsideTheLevelFileIsReadWithinIt) {
             EXPECT_TRUE(locked(2));
         }
         EXPECT_EQ(text("CurrentSetSelectedTxt"), "Current Page: 01");
-        EXPECT_EQ(stars(1), c.currentSlot == 0 ? 3 : 0) << "never more than three stars";
+        // A star count no level can give is damage: named in the log and read as none (a beaten
+        // level still shows its one star).
+        EXPECT_EQ(stars(1), c.currentSlot == 0 ? 1 : 0) << "never more than three stars";
+        EXPECT_NE(engine::log::recent().find("stored \"stars_0\" holds the int 9"),
+                  std::string::npos);
         EXPECT_EQ(prefs().getInt(Constants::LEVEL_ON_KEY), c.progress) << "the store keeps its own";
         endRun();
     }

@@ -25,6 +25,7 @@
 #include "engine/ui/selectable.h"
 #include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"
+#include "tests/support/stored_coins.h"
 
 namespace {
 using quorvel::Constants;
@@ -131,8 +132,7 @@ class Monkey : public menus_test::MenusFixture {
     }
 
     void checkStore() {
-        const float coins = prefs().getFloat(Constants::KEY_PLAYER_COIN,
-                                             static_cast<float>(Constants::DEFAULT_COINS));
+        const double coins = game_test::storedCoinsIn(prefs(), Constants::DEFAULT_COINS);
         ASSERT_GE(coins, 0.0f) << "after " << recent();
         const int levelOn = prefs().getInt(Constants::LEVEL_ON_KEY, 0);
         ASSERT_GE(levelOn, maxLevelOn_) << "progress went down after " << recent();

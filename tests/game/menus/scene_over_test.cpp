@@ -12,6 +12,7 @@
 #include "game/player/cross_scene.h"
 #include "game/player/reward_ledger.h"
 #include "tests/game/menus/menus_test_support.h"
+#include "tests/support/stored_coins.h"
 
 namespace {
 using quorvel::Constants;
@@ -37,7 +38,7 @@ class SceneOverTest : public menus_test::MenusFixture {
     std::string textOf(const std::string& name) {
         return find(name)->getComponent<engine::Text>()->text;
     }
-    float coins() { return prefs().getFloat(Constants::KEY_PLAYER_COIN, 2000.0f); }
+    double coins() { return game_test::storedCoinsIn(prefs(), 2000.0); }
 };
 
 TEST_F(SceneOverTest, TwoPlayerAndComputerResultsNameTheWinnerWithTheScore) {

@@ -283,15 +283,26 @@ TEST_F(SettingsTest, SwitchesToggleTheirStoredValueAndTheSoundGateFollowsAtOnce)
     }
 }
 
-TEST_F(SettingsTest, AnUnexpectedStoredValueShowsOffAndTheNextTapStoresOn) {
-    openHome();
-    prefs().setString(Constants::SETTING_SFX, "yes");
-    tapOn("SettingsButton");
-    hub().settingsManager->updateUI();
-    EXPECT_TRUE(shown("SfxToggle/Off"));
-    EXPECT_FALSE(quorvel::soundEffectsOn());
-    tapOn("SfxToggle");
-    EXPECT_EQ(prefs().getString(Constants::SETTING_SFX), "1");
+// A switch holds "1" or "0": anything else is damage, named in the log and read as the
+// switch's default (on), and the next tap turns it off.
+TEST_F(SettingsTest, AnUnexpectedStoredValueIsNamedInTheLogAndReadAsOn) {
+    for (const char* stored : {"yes", "", "2"}) {
+        SCOPED_TRACE(stored);
+        openHome();
+        engine::log::clearRecent();
+        prefs().setString(Constants::SETTING_SFX, stored);
+        tapOn("SettingsButton");
+        hub().settingsManager->updateUI();
+        EXPECT_FALSE(shown("SfxToggle/Off"));
+        EXPECT_TRUE(quorvel::soundEffectsOn());
+        EXPECT_NE(engine::log::recent().find("[warning] stored \"settings_sfx\" holds the text"),
+                  std::string::npos)
+            << engine::log::recent();
+        tapOn("SfxToggle");
+        EXPECT_EQ(prefs().getString(Constants::SETTING_SFX), "0");
+        EXPECT_TRUE(shown("SfxToggle/Off"));
+        endRun();
+    }
 }
 
 // Every one-shot sound of the menus, the popups, the level start and the level result obeys the

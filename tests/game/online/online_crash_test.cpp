@@ -23,6 +23,7 @@
 
 #include "engine/storage/pref_store.h"
 #include "tests/game/online/online_test_support.h"
+#include "tests/support/stored_coins.h"
 
 extern char** environ;
 
@@ -123,11 +124,11 @@ void readSteps(int fd, std::string& pending, std::vector<std::string>& steps,
 }
 
 // The balances the store may hold after the last reported step: 2000 before the room, 400 fee,
-// 1000 prize. A step's own write may have landed before its report did.
+// 1000 prize, paid with the winning pot. A step's own write may have landed before its report did.
 std::set<float> allowedAfter(const std::string& step) {
     if (step == "home" || step == "picked") return {2000.0f, 1600.0f};
-    if (step == "found") return {1600.0f};
-    if (step == "ended") return {1600.0f, 2600.0f};
+    if (step == "found") return {1600.0f, 2600.0f};
+    if (step == "ended") return {2600.0f};
     return {2600.0f};  // the result is up: paid, and never again
 }
 
@@ -189,7 +190,7 @@ TEST(OnlineCrash, StoredCoinsMatchTheRoomsStepAtAnySigkill) {
 
         engine::PrefStore store;
         ASSERT_TRUE(store.open(dir));
-        const float coins = store.getFloat(quorvel::Constants::KEY_PLAYER_COIN, -1.0f);
+        const auto coins = static_cast<float>(game_test::storedCoinsIn(store));
         store.close();
         const std::set<float> allowed = allowedAfter(last);
         EXPECT_TRUE(allowed.count(coins))

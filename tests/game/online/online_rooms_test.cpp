@@ -10,6 +10,7 @@
 
 #include "engine/platform/platform.h"
 #include "game/online/rooms.h"
+#include "game/player/player_stats.h"
 #include "game/ui/game_info_banner.h"
 #include "tests/game/online/online_test_support.h"
 
@@ -227,16 +228,16 @@ struct ResultCase {
 
 class OnlineResult : public OnlineRooms, public ::testing::WithParamInterface<ResultCase> {};
 
-TEST_P(OnlineResult, ThePrizeIsPaidOnceAsTheResultOpensOverTheBoard) {
+TEST_P(OnlineResult, ThePrizeIsPaidOnceWithTheWinAndShownAsTheResultOpens) {
     const ResultCase& c = GetParam();
     openHomeWith(2000);
     openRooms();
     pickRoom(1);
     ASSERT_TRUE(waitMatch());
     endMatch(c.win);
-    EXPECT_EQ(storedCoins(), 1600.0f) << "paid before the result screen";
+    EXPECT_EQ(storedCoins(), c.coins) << "the prize is the winner's from the winning pot";
     ASSERT_TRUE(stepUntil([&] { return shown(kPanel); }, 5.0f));
-    // Still the board behind it, and the prize is in the store from the first frame.
+    // Still the board behind it, and the prize paid once.
     EXPECT_EQ(scene(), "Game2");
     EXPECT_EQ(storedCoins(), c.coins);
     EXPECT_EQ(status(), c.status);
@@ -264,6 +265,46 @@ INSTANTIATE_TEST_SUITE_P(Winners, OnlineResult,
                          ::testing::Values(ResultCase{"Won", true, "YOU WON!", 2600},
                                            ResultCase{"Lost", false, "YOU LOST..", 1600}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The 2 s between the winning pot and the result: a game closed there keeps the prize, and the
+// next start neither loses it nor pays it again.
+TEST_F(OnlineRooms, APrizeWonIsKeptWhenTheGameClosesBeforeTheResultOpens) {
+    openHomeWith(2000);
+    openRooms();
+    pickRoom(1);
+    ASSERT_TRUE(waitMatch());
+    endMatch(true);
+    stepSeconds(1.0f);
+    ASSERT_FALSE(shown(kPanel)) << "the result opened already";
+    restartToHome();
+    EXPECT_EQ(storedCoins(), 2600.0f);
+    EXPECT_EQ(textOf("TopBar/CoinPill/CoinValue"), "2,600");
+    EXPECT_EQ(quorvel::getPlayerStats().winnings, 1000);
+    EXPECT_EQ(quorvel::getPlayerStats().won, 1);
+    restartToHome();
+    EXPECT_EQ(storedCoins(), 2600.0f) << "paid again at the next start";
+}
+
+// Home from the pause popup in those 2 s leaves a match already won and paid: no question about
+// a fee being lost, and the prize is there on the home screen.
+TEST_F(OnlineRooms, HomeFromThePausePopupAfterTheWinningPotKeepsThePrizeAndAsksNothing) {
+    openHomeWith(2000);
+    openRooms();
+    pickRoom(1);
+    ASSERT_TRUE(waitMatch());
+    endMatch(true);
+    app().input().pressBack();
+    stepSeconds(0.6f);
+    ASSERT_TRUE(shown("GamePausedPanel"));
+    ASSERT_FALSE(shown(kPanel));
+    tapOn("PauseHomeButton");
+    stepSeconds(0.5f);
+    EXPECT_FALSE(shown("LeaveMatchPopup")) << "the match is over: no fee is at stake";
+    ASSERT_TRUE(waitScene("Home2"));
+    stepFrames(2);
+    EXPECT_EQ(storedCoins(), 2600.0f);
+    EXPECT_EQ(textOf("TopBar/CoinPill/CoinValue"), "2,600");
+}
 
 TEST_F(OnlineRooms, TheCommandLineEntersARoomWithTheSameCheckAndFee) {
     launchRoom(1, 2000);

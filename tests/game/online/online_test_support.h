@@ -11,6 +11,7 @@
 #include "game/match/player_manager.h"
 #include "game/player/constants.h"
 #include "tests/game/menus/menus_test_support.h"
+#include "tests/support/stored_coins.h"
 
 namespace online_test {
 
@@ -51,7 +52,7 @@ class OnlineFixture : public menus_test::MenusFixture {
     }
     std::string title() { return textOf(std::string(kPanel) + "/Title"); }
     std::string status() { return textOf(std::string(kPanel) + "/StatusText"); }
-    float storedCoins() { return prefs().getFloat(quorvel::Constants::KEY_PLAYER_COIN, -1.0f); }
+    double storedCoins() { return game_test::storedCoinsIn(prefs()); }
     bool found() { return shown(kPanel) && title() == "OPPONENT FOUND"; }
     bool onBoard() { return scene() == "Game2" && find("GameManager"); }
 

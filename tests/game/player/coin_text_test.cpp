@@ -10,6 +10,7 @@
 #include "game/menus/ui_manager.h"
 #include "game/player/coin_text.h"
 #include "game/player/constants.h"
+#include "game/player/stored_numbers.h"
 #include "tests/game/menus/menus_test_support.h"
 
 namespace {
@@ -61,19 +62,20 @@ class CoinsOnScreen : public menus_test::MenusFixture {
 
 TEST_F(CoinsOnScreen, ABalanceOfAMillionOrMoreReadsInFullOnTheTopBarAndAfterAReward) {
     struct Case {
-        float stored;
+        int stored;
         const char* shown;
         const char* afterFreeCard;  // 500 more
         bool besideTheTitle;        // the coin pill leaves the game's name its room
     } cases[] = {
-        {1234567.0f, "1,234,567", "1,235,067", true},
-        {999999.0f, "999,999", "1,000,499", true},
-        {std::numeric_limits<float>::max(), "340,282,346,638,528,859,811,704,183,484,516,925,440",
-         "340,282,346,638,528,859,811,704,183,484,516,925,440", false},
+        {1234567, "1,234,567", "1,235,067", true},
+        {999999, "999,999", "1,000,499", true},
+        {16'777'217, "16,777,217", "16,777,717" /* exact, past a float's whole numbers */, true},
+        // The largest balance kept: a reward on top of it stops there.
+        {static_cast<int>(quorvel::kMaxCoins), "2,000,000,000", "2,000,000,000", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        openHome({}, [&] { prefs().setFloat(Constants::KEY_PLAYER_COIN, c.stored); });
+        openHome({}, [&] { prefs().setInt(Constants::KEY_PLAYER_COIN, c.stored); });
         stepFrames(1);
         EXPECT_EQ(topBar(), c.shown);
         EXPECT_TRUE(textVisible(c.shown));

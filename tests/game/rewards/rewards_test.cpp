@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/automation_driver.h"
+#include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/test_platform.h"
 #include "engine/ui/button.h"
@@ -17,6 +18,7 @@
 #include "game/rewards/timer_master_controller.h"
 #include "game/ui/game_info_banner.h"
 #include "tests/game/menus/menus_test_support.h"
+#include "tests/support/stored_coins.h"
 
 namespace {
 
@@ -65,9 +67,8 @@ class Rewards : public menus_test::MenusFixture {
         return find("RewardsPopup/Bg/DailyTimerText")->getComponent<engine::Text>()->text;
     }
     void tapCollect(int n) { tapOn(card(n) + "/CollectButton"); }
-    float storedCoins() {
-        return prefs().getFloat(quorvel::Constants::KEY_PLAYER_COIN,
-                                static_cast<float>(quorvel::Constants::DEFAULT_COINS));
+    double storedCoins() {
+        return game_test::storedCoinsIn(prefs(), quorvel::Constants::DEFAULT_COINS);
     }
     std::string topBarCoins() { return hub().global_Topbar.txt_CoinValue->text; }
     std::string claimed(int n) {
@@ -424,6 +425,16 @@ TEST_F(Rewards, ACollectionIsKeptAfterARestartAndADamagedClaimTimeReopensItsCard
     tapCollect(1);
     EXPECT_EQ(storedCoins(), 3000.0f);
     EXPECT_EQ(prefs().getString("HOURLY_BONUS_TIME", "0").front(), '-');
+
+    // A claim time of another type than text is damage too, and is named.
+    closeRewards();
+    engine::log::clearRecent();
+    prefs().setInt("HOURLY_BONUS_TIME", 5);
+    openRewards();
+    EXPECT_TRUE(clickable(1));
+    EXPECT_NE(engine::log::recent().find("[warning] stored \"HOURLY_BONUS_TIME\" holds the int 5"),
+              std::string::npos)
+        << engine::log::recent();
 }
 
 // The clock moved back and forward again, in every order and across a relaunch: with every card

@@ -9,6 +9,7 @@
 #include "game/player/constants.h"
 #include "game/shop/shop_manager.h"
 #include "tests/game/menus/menus_test_support.h"
+#include "tests/support/stored_coins.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ class Shop : public menus_test::MenusFixture {
     std::string text(const std::string& path) {
         return find(path)->getComponent<engine::Text>()->text;
     }
-    float coins() {
-        return prefs().getFloat(quorvel::Constants::KEY_PLAYER_COIN,
-                                static_cast<float>(quorvel::Constants::DEFAULT_COINS));
-    }
+    double coins() { return game_test::storedCoinsIn(prefs(), quorvel::Constants::DEFAULT_COINS); }
     int filledSlots(const std::string& cell, const char* bar) {
         int n = 0;
         for (int i = 1; i <= 6; ++i) {
