@@ -1,5 +1,6 @@
 #include "game/rewards/timer_master_controller.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -157,8 +158,12 @@ void TimerMasterController::update() {
     refreshSpans();
     auto& ls = crossScene().localStorage();
     if (ls.inAppTimer > -1.0f) {
+        const float before = ls.inAppTimer;
         ls.inAppTimer -= engine::Runtime::instance().time().deltaTime;
-        crossScene().prefs().setFloat(Constants::IN_APP_TIMER_KEY, ls.inAppTimer);
+        // The stored copy follows in whole seconds: a write a frame would cost the store sixty
+        // commits a second for the guard's 250 s.
+        if (std::ceil(before) != std::ceil(ls.inAppTimer) || ls.inAppTimer <= -1.0f)
+            crossScene().prefs().setFloat(Constants::IN_APP_TIMER_KEY, ls.inAppTimer);
     }
 }
 

@@ -398,6 +398,23 @@ TEST_F(CreditSweep, TheDailyRewards) {
          "DAILY_BONUS_TIME=new"});
 }
 
+// The free card's guard counts down for 250 s after a claim; the store hears of it once a second,
+// not at every frame.
+TEST_F(CreditSweep, TheFreeCardsGuardDoesNotWriteTheStoreEveryFrame) {
+    openHome();
+    tapOn("RewardsButton");
+    stepSeconds(0.6f);
+    ASSERT_TRUE(shown("RewardsPopup"));
+    tapOn("RewardsPopup/Bg/RewardCard1/CollectButton");
+    stepFrames(2);
+    killAtWrite::arm(0);
+    stepSeconds(10.0f);
+    const long writes = killAtWrite::count();
+    EXPECT_GT(writes, 0) << "the guard's countdown is kept";
+    EXPECT_LE(writes, 60) << "ten seconds of the guard's countdown made " << writes
+                          << " store writes";
+}
+
 // A striker bought in the shop (500 of the 2,000 coins).
 TEST_F(CreditSweep, APurchase) {
     quorvel::ShopManager::developerEntry = true;
