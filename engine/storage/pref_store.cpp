@@ -221,6 +221,11 @@ struct PrefStore::Impl {
     sqlite3_stmt* removeAll = nullptr;
     bool warnedUnopened = false;
     int batchDepth = 0;  // writeTogether calls running; only the outermost one commits
+    // A write of the running writeTogether failed: the rest of it is not sent to the file (SQLite
+    // may already have rolled the transaction back, and a later write would then commit alone),
+    // and the whole of it is rolled back at its end.
+    bool batchFailed = false;
+    std::string batchFailure;  // the write that failed it, and why
     // Failed writes since the last one that worked; only the first of a run is logged in full,
     // because some values are written every frame.
     long failedWrites = 0;
@@ -446,26 +451,46 @@ struct PrefStore::Impl {
         }
     }
 
+    // A change reached the file: committed on its own, or the end of a writeTogether.
+    void reachedFile() {
+        lastWriteDurable = true;
+        committed();
+        if (failedWrites > 0) {
+            log::info("prefs: writing to ", path.string(), " works again after ", failedWrites,
+                      " failed writes");
+            failedWrites = 0;
+        }
+    }
+
+    // A change that did not reach the file: durable() says so until a later one does. `what`
+    // names it in the log, for the first failure of a run.
+    void missedFile(const std::string& what, const std::string& failure, const char* kept) {
+        lastWriteDurable = false;
+        if (failedWrites++ == 0) {
+            log::error("prefs: could not store ", what, " in ", path.string(), ": ", failure, "; ",
+                       kept, " until the game ends");
+        }
+    }
+
     // Runs a bound write statement; a failure is logged and the caller still updates memory.
     void run(sqlite3_stmt* st, const std::string& key) {
-        int rc = sqlite3_step(st);
+        int rc = batchFailed ? SQLITE_ABORT : sqlite3_step(st);
         std::string failure = rc == SQLITE_DONE ? "" : dbError(db, rc);
         sqlite3_reset(st);
         // The bindings point at the caller's strings.
         sqlite3_clear_bindings(st);
-        lastWriteDurable = rc == SQLITE_DONE;
-        if (rc == SQLITE_DONE) {
-            if (batchDepth == 0) committed();
-            if (failedWrites > 0) {
-                log::info("prefs: writing to ", path.string(), " works again after ", failedWrites,
-                          " failed writes");
-                failedWrites = 0;
+        if (batchDepth > 0) {
+            // Reaches the file, or not, with the rest of the transaction at its end.
+            if (rc != SQLITE_DONE && !batchFailed) {
+                batchFailed = true;
+                batchFailure = "\"" + key + "\": " + failure;
             }
             return;
         }
-        if (failedWrites++ == 0) {
-            log::error("prefs: could not store \"", key, "\" in ", path.string(), ": ", failure,
-                       "; the value is kept in memory until the game ends");
+        if (rc == SQLITE_DONE) {
+            reachedFile();
+        } else {
+            missedFile("\"" + key + "\"", failure, "the value is kept in memory");
         }
     }
 
@@ -596,21 +621,37 @@ void PrefStore::writeTogether(const std::function<void()>& writes) {
         return;
     }
     d.batchDepth = 1;
+    d.batchFailed = false;
+    // A failed COMMIT may leave the transaction open (or SQLite may have ended it already); either
+    // way none of it is in the file.
+    auto rollBack = [&d] {
+        if (!sqlite3_get_autocommit(d.db))
+            sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
     try {
         writes();
     } catch (...) {
         d.batchDepth = 0;
-        sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        d.batchFailed = false;
+        rollBack();
         throw;
     }
     d.batchDepth = 0;
-    if (int rc = sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
-        log::error("prefs: a transaction in ", d.path.string(), " failed: ", dbError(d.db, rc),
-                   "; its values are kept in memory until the game ends");
-        sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (d.batchFailed) {
+        d.batchFailed = false;
+        rollBack();
+        d.missedFile("a set of values written together (" + d.batchFailure + ")",
+                     "none of them was written", "their values are kept in memory");
         return;
     }
-    committed();
+    if (int rc = sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        std::string failure = dbError(d.db, rc);
+        rollBack();
+        d.missedFile("a set of values written together", failure,
+                     "their values are kept in memory");
+        return;
+    }
+    d.reachedFile();
 }
 
 void PrefStore::setCommitListener(std::function<void()> listener) {

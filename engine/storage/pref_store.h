@@ -71,7 +71,8 @@ class PrefStore {
     // Runs `writes` (any sets and deletes) as one transaction: whenever the process is killed, the
     // file holds all of them or none. Memory changes at each set as usual. A call inside another
     // joins the outer transaction. If the transaction cannot start, the sets are written one by one
-    // (logged).
+    // (logged). When one of its writes or its commit fails (a full disk), none of them is in the
+    // file, the failure is logged and durable() is false, as after a failed single set.
     void writeTogether(const std::function<void()>& writes);
 
     // True when the key holds a value of any type.
