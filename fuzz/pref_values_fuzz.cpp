@@ -240,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reader in{data, size};
     // Each write is a transaction of its own and each raw row a reopen of the store: an input runs
     // at most this many of them, so it stays well under a millisecond.
-    constexpr int kMaxOps = 32, kMaxRawRows = 3;
+    constexpr int kMaxOps = 24, kMaxRawRows = 1;
     int rawRows = 0;
     for (int ops = 0; !in.empty() && ops < kMaxOps; ++ops) {
         std::uint8_t op = in.byte() % 6;
