@@ -108,7 +108,8 @@ void expectFinitePieces() {
     engine::Object* o = engine::Runtime::instance().find("GameManager");
     quorvel::GameManager* gm = o ? o->getComponent<quorvel::GameManager>() : nullptr;
     if (!gm) return;
-    for (quorvel::CoinController* c : gm->coins()) expectFinite(c->transform().position(), "(coin)");
+    for (quorvel::CoinController* c : gm->coins())
+        expectFinite(c->transform().position(), "(coin)");
     engine::Camera* cam = engine::Camera::main();
     for (int p : {1, 2}) {
         quorvel::StrikerController* sc = gm->striker(p);
