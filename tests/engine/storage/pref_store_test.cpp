@@ -569,6 +569,30 @@ TEST_F(PrefStoreTest, ValuesWrittenTogetherThatFailAtCommitAreNotCountedAsSaved)
     EXPECT_EQ(store().getInt("later"), 1);
 }
 
+// A write inside values written together that fails on its own (a large batch spills SQLite's
+// page cache to the log mid-way, and the disk is full just then): SQLite may already have ended the
+// transaction, so a later write of the batch would commit alone. None of them reaches the file.
+TEST_F(PrefStoreTest, AWriteThatFailsInsideValuesWrittenTogetherLeavesNoneOfThemInTheFile) {
+    ASSERT_TRUE(store().open(dir.path()));
+    store().setInt("levelOn", 4);
+    const auto walSize = fs::file_size(dir.path() / "prefs.db-wal");
+    store().writeTogether([&] {
+        store().setInt("levelOn", 5);
+        {
+            FileSizeLimit full(walSize);
+            for (int i = 0; i < 6; ++i)
+                store().setString("big" + std::to_string(i), std::string(1 << 20, 'z'));
+        }
+        store().setInt("stars5", 3);
+    });
+    EXPECT_FALSE(store().durable());
+    EXPECT_EQ(store().getInt("stars5"), 3) << "memory keeps the values for this run";
+    store().close();
+    EXPECT_EQ(queryOne(dir.db(), "SELECT group_concat(key || '=' || value) FROM prefs"),
+              "levelOn=4");
+    EXPECT_EQ(queryOne(dir.db(), "PRAGMA integrity_check"), "ok");
+}
+
 // The listener is told of a change only once it is committed to the file: at that moment another
 // connection already reads it. Failed writes and a store kept in memory tell it nothing.
 TEST_F(PrefStoreTest, CommitListenerHearsEachCommitAfterItReachedTheFile) {
