@@ -1,10 +1,13 @@
 // libFuzzer target of the automation driver's command lines, on a live headless match: every line
 // gets exactly one JSON answer with "ok", and an error answer says why; whatever the commands, the
-// pucks and the strikers keep finite places. Commands that write files or end the session, and
-// steps longer than two seconds, are left out so each input runs in milliseconds.
+// pucks and the strikers keep finite places. Commands that write files or end the session are left
+// out, and an input steps at most two seconds and walks the whole scene once (see Budget), so each
+// input runs in well under a millisecond. The match is made once a process and goes on from input
+// to input.
 //   scripts/fuzz.sh builds and runs it (seeds: driver_fuzz.seeds.sh).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,12 +16,20 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/app/automation_driver.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "game/board/coin_controller.h"
+#include "game/match/game_manager.h"
 #include "game/scenes/launch.h"
 #include "game/scenes/match_state.h"
+#include "game/striker/striker_controller.h"
 
 using nlohmann::json;
 
@@ -56,37 +67,91 @@ struct Session {
     }
 };
 
-// Long steps, file writes and the end of the session would only slow the search or stop it.
-bool leftOut(const std::string& line) {
-    const json c = json::parse(line, nullptr, false);
-    if (!c.is_object()) return false;
-    const auto cmd = c.find("cmd");
-    if (cmd != c.end() && cmd->is_string() && (*cmd == "screenshot" || *cmd == "quit")) return true;
-    for (const char* key : {"frames", "seconds"}) {
-        const auto v = c.find(key);
-        if (v == c.end() || !v->is_number()) continue;
-        const double limit = std::string_view(key) == "frames" ? 120.0 : 2.0;
-        if (!(v->get<double>() <= limit)) return true;
+// What one input may spend. Long steps, file writes and the end of the session would only slow the
+// search or stop it; the frames of all an input's lines are bounded together (the match goes on
+// from one input to the next, so a long wait is many short ones), and the commands that walk the
+// whole scene run once an input, which is all their code needs.
+struct Budget {
+    double framesLeft = 120.0;
+    int sceneWalks = 1;
+
+    bool leftOut(const std::string& line) {
+        const json c = json::parse(line, nullptr, false);
+        if (!c.is_object()) return false;
+        const auto cmd = c.find("cmd");
+        if (cmd != c.end() && cmd->is_string()) {
+            if (*cmd == "screenshot" || *cmd == "quit") return true;
+            if (*cmd == "state" || *cmd == "texts") {
+                if (sceneWalks == 0) return true;
+                --sceneWalks;
+            }
+        }
+        for (const char* key : {"frames", "seconds"}) {
+            const auto v = c.find(key);
+            if (v == c.end() || !v->is_number()) continue;
+            const double frames = v->get<double>() * (std::string_view(key) == "frames" ? 1 : 60);
+            if (!(frames <= framesLeft)) return true;
+            framesLeft -= std::max(frames, 0.0);
+        }
+        return false;
     }
-    return false;
+};
+
+void expectFinite(glm::vec3 v, const char* what) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+        fail("a place is not finite", what);
 }
 
-void expectFinite(const json& v, const std::string& line) {
-    if (v.is_number_float() && !std::isfinite(v.get<double>())) fail("a place is not finite", line);
-    if (v.is_array() || v.is_object())
-        for (const json& e : v) expectFinite(e, line);
+// The places and speeds the driver's "state" answers with, read from the match itself: building
+// the whole state walks every object of the scene, which cost more than the rest of an input.
+void expectFinitePieces() {
+    engine::Object* o = engine::Runtime::instance().find("GameManager");
+    quorvel::GameManager* gm = o ? o->getComponent<quorvel::GameManager>() : nullptr;
+    if (!gm) return;
+    for (quorvel::CoinController* c : gm->coins())
+        expectFinite(c->transform().position(), "(coin)");
+    engine::Camera* cam = engine::Camera::main();
+    for (int p : {1, 2}) {
+        quorvel::StrikerController* sc = gm->striker(p);
+        if (!sc) continue;
+        if (!std::isfinite(sc->thrust)) fail("a thrust is not finite", "(striker)");
+        if (!sc->visualObject) continue;
+        const glm::vec3 pos = sc->visualObject->transform().position();
+        expectFinite(pos, "(striker)");
+        if (cam) expectFinite(glm::vec3(cam->worldToScreen(pos), 0.0f), "(striker on screen)");
+        if (auto* b = sc->strikerBody(); b && !std::isfinite(b->sqrSpeed()))
+            fail("a speed is not finite", "(striker)");
+    }
 }
 }  // namespace
+
+// The session keeps what the game made in earlier inputs, so an input that allocates more than it
+// frees is the normal case here and no sign of a leak: libFuzzer's check after such an input (a
+// second run and a scan of the whole heap, each time) is left out unless asked for. The check at
+// the end of the process still runs.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    for (int i = 1; i < *argc; ++i)
+        if (std::string_view((*argv)[i]).starts_with("-detect_leaks=")) return 0;
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    static char noLeakCheck[] = "-detect_leaks=0";
+    args.insert(args.begin() + 1, noLeakCheck);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Session session;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    Budget budget;
     std::size_t at = 0;
     for (int lines = 0; at <= text.size() && lines < 16; ++lines) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
         const std::string line(text.substr(at, end - at));
         at = end + 1;
-        if (line.empty() || leftOut(line)) continue;
+        if (line.empty() || budget.leftOut(line)) continue;
         const std::string answerText = session.driver->handle(line);
         const json answer = json::parse(answerText, nullptr, false);
         if (!answer.is_object() || !answer.contains("ok") || !answer["ok"].is_boolean())
@@ -96,10 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (answerText.find('\n') != std::string::npos)
             fail("an answer of more than one line", line);
     }
-    const json state = quorvel::matchState();
-    if (!state.is_null()) {
-        if (state.contains("coins")) expectFinite(state["coins"], "(state)");
-        if (state.contains("strikers")) expectFinite(state["strikers"], "(state)");
-    }
+    expectFinitePieces();
     return 0;
 }

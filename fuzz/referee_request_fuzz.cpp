@@ -1,6 +1,8 @@
 // libFuzzer target of the referee's request lines: every line gets exactly one answer with "ok",
 // an error answer says why, and every board answered has finite places and a whole number of
-// pucks in play. At most a few shots are judged per input so each input runs in milliseconds.
+// pucks in play. An input is at most 12 lines, of which at most 4 shots are judged, so each input
+// runs in well under a millisecond: a refused line costs tens of microseconds (the reading, the
+// error and its answer), a shot about one millisecond, and a longer match is one loaded board away.
 //   scripts/fuzz.sh builds and runs it (seeds: referee_request_fuzz.seeds.sh).
 #include <cmath>
 #include <cstdint>
@@ -36,14 +38,15 @@ void checkBoard(const json& b, std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     quorvel::referee::RefereeService referee;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
+    constexpr int kMaxLines = 12, kMaxShots = 4;
     int shots = 0;
     std::size_t at = 0;
-    while (at <= input.size()) {
+    for (int lines = 0; at <= input.size() && lines < kMaxLines; ++lines) {
         std::size_t end = input.find('\n', at);
         if (end == std::string_view::npos) end = input.size();
         const std::string_view line = input.substr(at, end - at);
         at = end + 1;
-        if (line.find("shot") != std::string_view::npos && ++shots > 4) continue;
+        if (line.find("shot") != std::string_view::npos && ++shots > kMaxShots) continue;
         const json answer = referee.handle(line);
         if (!answer.is_object() || !answer.contains("ok") || !answer["ok"].is_boolean())
             fail("an answer without ok", line);

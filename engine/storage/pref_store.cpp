@@ -4,7 +4,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -201,6 +204,101 @@ std::string uriFor(const fs::path& p, std::string_view query) {
     return uri;
 }
 
+// What SQLite's recovery will not read from a write-ahead log left by an earlier run.
+//
+// Recovery replays frames from the start of the log up to the first one whose salts or running
+// checksum do not match, and silently drops every frame after it. A process killed in the middle
+// of a commit leaves one torn frame at the end, and a log restarted after a checkpoint keeps the
+// frames of its earlier round after the new ones (they carry the old salts): both are normal. Only
+// frames of the log's own round (its salts) after a bad one, or frames behind an unreadable log
+// header, are writes that were acknowledged and are now lost.
+struct WalLoss {
+    long firstBad = 0;  // the first frame recovery stops at, from 1
+    long frames = 0;    // frames of this round that recovery will not read
+    long commits = 0;   // of them, the ends of a transaction: acknowledged writes
+    long total = 0;     // whole frames in the file
+    bool badHeader = false;
+};
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+           std::uint32_t{p[3]};
+}
+
+// SQLite's log checksum: 32-bit words in the byte order the log's magic number names, taken in
+// pairs and summed into the running pair (s0, s1).
+void walChecksum(bool bigEndianWords, const unsigned char* p, std::size_t n, std::uint32_t& s0,
+                 std::uint32_t& s1) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        std::uint32_t x0 = bigEndian32(p + i);
+        std::uint32_t x1 = bigEndian32(p + i + 4);
+        if (!bigEndianWords) {
+            x0 = __builtin_bswap32(x0);
+            x1 = __builtin_bswap32(x1);
+        }
+        s0 += x0 + s1;
+        s1 += x1 + s0;
+    }
+}
+
+std::optional<WalLoss> scanWal(const fs::path& wal) {
+    constexpr std::size_t kHeader = 32, kFrameHeader = 24;
+    std::string bytes;
+    {
+        std::FILE* f = std::fopen(wal.c_str(), "rb");
+        if (!f) return std::nullopt;
+        char buf[1 << 16];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+        std::fclose(f);
+    }
+    // A header that never finished: no frame was written after it, so nothing was acknowledged.
+    if (bytes.size() <= kHeader) return std::nullopt;
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::uint32_t magic = bigEndian32(h);
+    std::uint32_t pageSize = bigEndian32(h + 8);
+    if (pageSize == 1) pageSize = 65536;
+    const bool bigEndianWords = (magic & 1) != 0;
+    std::uint32_t s0 = 0, s1 = 0;
+    walChecksum(bigEndianWords, h, 24, s0, s1);
+    WalLoss loss;
+    if ((magic & ~1u) != 0x377f0682u || bigEndian32(h + 4) != 3007000u || pageSize < 512 ||
+        pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 || s0 != bigEndian32(h + 24) ||
+        s1 != bigEndian32(h + 28)) {
+        loss.badHeader = true;
+        return loss;
+    }
+    const std::size_t frameSize = kFrameHeader + pageSize;
+    loss.total = static_cast<long>((bytes.size() - kHeader) / frameSize);
+    bool readable = true;
+    for (long i = 0; i < loss.total; ++i) {
+        const unsigned char* fh = h + kHeader + static_cast<std::size_t>(i) * frameSize;
+        const bool ownRound = std::memcmp(fh + 8, h + 16, 8) == 0;
+        if (readable) {
+            std::uint32_t c0 = s0, c1 = s1;
+            walChecksum(bigEndianWords, fh, 8, c0, c1);
+            walChecksum(bigEndianWords, fh + kFrameHeader, pageSize, c0, c1);
+            if (ownRound && bigEndian32(fh) != 0 && c0 == bigEndian32(fh + 16) &&
+                c1 == bigEndian32(fh + 20)) {
+                s0 = c0;
+                s1 = c1;
+                continue;
+            }
+            readable = false;
+            loss.firstBad = i + 1;
+            // The first bad frame itself may be a torn last write: it counts only with company.
+            if (ownRound && bigEndian32(fh + 4) != 0) ++loss.commits;
+            continue;
+        }
+        if (!ownRound) continue;
+        ++loss.frames;
+        if (bigEndian32(fh + 4) != 0) ++loss.commits;
+    }
+    if (loss.frames == 0) return std::nullopt;
+    ++loss.frames;  // the bad frame they follow
+    return loss;
+}
+
 std::function<void()>& commitListener() {
     static std::function<void()> listener;
     return listener;
@@ -221,6 +319,11 @@ struct PrefStore::Impl {
     sqlite3_stmt* removeAll = nullptr;
     bool warnedUnopened = false;
     int batchDepth = 0;  // writeTogether calls running; only the outermost one commits
+    // A write of the running writeTogether failed: the rest of it is not sent to the file (SQLite
+    // may already have rolled the transaction back, and a later write would then commit alone),
+    // and the whole of it is rolled back at its end.
+    bool batchFailed = false;
+    std::string batchFailure;  // the write that failed it, and why
     // Failed writes since the last one that worked; only the first of a run is logged in full,
     // because some values are written every frame.
     long failedWrites = 0;
@@ -301,6 +404,9 @@ struct PrefStore::Impl {
             return damaged("it is an empty file");
         }
 
+        // Read before SQLite's recovery reads it; said and kept only once the database itself
+        // proves sound (a damaged one is moved aside whole, its log with it).
+        const std::optional<WalLoss> walLoss = scanWal(withSuffix(path, "-wal"));
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
         if (rc != SQLITE_OK) return fromError(db, rc, "cannot open it");
@@ -360,12 +466,25 @@ struct PrefStore::Impl {
         if (skipped > 0) {
             log::warn("prefs: ignored ", skipped, " unreadable values in ", path.string());
         }
+        if (walLoss) {
+            if (!keepDamagedLog(*walLoss)) {
+                values.clear();
+                return unusable("its damaged write-ahead log cannot be kept aside");
+            }
+            // The readable part into the database and the log emptied, so the next start does
+            // not find the same damage again.
+            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                           nullptr);
+            if (rc != SQLITE_OK) {
+                log::warn("prefs: cannot empty the damaged write-ahead log of ", path.string(),
+                          ": ", dbError(db, rc));
+            }
+        }
         return {};
     }
 
-    // Renames the bad file and its log files to prefs.db.damaged-<time>[.n][-wal|-shm].
-    bool moveAside(const std::string& reason) {
-        closeDb(true);
+    // prefs.db.damaged-<time>[.n], free together with its -wal and -shm names.
+    fs::path asideName() const {
         std::string base = path.string() + ".damaged-" + utcStamp();
         fs::path aside = base;
         for (int n = 2; pathTaken(aside) || pathTaken(withSuffix(aside, "-wal")) ||
@@ -373,6 +492,43 @@ struct PrefStore::Impl {
              ++n) {
             aside = base + "." + std::to_string(n);
         }
+        return aside;
+    }
+
+    // A write-ahead log that recovery would read only in part is copied aside as
+    // prefs.db.damaged-<time>-wal and the loss is said; what it holds before the damage is still
+    // loaded. False when the copy cannot be made: the log is then left as it is, unused.
+    bool keepDamagedLog(const WalLoss& loss) {
+        const fs::path wal = withSuffix(path, "-wal");
+        const fs::path kept = withSuffix(asideName(), "-wal");
+        std::error_code ec;
+        fs::copy_file(wal, kept, ec);
+        if (ec) {
+            log::error("prefs: ", wal.string(), " is damaged and cannot be copied aside (",
+                       ec.message(), "); it is left untouched");
+            closeDb(true);
+            return false;
+        }
+        std::string lost;
+        if (loss.badHeader) {
+            lost = "its header is unreadable: none of its " +
+                   std::to_string(fs::file_size(wal, ec)) + " bytes";
+        } else {
+            lost = std::to_string(loss.commits) + " writes in frames " +
+                   std::to_string(loss.firstBad) + " to " + std::to_string(loss.total) + " of " +
+                   std::to_string(loss.total);
+        }
+        log::warn("prefs: the write-ahead log ", wal.string(),
+                  " is damaged: acknowledged writes in it could not be read (", lost,
+                  "); kept it aside as ", kept.string(),
+                  " and loading what came before the damage");
+        return true;
+    }
+
+    // Renames the bad file and its log files to prefs.db.damaged-<time>[.n][-wal|-shm].
+    bool moveAside(const std::string& reason) {
+        closeDb(true);
+        const fs::path aside = asideName();
         std::error_code ec;
         if (pathTaken(path)) fs::rename(path, aside, ec);
         if (ec) {
@@ -446,26 +602,46 @@ struct PrefStore::Impl {
         }
     }
 
+    // A change reached the file: committed on its own, or the end of a writeTogether.
+    void reachedFile() {
+        lastWriteDurable = true;
+        committed();
+        if (failedWrites > 0) {
+            log::info("prefs: writing to ", path.string(), " works again after ", failedWrites,
+                      " failed writes");
+            failedWrites = 0;
+        }
+    }
+
+    // A change that did not reach the file: durable() says so until a later one does. `what`
+    // names it in the log, for the first failure of a run.
+    void missedFile(const std::string& what, const std::string& failure, const char* kept) {
+        lastWriteDurable = false;
+        if (failedWrites++ == 0) {
+            log::error("prefs: could not store ", what, " in ", path.string(), ": ", failure, "; ",
+                       kept, " until the game ends");
+        }
+    }
+
     // Runs a bound write statement; a failure is logged and the caller still updates memory.
     void run(sqlite3_stmt* st, const std::string& key) {
-        int rc = sqlite3_step(st);
+        int rc = batchFailed ? SQLITE_ABORT : sqlite3_step(st);
         std::string failure = rc == SQLITE_DONE ? "" : dbError(db, rc);
         sqlite3_reset(st);
         // The bindings point at the caller's strings.
         sqlite3_clear_bindings(st);
-        lastWriteDurable = rc == SQLITE_DONE;
-        if (rc == SQLITE_DONE) {
-            if (batchDepth == 0) committed();
-            if (failedWrites > 0) {
-                log::info("prefs: writing to ", path.string(), " works again after ", failedWrites,
-                          " failed writes");
-                failedWrites = 0;
+        if (batchDepth > 0) {
+            // Reaches the file, or not, with the rest of the transaction at its end.
+            if (rc != SQLITE_DONE && !batchFailed) {
+                batchFailed = true;
+                batchFailure = "\"" + key + "\": " + failure;
             }
             return;
         }
-        if (failedWrites++ == 0) {
-            log::error("prefs: could not store \"", key, "\" in ", path.string(), ": ", failure,
-                       "; the value is kept in memory until the game ends");
+        if (rc == SQLITE_DONE) {
+            reachedFile();
+        } else {
+            missedFile("\"" + key + "\"", failure, "the value is kept in memory");
         }
     }
 
@@ -596,21 +772,37 @@ void PrefStore::writeTogether(const std::function<void()>& writes) {
         return;
     }
     d.batchDepth = 1;
+    d.batchFailed = false;
+    // A failed COMMIT may leave the transaction open (or SQLite may have ended it already); either
+    // way none of it is in the file.
+    auto rollBack = [&d] {
+        if (!sqlite3_get_autocommit(d.db))
+            sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
     try {
         writes();
     } catch (...) {
         d.batchDepth = 0;
-        sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        d.batchFailed = false;
+        rollBack();
         throw;
     }
     d.batchDepth = 0;
-    if (int rc = sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
-        log::error("prefs: a transaction in ", d.path.string(), " failed: ", dbError(d.db, rc),
-                   "; its values are kept in memory until the game ends");
-        sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (d.batchFailed) {
+        d.batchFailed = false;
+        rollBack();
+        d.missedFile("a set of values written together (" + d.batchFailure + ")",
+                     "none of them was written", "their values are kept in memory");
         return;
     }
-    committed();
+    if (int rc = sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        std::string failure = dbError(d.db, rc);
+        rollBack();
+        d.missedFile("a set of values written together", failure,
+                     "their values are kept in memory");
+        return;
+    }
+    d.reachedFile();
 }
 
 void PrefStore::setCommitListener(std::function<void()> listener) {

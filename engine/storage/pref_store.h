@@ -19,8 +19,11 @@
 // - A damaged or foreign prefs.db (not a database, failed integrity check, another schema, a
 //   directory in its place) is renamed to "prefs.db.damaged-<UTC time>" together with its -wal and
 //   -shm files, never deleted; the store then starts from defaults and logs a warning naming both
-//   paths. When nothing can be written (read-only or missing data folder, disk errors), the store
-//   keeps working in memory and logs why; values already in a readable file are still loaded.
+//   paths. A write-ahead log (prefs.db-wal) damaged past the torn last write a kill leaves, so that
+//   writes acknowledged in it cannot be read, is copied to "prefs.db.damaged-<UTC time>-wal" with a
+//   warning saying so; what it holds before the damage is loaded. When nothing can be written
+//   (read-only or missing data folder, disk errors), the store keeps working in memory and logs
+//   why; values already in a readable file are still loaded.
 // - A failing set (disk full, I/O error) logs an error, still updates memory and never throws.
 //
 // Threading: use from the main thread only (the game's rule for this store); there is no locking.
@@ -71,7 +74,8 @@ class PrefStore {
     // Runs `writes` (any sets and deletes) as one transaction: whenever the process is killed, the
     // file holds all of them or none. Memory changes at each set as usual. A call inside another
     // joins the outer transaction. If the transaction cannot start, the sets are written one by one
-    // (logged).
+    // (logged). When one of its writes or its commit fails (a full disk), none of them is in the
+    // file, the failure is logged and durable() is false, as after a failed single set.
     void writeTogether(const std::function<void()>& writes);
 
     // True when the key holds a value of any type.

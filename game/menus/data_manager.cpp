@@ -409,6 +409,8 @@ void DataManager::backButtonAction() {
         if (uiManager) uiManager->showHomeScreen();
     } else {
         ShowUiManager();
+        // A purchase or a setting on the screen just left may have failed to reach the file.
+        tellIfNotSaved();
     }
 }
 
@@ -485,13 +487,18 @@ void DataManager::onHomeSceneStarted() {
     nextHomeScreen_ = SCREEN_TYPE::HOME;
     if (!nextTitle_.empty() && popupManager) {
         popupManager->showMessagePopup(nextTitle_, nextHeader_, nextFooter_, "OK");
-    } else if (!crossScene().prefs().durable() && !toldNotSaved_ && popupManager) {
-        // Once a run: the store keeps working in memory, so the game goes on.
-        toldNotSaved_ = true;
-        popupManager->showMessagePopup("Progress Not Saved", "Your progress cannot be saved",
-                                       "It is kept until you close the game", "OK");
+    } else {
+        tellIfNotSaved();
     }
     nextTitle_.clear();
+}
+
+void DataManager::tellIfNotSaved() {
+    if (crossScene().prefs().durable() || toldNotSaved_ || !popupManager) return;
+    // Once a run: the store keeps working in memory, so the game goes on.
+    toldNotSaved_ = true;
+    popupManager->showMessagePopup("Progress Not Saved", "Your progress cannot be saved",
+                                   "It is kept until you close the game", "OK");
 }
 
 // ------------------------------------------------------------------ the profile popup

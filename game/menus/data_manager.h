@@ -191,6 +191,8 @@ class DataManager : public engine::Component, public LevelLaunchHost, public Sce
     // long balance stays readable, and the title beside it gives way.
     void fitCoinPill();
     void playClick();
+    // "Progress Not Saved", once a run, while the store cannot write its file.
+    void tellIfNotSaved();
     void switchTo(SCREEN_TYPE screen, engine::Object* panel, const char* title, bool click = true);
     void showTitle(const char* title);
     engine::AudioSource* audioSource_ = nullptr;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +27,13 @@ extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
 using engine::PrefStore;
 using storage_test::entriesStartingWith;
 using storage_test::queryOne;
+using storage_test::readFile;
 using storage_test::TempDir;
+using storage_test::writeFile;
 
 constexpr int kAckFd = 3;
 // Sets per round are numbered 1..kPerRound-1; "n" holds round * kPerRound + number.
@@ -239,6 +243,104 @@ TEST(PrefStoreCrash, ValuesWrittenTogetherSurviveSigkillAllOrNone) {
         }
         s.close();
         ASSERT_EQ(queryOne(dir.db(), "PRAGMA integrity_check"), "ok");
+    }
+}
+
+// A writer killed after 50 acknowledged numbers leaves its write-ahead log behind; the log is then
+// damaged as a failing storage chip or another program could damage it. Recovery would silently
+// drop every frame after a bad one: the store says so, keeps the log aside and loads what comes
+// before the damage. A torn frame at the end, as a kill in the middle of a write leaves it, is no
+// damage and costs no acknowledged write.
+TEST(PrefStoreCrash, ADamagedWriteAheadLogIsSaidAndKeptAsideButATornLastWriteIsNot) {
+    constexpr std::size_t kHeader = 32, kFrameHeader = 24;
+    struct Case {
+        const char* name;
+        void (*damage)(std::string& wal, std::size_t frameSize);
+        bool damaged;
+    } cases[] = {
+        {"as the kill left it", [](std::string&, std::size_t) {}, false},
+        {"a torn frame after the last one",
+         [](std::string& wal, std::size_t frameSize) {
+             // The next write's frame, cut off half way: its header with another page number.
+             std::string torn = wal.substr(wal.size() - frameSize, frameSize / 2);
+             torn[3] = static_cast<char>(torn[3] ^ 0x5a);
+             wal += torn;
+         },
+         false},
+        {"a byte of a frame half way through",
+         [](std::string& wal, std::size_t frameSize) {
+             const std::size_t frames = (wal.size() - kHeader) / frameSize;
+             wal[kHeader + frames / 2 * frameSize + kFrameHeader + 100] ^= 0x01;
+         },
+         true},
+        {"its header zeroed",
+         [](std::string& wal, std::size_t) { std::fill_n(wal.begin(), kHeader, '\0'); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            PrefStore s;
+            ASSERT_TRUE(s.open(dir.path()));
+        }
+        Writer w = startWriter(dir.path().string(), 0);
+        ASSERT_GT(w.pid, 0);
+        std::vector<int> acks;
+        std::string pending;
+        const bool inTime = readAcks(w.acks, pending, acks, 50);
+        ::kill(w.pid, SIGKILL);
+        readAcks(w.acks, pending, acks, SIZE_MAX);
+        ::close(w.acks);
+        int status = 0;
+        ::waitpid(w.pid, &status, 0);
+        ASSERT_TRUE(inTime && WIFSIGNALED(status));
+        const int last = static_cast<int>(acks.size());
+        ASSERT_GE(last, 50);
+
+        const fs::path walPath = dir.path() / "prefs.db-wal";
+        std::string wal = readFile(walPath);
+        ASSERT_GT(wal.size(), kHeader);
+        const std::size_t pageSize =
+            static_cast<unsigned char>(wal[10]) << 8 | static_cast<unsigned char>(wal[11]);
+        c.damage(wal, kFrameHeader + pageSize);
+        writeFile(walPath, wal);
+
+        engine::log::clearRecent();
+        PrefStore s;
+        ASSERT_TRUE(s.open(dir.path()));
+        const std::string logged = engine::log::recent();
+        const auto kept = entriesStartingWith(dir.path(), "prefs.db.damaged-");
+        int read = 0;  // the numbers read back, all from the first on
+        while (read < last && s.getString(itemKey(read + 1)) == payload(0, read + 1)) ++read;
+        for (int j = read + 2; j <= last; ++j) EXPECT_FALSE(s.hasKey(itemKey(j))) << j;
+        if (c.damaged) {
+            EXPECT_NE(logged.find("[warning] prefs: the write-ahead log " + walPath.string() +
+                                  " is damaged: acknowledged writes in it could not be read"),
+                      std::string::npos)
+                << logged;
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[0].filename().string().substr(kept[0].filename().string().size() - 4),
+                      "-wal");
+            EXPECT_EQ(readFile(kept[0]), wal) << "the log is kept as it was found";
+            EXPECT_LT(read, last) << "the damage cost writes, so it must be said";
+        } else {
+            EXPECT_EQ(logged.find("write-ahead log"), std::string::npos) << logged;
+            EXPECT_TRUE(kept.empty());
+            EXPECT_EQ(read, last) << "every acknowledged write is there";
+        }
+
+        // The store goes on, and the next start finds nothing more to say.
+        s.setInt("after", 1);
+        EXPECT_TRUE(s.durable());
+        s.close();
+        engine::log::clearRecent();
+        ASSERT_TRUE(s.open(dir.path()));
+        EXPECT_EQ(engine::log::recent().find("write-ahead log"), std::string::npos);
+        EXPECT_EQ(entriesStartingWith(dir.path(), "prefs.db.damaged-").size(), kept.size());
+        EXPECT_EQ(s.getInt("after"), 1);
+        EXPECT_EQ(s.hasKey(itemKey(read)), read > 0);
+        s.close();
+        EXPECT_EQ(queryOne(dir.db(), "PRAGMA integrity_check"), "ok");
     }
 }
 

@@ -1,8 +1,6 @@
 #include "engine/storage/pref_store.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <bit>
 #include <cfloat>
@@ -24,6 +22,7 @@ using namespace std::string_literals;
 using engine::PrefStore;
 using storage_test::entriesStartingWith;
 using storage_test::execSql;
+using storage_test::FileSizeLimit;
 using storage_test::queryOne;
 using storage_test::readFile;
 using storage_test::TempDir;
@@ -505,26 +504,6 @@ TEST_F(PrefStoreTest, ReadOnlyDataFolderKeepsItsValuesReadableAndWorksInMemory) 
     EXPECT_TRUE(entriesStartingWith(dir.path(), "prefs.db.damaged-").empty());
 }
 
-// Takes away room to grow any file for the rest of the scope (a full disk, as the store sees it).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-  private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 TEST_F(PrefStoreTest, FailingWritesAreLoggedAndMemoryStillUpdates) {
     ASSERT_TRUE(store().open(dir.path()));
     store().setInt("before", 1);
@@ -549,6 +528,68 @@ TEST_F(PrefStoreTest, FailingWritesAreLoggedAndMemoryStillUpdates) {
     EXPECT_FALSE(store().hasKey("big"));
     EXPECT_EQ(store().getInt("before"), 1);
     store().close();
+    EXPECT_EQ(queryOne(dir.db(), "PRAGMA integrity_check"), "ok");
+}
+
+// A full disk at the commit of values written together: none of them is in the file, and the store
+// says it is not saved, as it does after a failed single set.
+TEST_F(PrefStoreTest, ValuesWrittenTogetherThatFailAtCommitAreNotCountedAsSaved) {
+    ASSERT_TRUE(store().open(dir.path()));
+    store().setFloat("PlayerCoin", 2000.0f);
+    ASSERT_TRUE(store().durable());
+    int commits = 0;
+    PrefStore::setCommitListener([&] { ++commits; });
+    struct Unhook {
+        ~Unhook() { PrefStore::setCommitListener({}); }
+    } unhook;
+    {
+        FileSizeLimit full(fs::file_size(dir.path() / "prefs.db-wal"));
+        store().writeTogether([&] {
+            store().setFloat("PlayerCoin", 1500.0f);
+            store().setInt("ItemStriker_5", 200);
+            store().setString("big", std::string(100000, 'z'));
+        });
+    }
+    EXPECT_FALSE(store().durable());
+    EXPECT_EQ(commits, 0) << "nothing was committed";
+    EXPECT_NE(engine::log::recent().find("could not store a set of values written together"),
+              std::string::npos)
+        << engine::log::recent();
+    EXPECT_EQ(store().getInt("ItemStriker_5"), 200) << "memory keeps the values for this run";
+    EXPECT_EQ(queryOne(dir.db(), "SELECT count(*) FROM prefs WHERE key <> 'PlayerCoin'"), "0");
+
+    // The next change that reaches the file says so again, and takes nothing of the failed one.
+    store().setInt("later", 1);
+    EXPECT_TRUE(store().durable());
+    EXPECT_EQ(commits, 1);
+    reopen();
+    EXPECT_EQ(store().getFloat("PlayerCoin"), 2000.0f);
+    EXPECT_FALSE(store().hasKey("ItemStriker_5"));
+    EXPECT_FALSE(store().hasKey("big"));
+    EXPECT_EQ(store().getInt("later"), 1);
+}
+
+// A write inside values written together that fails on its own (a large batch spills SQLite's
+// page cache to the log mid-way, and the disk is full just then): SQLite may already have ended the
+// transaction, so a later write of the batch would commit alone. None of them reaches the file.
+TEST_F(PrefStoreTest, AWriteThatFailsInsideValuesWrittenTogetherLeavesNoneOfThemInTheFile) {
+    ASSERT_TRUE(store().open(dir.path()));
+    store().setInt("levelOn", 4);
+    const auto walSize = fs::file_size(dir.path() / "prefs.db-wal");
+    store().writeTogether([&] {
+        store().setInt("levelOn", 5);
+        {
+            FileSizeLimit full(walSize);
+            for (int i = 0; i < 6; ++i)
+                store().setString("big" + std::to_string(i), std::string(1 << 20, 'z'));
+        }
+        store().setInt("stars5", 3);
+    });
+    EXPECT_FALSE(store().durable());
+    EXPECT_EQ(store().getInt("stars5"), 3) << "memory keeps the values for this run";
+    store().close();
+    EXPECT_EQ(queryOne(dir.db(), "SELECT group_concat(key || '=' || value) FROM prefs"),
+              "levelOn=4");
     EXPECT_EQ(queryOne(dir.db(), "PRAGMA integrity_check"), "ok");
 }
 

@@ -2,8 +2,11 @@
 // buying and equipping by taps, with the coins and the stored keys behind them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "engine/render/input.h"
+#include "engine/storage/storage_test_util.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/player/constants.h"
@@ -163,6 +166,33 @@ TEST_F(Shop, PurchasesTakeTheirPriceOnlyWhenTheCoinsAllowAndNeverEquip) {
     // An item not bought cannot be equipped.
     tapItem("board", 1);
     EXPECT_FALSE(prefs().hasKey("boardEquipped"));
+}
+
+// A purchase on a full disk: the coins and the striker are written together and that write fails
+// at its commit. This run goes on with the striker bought, the player is told on stepping back
+// home that progress is not saved, and the next start has neither the striker nor a coin less.
+TEST_F(Shop, APurchaseThatCannotBeSavedSaysSoAndIsWholeOrAbsentAfterARestart) {
+    openShop();
+    stepSeconds(1.5f);  // the start's count-down, written every frame, has run out
+    ASSERT_TRUE(prefs().durable());
+    {
+        storage_test::FileSizeLimit full(std::filesystem::file_size(dataDir() / "prefs.db-wal"));
+        tapItem("striker", 5);  // 500 of the 2,000
+    }
+    EXPECT_EQ(prefs().getInt("ItemStriker_5", 404), 200);
+    EXPECT_EQ(coins(), 1500);
+    EXPECT_FALSE(prefs().durable());
+    EXPECT_FALSE(textVisible("Progress Not Saved"));
+
+    app().input().pressBack();
+    stepSeconds(0.4f);
+    ASSERT_TRUE(shown("HomePanel"));
+    EXPECT_TRUE(textVisible("Progress Not Saved"));
+    EXPECT_TRUE(textVisible("Your progress cannot be saved"));
+
+    restartToHome();
+    EXPECT_EQ(coins(), 2000);
+    EXPECT_EQ(prefs().getInt("ItemStriker_5", 404), 404);
 }
 
 TEST_F(Shop, TiersNameTheirClassFillTheirBarsAndOnlyPuckTiersPastOneAreLocked) {
