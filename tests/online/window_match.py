@@ -462,8 +462,9 @@ print(f"window_match: the code {code}, typed in small letters, seated the window
 g.wait(1.0)
 shutil.copytree(os.path.join(WORK, "window3.data"), os.path.join(WORK, "device3.data"))
 other = bot("device3", 62)
+# The status line and the title come in over a few frames: both are waited for.
 g.until("the match moved to the other device", 20,
-        lambda: "This match goes on on your other device" in g.texts())
+        lambda: (lambda t: "This match goes on on your other device" in t and "MATCH MOVED" in t)(g.texts()))
 if "MATCH MOVED" not in g.texts() or "YOU LOST.." in g.texts() or "YOU WON!" in g.texts():
     fail(f"the moved match's result screen: {g.texts()}")
 g.wait(1.0)
