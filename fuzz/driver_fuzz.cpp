@@ -25,6 +25,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "fuzz/keeps_state.h"
 #include "game/board/coin_controller.h"
 #include "game/match/game_manager.h"
 #include "game/scenes/launch.h"
@@ -125,21 +126,9 @@ void expectFinitePieces() {
 }
 }  // namespace
 
-// The session keeps what the game made in earlier inputs, so an input that allocates more than it
-// frees is the normal case here and no sign of a leak: libFuzzer's check after such an input (a
-// second run and a scan of the whole heap, each time) is left out unless asked for. The check at
-// the end of the process still runs.
+// The session keeps what the game made in earlier inputs (see keeps_state.h).
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    for (int i = 1; i < *argc; ++i)
-        if (std::string_view((*argv)[i]).starts_with("-detect_leaks=")) return 0;
-    static std::vector<char*> args;
-    args.assign(*argv, *argv + *argc);
-    static char noLeakCheck[] = "-detect_leaks=0";
-    args.insert(args.begin() + 1, noLeakCheck);
-    args.push_back(nullptr);
-    *argc = static_cast<int>(args.size()) - 1;
-    *argv = args.data();
-    return 0;
+    return fuzz_support::noLeakCheckPerInput(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

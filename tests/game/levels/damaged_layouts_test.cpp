@@ -122,11 +122,7 @@ TEST_F(DamagedLayouts, ARefusedLevelIsPassedOverAndTheLevelsAfterItStayReachable
         ASSERT_TRUE(waitScene("SceneOver", 6.0f));
         stepSeconds(2.6f);
     };
-    tapOn("LevelsCard");
-    stepSeconds(0.4f);
-    tapOn("LevelCard1");
-    stepSeconds(0.4f);
-    tapOn("PlayLevelButton");
+    playLevelFromTheList(1);
     ASSERT_TRUE(waitScene("Game2"));
     winTheBoard();
     EXPECT_TRUE(shown("LevelWin"));

@@ -61,6 +61,14 @@ class MenusFixture : public game_test::GameFixture {
         tap(*o);
         stepFrames(2);
     }
+    // From the home screen: the level list, the level's card on its first page, its Play button.
+    void playLevelFromTheList(int card) {
+        tapOn("LevelsCard");
+        stepSeconds(0.4f);
+        tapOn("LevelCard" + std::to_string(card));
+        stepSeconds(0.4f);
+        tapOn("PlayLevelButton");
+    }
     bool waitScene(const std::string& name, float seconds = 3.0f) {
         return stepUntil([&] { return scene() == name; }, seconds);
     }

@@ -198,11 +198,7 @@ class WonLevelTest : public SceneOverTest {
     // Level 1 from the level select, every target potted with the first shot (3 stars: 30 coins).
     void winLevelOne() {
         openHome();
-        tapOn("LevelsCard");
-        stepSeconds(0.4f);
-        tapOn("LevelCard1");
-        stepSeconds(0.4f);
-        tapOn("PlayLevelButton");
+        playLevelFromTheList(1);
         ASSERT_TRUE(waitScene("Game2"));
         std::vector<quorvel::CoinController*> targets;
         ASSERT_TRUE(stepUntil([&] { return strikerReady(1); }, 5.0f));

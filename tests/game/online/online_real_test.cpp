@@ -91,6 +91,18 @@ class RealOnline : public online_test::OnlineFixture {
                 {"private", isPrivate}};
     }
 
+    // Seated as `seat` in a friendly room's match against Boris, the board up, seat 1 to shoot.
+    void seatedInAMatch(int seat) {
+        openWithServer();
+        openRooms();
+        pickRoom(1);
+        server().seat("tok");
+        server().send("start", startFor(seat, "Boris", false));
+        server().send("turn", {{"seat", 1}, {"shotNo", 0}, {"secondsLeft", 30}});
+        ASSERT_TRUE(stepUntil([&] { return onBoard(); }, 6.0f));
+        stepSeconds(1.0f);
+    }
+
     ScriptedServer& server() { return *server_; }
     engine::ScriptedNet* net_ = nullptr;
     engine::RecordingShare* share_ = nullptr;
@@ -307,14 +319,7 @@ TEST_F(RealOnline, AMatchWithNoResultOrMovedToAnotherDeviceSaysSoOnTheResultScre
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        openWithServer();
-        openRooms();
-        pickRoom(1);
-        server().seat("tok");
-        server().send("start", startFor(1, "Boris", false));
-        server().send("turn", {{"seat", 1}, {"shotNo", 0}, {"secondsLeft", 30}});
-        ASSERT_TRUE(stepUntil([&] { return onBoard(); }, 6.0f));
-        stepSeconds(1.0f);
+        ASSERT_NO_FATAL_FAILURE(seatedInAMatch(1));
         ASSERT_TRUE(OnlineSession::hasStoredSeat(kUrl));
         const std::size_t asked = server().requests();
         k.end(server());
@@ -336,14 +341,7 @@ TEST_F(RealOnline, AMatchWithNoResultOrMovedToAnotherDeviceSaysSoOnTheResultScre
 // never shows it (here: the shot's own message never came) still reaches the result, on the
 // server's word and its board.
 TEST_F(RealOnline, AMatchTheServerEndedReachesTheResultWhenItsLastShotIsNeverShown) {
-    openWithServer();
-    openRooms();
-    pickRoom(1);
-    server().seat("tok");
-    server().send("start", startFor(1, "Boris", false));
-    server().send("turn", {{"seat", 1}, {"shotNo", 0}, {"secondsLeft", 30}});
-    ASSERT_TRUE(stepUntil([&] { return onBoard(); }, 6.0f));
-    stepSeconds(1.0f);
+    ASSERT_NO_FATAL_FAILURE(seatedInAMatch(1));
     auto board = quorvel::referee::openingBoard(7, 1, true);
     board.over = quorvel::MatchEnd{2, quorvel::EndReason::Score};
     const json outcome = {{"potted", json::array()}, {"foul", "none"}, {"frames", 60}};
@@ -394,14 +392,7 @@ TEST_F(RealOnline, AGarbageStoredSeatIsLoggedAndForgottenAtTheHomeScreen) {
 // A real match over, the next match the player starts is their own: a computer match has no
 // remote side, whatever the last real match left behind.
 TEST_F(RealOnline, AfterARealMatchAComputerMatchIsAPlainOne) {
-    openWithServer();
-    openRooms();
-    pickRoom(1);
-    server().seat("tok");
-    server().send("start", startFor(2, "Boris", false));
-    server().send("turn", {{"seat", 1}, {"shotNo", 0}, {"secondsLeft", 30}});
-    ASSERT_TRUE(stepUntil([&] { return onBoard(); }, 6.0f));
-    stepSeconds(1.0f);
+    ASSERT_NO_FATAL_FAILURE(seatedInAMatch(2));
     server().send("end", {{"winner", 1}, {"reason", "forfeit"}, {"tallies", {0, 0}}});
     server().close(4000);
     ASSERT_TRUE(
