@@ -157,6 +157,9 @@ try {
     const started = Date.now();
     await load('?mode=practice&seed=7');
     metrics.firstFrameMs = Math.round(await page.eval('quorvel.firstFrame()'));
+    // Where the time to the first frame goes: the loading's steps on the page's timeline.
+    metrics.loadMarks = await page.eval(`Object.fromEntries(performance.getEntriesByType('mark')
+      .filter((m) => m.name.startsWith('quorvel-')).map((m) => [m.name.slice(8), Math.round(m.startTime)]))`);
     metrics.loadWallMs = Date.now() - started;
     const layout = await page.eval(`(() => {
       const c = document.getElementById('canvas').getBoundingClientRect();
