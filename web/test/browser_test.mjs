@@ -71,6 +71,25 @@ async function phone(width, height, pixelRatio) {
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
 }
 
+// Runs `run` under the page's CPU profiler and prints the functions that took the most of it by
+// their own time (a build linked with --profiling-funcs names the wasm's functions).
+async function profiled(run) {
+  await page.send('Profiler.enable');
+  await page.send('Profiler.setSamplingInterval', { interval: 200 });
+  await page.send('Profiler.start');
+  await run();
+  const { profile } = await page.send('Profiler.stop');
+  const self = new Map();
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  profile.samples.forEach((id, i) => {
+    const f = byId.get(id).callFrame;
+    const k = `${f.functionName || '(anonymous)'} ${f.url.split('/').pop()}:${f.lineNumber}`;
+    self.set(k, (self.get(k) || 0) + (profile.timeDeltas[i] || 0));
+  });
+  console.log([...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 30)
+    .map(([k, v]) => `${(v / 1000).toFixed(1)} ms ${k}`).join('\n'));
+}
+
 // Loads `query` and waits for the game's first frame.
 async function load(query, reload = false) {
   const loaded = page.next('Page.loadEventFired');
@@ -155,7 +174,9 @@ try {
     console.log('web test: a practice match at 390x844, pixel ratio 3');
     await phone(390, 844, 3);
     const started = Date.now();
-    await load('?mode=practice&seed=7');
+    // QUORVEL_PROFILE_LOAD=1: where the time to the first frame goes (a CPU profile of the load).
+    if (process.env.QUORVEL_PROFILE_LOAD) await profiled(() => load('?mode=practice&seed=7'));
+    else await load('?mode=practice&seed=7');
     metrics.firstFrameMs = Math.round(await page.eval('quorvel.firstFrame()'));
     // Where the time to the first frame goes: the loading's steps on the page's timeline.
     metrics.loadMarks = await page.eval(`Object.fromEntries(performance.getEntriesByType('mark')
@@ -402,21 +423,7 @@ try {
     // of the page meanwhile (its own questions would count as the page's work).
     await new Promise((ok) => setTimeout(ok, 2500));
     // QUORVEL_PROFILE_IDLE=1: where the page's main thread spends those seconds (a CPU profile).
-    if (process.env.QUORVEL_PROFILE_IDLE) {
-      await page.send('Profiler.enable');
-      await page.send('Profiler.start');
-      await new Promise((ok) => setTimeout(ok, 2500));
-      const { profile } = await page.send('Profiler.stop');
-      const self = new Map();
-      const dt = profile.timeDeltas;
-      const byId = new Map(profile.nodes.map((n) => [n.id, n]));
-      profile.samples.forEach((id, i) => {
-        const n = byId.get(id);
-        const k = `${n.callFrame.functionName || '(anon)'} ${n.callFrame.url.split('/').pop()}:${n.callFrame.lineNumber}`;
-        self.set(k, (self.get(k) || 0) + (dt[i] || 0));
-      });
-      console.log([...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 25).map(([k, v]) => `${(v / 1000).toFixed(1)} ms ${k}`).join('\n'));
-    }
+    if (process.env.QUORVEL_PROFILE_IDLE) await profiled(() => new Promise((ok) => setTimeout(ok, 2500)));
     const home = await drawing();
     const idleWork = await page.eval('quorvel.takeFrameTimes()');
     const metricsAfter = await page.send('Performance.getMetrics').catch(() => null);
