@@ -19,6 +19,7 @@
 #include "game/online/net/online_session.h"
 #include "game/online/net/room_connection.h"
 #include "support/scratch.h"
+#include "tests/game/online/net/scripted_server.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ using quorvel::net::RoomConnection;
 using quorvel::net::RoomEvent;
 using Bytes = std::vector<std::uint8_t>;
 using json = nlohmann::json;
+using online_net_test::errorFrame;
 
 // The server's welcome on the room's socket: its code, the reconnection token, the serializer.
 Bytes joinFrame(const std::string& token) {
@@ -34,18 +36,6 @@ Bytes joinFrame(const std::string& token) {
     for (char c : token) b.push_back(static_cast<std::uint8_t>(c));
     b.push_back(4);
     for (char c : std::string("none")) b.push_back(static_cast<std::uint8_t>(c));
-    return b;
-}
-
-// The server's ERROR frame: its code (uint16, little-endian as the header's numbers are) and text.
-Bytes errorFrame(int code, const std::string& why) {
-    Bytes b{0x0B,
-            0xCD,
-            static_cast<std::uint8_t>(code & 0xff),
-            static_cast<std::uint8_t>(code >> 8),
-            0xD9,
-            static_cast<std::uint8_t>(why.size())};
-    for (char c : why) b.push_back(static_cast<std::uint8_t>(c));
     return b;
 }
 
